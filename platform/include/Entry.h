@@ -1,0 +1,67 @@
+// entry_ref names a file by its directory and leaf name; BEntry is an
+// entry in the file system, followed through links or not.
+#ifndef _ENTRY_H
+#define _ENTRY_H
+
+#include <sys/types.h>
+#include <StorageDefs.h>
+#include <SupportDefs.h>
+
+class BDirectory;
+class BPath;
+
+struct entry_ref {
+	entry_ref();
+	entry_ref(dev_t dev, ino_t dir, const char* name);
+	entry_ref(const entry_ref& ref);
+	~entry_ref();
+
+	status_t set_name(const char* name);
+
+	bool operator==(const entry_ref& ref) const;
+	bool operator!=(const entry_ref& ref) const;
+	entry_ref& operator=(const entry_ref& ref);
+
+	dev_t device;
+	ino_t directory;
+	char* name;
+};
+
+// Finds the entry_ref of a path without following a final link.
+status_t get_ref_for_path(const char* path, entry_ref* ref);
+
+class BEntry {
+public:
+	BEntry();
+	BEntry(const BDirectory* dir, const char* path, bool traverse = false);
+	BEntry(const entry_ref* ref, bool traverse = false);
+	BEntry(const char* path, bool traverse = false);
+	BEntry(const BEntry& entry);
+	virtual ~BEntry();
+
+	status_t InitCheck() const;
+	bool Exists() const;
+
+	status_t SetTo(const BDirectory* dir, const char* path, bool traverse = false);
+	status_t SetTo(const entry_ref* ref, bool traverse = false);
+	status_t SetTo(const char* path, bool traverse = false);
+	void Unset();
+
+	status_t GetRef(entry_ref* ref) const;
+	status_t GetPath(BPath* path) const;
+	status_t GetName(char* buffer) const;
+
+	bool IsFile() const;
+	bool IsDirectory() const;
+	bool IsSymLink() const;
+
+	status_t Remove();
+
+	BEntry& operator=(const BEntry& entry);
+
+private:
+	char* fPath;
+	status_t fStatus;
+};
+
+#endif

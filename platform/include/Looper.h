@@ -1,0 +1,86 @@
+// BLooper: a message queue worked off by a thread of its own, started by
+// Run(). The looper's lock is held around every message it dispatches.
+#ifndef _LOOPER_H
+#define _LOOPER_H
+
+#include <Handler.h>
+#include <Message.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class BLooper : public BHandler {
+public:
+	BLooper(const char* name = NULL);
+	virtual ~BLooper();
+
+	// Posting copies the message; the looper owns the copy.
+	status_t PostMessage(uint32 command);
+	status_t PostMessage(BMessage* message);
+	status_t PostMessage(uint32 command, BHandler* handler, BHandler* replyTo = NULL);
+	status_t PostMessage(BMessage* message, BHandler* handler, BHandler* replyTo = NULL);
+
+	virtual void DispatchMessage(BMessage* message, BHandler* handler);
+	virtual void MessageReceived(BMessage* message);
+	BMessage* CurrentMessage() const { return fCurrentMessage; }
+	BMessage* DetachCurrentMessage();
+
+	void AddHandler(BHandler* handler);
+	bool RemoveHandler(BHandler* handler);
+	int32 CountHandlers() const { return (int32)fHandlers.size(); }
+	BHandler* HandlerAt(int32 index) const;
+	BHandler* PreferredHandler() const { return fPreferred; }
+	void SetPreferredHandler(BHandler* handler) { fPreferred = handler; }
+
+	// Starts the looper's thread; returns its id.
+	virtual thread_id Run();
+	// Ends the loop and deletes the looper. Called with the looper locked,
+	// from its own thread or from another one (which then waits for the
+	// looper's thread to finish); a looper that never ran is deleted at once.
+	virtual void Quit();
+	virtual bool QuitRequested();
+
+	bool Lock();
+	void Unlock();
+	status_t LockWithTimeout(bigtime_t timeout);
+	bool IsLocked() const;
+	thread_id LockingThread() const;
+	int32 CountLocks() const;
+	thread_id Thread() const { return fThreadId; }
+	bool IsRunning() const { return fRunning; }
+
+protected:
+	// The loop itself: takes messages until Quit. BApplication runs it in
+	// the thread that calls its Run().
+	void _Loop();
+	BMessage* _NextMessage();
+	bool _QuitFromLoop() const { return fQuitting; }
+	void _TerminateLoop();
+
+private:
+	static void _ThreadEntry(BLooper* looper);
+
+	std::deque<BMessage*> fQueue;
+	std::mutex fQueueLock;
+	std::condition_variable fQueueChanged;
+	bool fQuitting;
+
+	std::recursive_timed_mutex fLock;
+	mutable std::mutex fOwnerLock;
+	std::thread::id fOwner;
+	int32 fLockCount;
+
+	std::thread fThread;
+	thread_id fThreadId;
+	bool fRunning;
+	bool fOwnThread;
+
+	std::vector<BHandler*> fHandlers;
+	BHandler* fPreferred;
+	BMessage* fCurrentMessage;
+};
+
+#endif

@@ -1,0 +1,42 @@
+// Every test program starts in a sandbox of its own: HOME, TMPDIR, the
+// settings and runtime folders point into one fresh folder, so no test
+// touches the machine's own. Orphaned terminals are reaped here.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <signal.h>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+
+int main(int argc, char** argv)
+{
+	char pattern[] = "/tmp/cindral-sandbox-XXXXXX";
+	const char* root = mkdtemp(pattern);
+	if (root == nullptr)
+		return 2;
+	std::string base(root);
+	const char* dirs[][2] = {
+		{"HOME", "/home"}, {"TMPDIR", "/tmp"}, {"XDG_CONFIG_HOME", "/home/.config"},
+		{"XDG_RUNTIME_DIR", "/run"}, {"CINDRAL_TEST_ROOT", "/work"},
+	};
+	for (auto& dir : dirs) {
+		std::string path = base + dir[1];
+		std::string command = "mkdir -p '" + path + "'";
+		if (system(command.c_str()) != 0)
+			return 2;
+		chmod(path.c_str(), 0700);
+		setenv(dir[0], path.c_str(), 1);
+	}
+	// Terminals started in the background outlive the program under test.
+	prctl(PR_SET_CHILD_SUBREAPER, 1);
+	signal(SIGCHLD, SIG_DFL);
+
+	testing::InitGoogleTest(&argc, argv);
+	int result = RUN_ALL_TESTS();
+
+	std::string cleanup = "chmod -R u+rwx '" + base + "' 2>/dev/null; rm -rf '" + base + "'";
+	if (getenv("CINDRAL_KEEP_SANDBOX") == nullptr && system(cleanup.c_str()) != 0)
+		fprintf(stderr, "could not remove %s\n", base.c_str());
+	return result;
+}
