@@ -56,15 +56,18 @@ protected:
 	// The loop itself: takes messages until Quit. BApplication runs it in
 	// the thread that calls its Run().
 	void _Loop();
-	BMessage* _NextMessage();
-	bool _QuitFromLoop() const { return fQuitting; }
-	void _TerminateLoop();
+	// Asks the loop to end after the message in hand.
+	void _StopLoop();
+	bool _Quitting() const;
+	// Releases every lock the calling thread holds; returns how many.
+	int32 _UnlockFully();
 
 private:
 	static void _ThreadEntry(BLooper* looper);
+	BMessage* _NextMessage();
 
 	std::deque<BMessage*> fQueue;
-	std::mutex fQueueLock;
+	mutable std::mutex fQueueLock;
 	std::condition_variable fQueueChanged;
 	bool fQuitting;
 
@@ -74,13 +77,15 @@ private:
 	int32 fLockCount;
 
 	std::thread fThread;
+	std::thread::id fLoopThread;
 	thread_id fThreadId;
 	bool fRunning;
-	bool fOwnThread;
+	bool fDeletedByQuitter;
 
 	std::vector<BHandler*> fHandlers;
 	BHandler* fPreferred;
 	BMessage* fCurrentMessage;
+	bool fCurrentDetached;
 };
 
 #endif

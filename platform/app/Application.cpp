@@ -1,0 +1,261 @@
+// The application object. Run() delivers the launch: B_ARGV_RECEIVED when
+// the command line has arguments, then B_READY_TO_RUN, and then works off
+// the queue in the calling thread until a quit request is granted. The
+// default quit request asks every window, each locked in turn.
+#include <Application.h>
+
+#include <Window.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+BApplication* be_app = NULL;
+
+// glibc hands argc and argv to the functions of .init_array, so the kit
+// knows the command line although main() takes no arguments.
+static int sArgc = 0;
+static char** sArgv = NULL;
+
+static void CaptureCommandLine(int argc, char** argv, char**)
+{
+	sArgc = argc;
+	sArgv = argv;
+}
+
+__attribute__((section(".init_array"), used))
+static void (*sCaptureCommandLine)(int, char**, char**) = CaptureCommandLine;
+
+void BApplication::_GetCommandLine(int* argc, char*** argv)
+{
+	if (sArgv == NULL) {
+		// Loaded in a way that skipped .init_array: fall back to /proc.
+		static std::vector<std::string> words;
+		static std::vector<char*> pointers;
+		std::ifstream in("/proc/self/cmdline", std::ios::binary);
+		std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		words.clear();
+		size_t start = 0;
+		for (size_t i = 0; i < all.size(); i++) {
+			if (all[i] == '\0') {
+				words.push_back(all.substr(start, i - start));
+				start = i + 1;
+			}
+		}
+		pointers.clear();
+		for (std::string& word : words)
+			pointers.push_back(&word[0]);
+		pointers.push_back(NULL);
+		sArgc = (int)words.size();
+		sArgv = pointers.data();
+	}
+	*argc = sArgc;
+	*argv = sArgv;
+}
+
+BApplication::BApplication(const char* signature)
+	: BLooper("application")
+{
+	_Init(signature, NULL);
+}
+
+BApplication::BApplication(const char* signature, status_t* error)
+	: BLooper("application")
+{
+	_Init(signature, error);
+}
+
+void BApplication::_Init(const char* signature, status_t* error)
+{
+	fSignature = signature ? signature : "";
+	fLaunching = true;
+	fInitStatus = fSignature.compare(0, 12, "application/") == 0 ? B_OK : B_BAD_VALUE;
+	if (error != NULL)
+		*error = fInitStatus;
+	be_app = this;
+}
+
+BApplication::~BApplication()
+{
+	if (be_app == this)
+		be_app = NULL;
+}
+
+thread_id BApplication::Run()
+{
+	int argc;
+	char** argv;
+	_GetCommandLine(&argc, &argv);
+	if (argc > 1) {
+		BMessage message(B_ARGV_RECEIVED);
+		message.AddInt32("argc", argc);
+		for (int i = 0; i < argc; i++)
+			message.AddString("argv", argv[i]);
+		char cwd[4096];
+		if (getcwd(cwd, sizeof(cwd)) != NULL)
+			message.AddString("cwd", cwd);
+		PostMessage(&message);
+	}
+	PostMessage(B_READY_TO_RUN);
+	_Loop();
+	return B_OK;
+}
+
+void BApplication::Quit()
+{
+	// The application object belongs to main(), which deletes it after Run().
+	_StopLoop();
+}
+
+bool BApplication::QuitRequested()
+{
+	return _QuitAllWindows();
+}
+
+void BApplication::DispatchMessage(BMessage* message, BHandler* handler)
+{
+	if (handler != this) {
+		BLooper::DispatchMessage(message, handler);
+		return;
+	}
+	switch (message->what) {
+		case B_ARGV_RECEIVED:
+		{
+			std::vector<char*> argv;
+			const char* arg;
+			for (int32 i = 0; message->FindString("argv", i, &arg) == B_OK; i++)
+				argv.push_back(const_cast<char*>(arg));
+			int32 argc = (int32)argv.size();
+			argv.push_back(NULL);
+			ArgvReceived(argc, argv.data());
+			break;
+		}
+		case B_REFS_RECEIVED:
+			RefsReceived(message);
+			break;
+		case B_READY_TO_RUN:
+			if (fLaunching) {
+				ReadyToRun();
+				fLaunching = false;
+			}
+			break;
+		case B_ABOUT_REQUESTED:
+			AboutRequested();
+			break;
+		case B_APP_ACTIVATED:
+		{
+			bool active = true;
+			message->FindBool("active", &active);
+			AppActivated(active);
+			break;
+		}
+		case B_QUIT_REQUESTED:
+			if (QuitRequested())
+				Quit();
+			break;
+		default:
+			MessageReceived(message);
+			break;
+	}
+}
+
+void BApplication::MessageReceived(BMessage* message)
+{
+	BLooper::MessageReceived(message);
+}
+
+void BApplication::ReadyToRun() {}
+void BApplication::ArgvReceived(int32, char**) {}
+void BApplication::RefsReceived(BMessage*) {}
+void BApplication::AboutRequested() {}
+void BApplication::AppActivated(bool) {}
+
+int32 BApplication::CountWindows() const
+{
+	std::lock_guard<std::mutex> guard(fWindowLock);
+	return (int32)fWindows.size();
+}
+
+BWindow* BApplication::WindowAt(int32 index) const
+{
+	std::lock_guard<std::mutex> guard(fWindowLock);
+	if (index < 0 || index >= (int32)fWindows.size())
+		return NULL;
+	return fWindows[(size_t)index];
+}
+
+void BApplication::_RegisterWindow(BWindow* window)
+{
+	std::lock_guard<std::mutex> guard(fWindowLock);
+	fWindows.push_back(window);
+}
+
+void BApplication::_UnregisterWindow(BWindow* window)
+{
+	std::lock_guard<std::mutex> guard(fWindowLock);
+	for (size_t i = 0; i < fWindows.size(); i++) {
+		if (fWindows[i] == window) {
+			fWindows.erase(fWindows.begin() + (long)i);
+			return;
+		}
+	}
+}
+
+// Asks the windows one at a time. A window is only locked while it is
+// still registered, and never while the registry is held waiting, so a
+// window quitting on its own thread cannot deadlock with us.
+bool BApplication::_QuitAllWindows()
+{
+	std::vector<BWindow*> asked;
+	for (;;) {
+		BWindow* window = NULL;
+		{
+			std::unique_lock<std::mutex> guard(fWindowLock);
+			for (BWindow* candidate : fWindows) {
+				bool seen = false;
+				for (BWindow* done : asked)
+					seen = seen || done == candidate;
+				if (!seen) {
+					window = candidate;
+					break;
+				}
+			}
+			if (window == NULL)
+				return true;
+			if (static_cast<BLooper*>(window)->LockWithTimeout(0) != B_OK)
+				window = NULL;
+		}
+		if (window == NULL) {
+			std::this_thread::sleep_for(std::chrono::milliseconds(1));
+			continue;
+		}
+		asked.push_back(window);
+		if (!window->QuitRequested()) {
+			window->Unlock();
+			return false;
+		}
+		window->Quit();
+	}
+}
+
+status_t BApplication::GetAppInfo(app_info* info) const
+{
+	if (info == NULL)
+		return B_BAD_VALUE;
+	*info = app_info();
+	char path[4096];
+	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+	if (length < 0)
+		return B_ERROR;
+	path[length] = '\0';
+	status_t status = get_ref_for_path(path, &info->ref);
+	if (status != B_OK)
+		return status;
+	info->team = (team_id)getpid();
+	info->thread = Thread();
+	snprintf(info->signature, sizeof(info->signature), "%s", fSignature.c_str());
+	return B_OK;
+}

@@ -1,0 +1,284 @@
+// A looper's thread waits on its queue, takes the looper's lock and
+// dispatches one message at a time. Quitting from the looper's own thread
+// ends the loop after the message in hand, and the thread deletes the
+// looper; quitting from another thread wakes the loop, waits for its
+// thread to end and deletes the looper there.
+#include <Looper.h>
+
+#include <atomic>
+#include <chrono>
+
+static std::atomic<int32> sNextThreadId(1);
+
+BLooper::BLooper(const char* name)
+	: BHandler(name), fQuitting(false), fLockCount(0), fThreadId(-1),
+	  fRunning(false), fDeletedByQuitter(false), fPreferred(NULL),
+	  fCurrentMessage(NULL), fCurrentDetached(false)
+{
+	_SetLooper(this);
+	fHandlers.push_back(this);
+}
+
+BLooper::~BLooper()
+{
+	if (fThread.joinable()) {
+		if (fThread.get_id() == std::this_thread::get_id())
+			fThread.detach();
+		else
+			fThread.join();
+	}
+	std::lock_guard<std::mutex> guard(fQueueLock);
+	for (BMessage* message : fQueue)
+		delete message;
+	fQueue.clear();
+	for (BHandler* handler : fHandlers) {
+		if (handler != this)
+			handler->_SetLooper(NULL);
+	}
+}
+
+status_t BLooper::PostMessage(uint32 command)
+{
+	BMessage message(command);
+	return PostMessage(&message, this);
+}
+
+status_t BLooper::PostMessage(BMessage* message)
+{
+	return PostMessage(message, this);
+}
+
+status_t BLooper::PostMessage(uint32 command, BHandler* handler, BHandler* replyTo)
+{
+	BMessage message(command);
+	return PostMessage(&message, handler, replyTo);
+}
+
+status_t BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler*)
+{
+	if (message == NULL)
+		return B_BAD_VALUE;
+	if (handler != NULL && handler->Looper() != this)
+		return B_MISMATCHED_VALUES;
+	BMessage* copy = new BMessage(*message);
+	copy->_SetTarget(handler, handler == NULL);
+	{
+		std::lock_guard<std::mutex> guard(fQueueLock);
+		if (fQuitting) {
+			delete copy;
+			return B_BAD_PORT_ID;
+		}
+		fQueue.push_back(copy);
+	}
+	fQueueChanged.notify_one();
+	return B_OK;
+}
+
+void BLooper::DispatchMessage(BMessage* message, BHandler* handler)
+{
+	if (message->what == B_QUIT_REQUESTED && handler == this) {
+		if (QuitRequested())
+			Quit();
+		return;
+	}
+	handler->MessageReceived(message);
+}
+
+void BLooper::MessageReceived(BMessage* message)
+{
+	BHandler::MessageReceived(message);
+}
+
+BMessage* BLooper::DetachCurrentMessage()
+{
+	BMessage* message = fCurrentMessage;
+	fCurrentDetached = true;
+	fCurrentMessage = NULL;
+	return message;
+}
+
+void BLooper::AddHandler(BHandler* handler)
+{
+	if (handler == NULL || handler->Looper() == this)
+		return;
+	if (handler->Looper() != NULL)
+		handler->Looper()->RemoveHandler(handler);
+	handler->_SetLooper(this);
+	fHandlers.push_back(handler);
+}
+
+bool BLooper::RemoveHandler(BHandler* handler)
+{
+	if (handler == NULL || handler == this || handler->Looper() != this)
+		return false;
+	for (size_t i = 0; i < fHandlers.size(); i++) {
+		if (fHandlers[i] == handler) {
+			fHandlers.erase(fHandlers.begin() + (long)i);
+			break;
+		}
+	}
+	handler->_SetLooper(NULL);
+	if (fPreferred == handler)
+		fPreferred = NULL;
+	// Messages already queued for the handler must not reach it any more.
+	std::lock_guard<std::mutex> guard(fQueueLock);
+	for (BMessage* message : fQueue) {
+		if (message->_Target() == handler)
+			message->_SetTarget(NULL, false);
+	}
+	return true;
+}
+
+BHandler* BLooper::HandlerAt(int32 index) const
+{
+	if (index < 0 || index >= (int32)fHandlers.size())
+		return NULL;
+	return fHandlers[(size_t)index];
+}
+
+thread_id BLooper::Run()
+{
+	if (fRunning)
+		return B_ALREADY_RUNNING;
+	fRunning = true;
+	fThreadId = sNextThreadId++;
+	fThread = std::thread(_ThreadEntry, this);
+	return fThreadId;
+}
+
+void BLooper::_ThreadEntry(BLooper* looper)
+{
+	looper->fLoopThread = std::this_thread::get_id();
+	looper->_Loop();
+	if (!looper->fDeletedByQuitter)
+		delete looper;
+}
+
+BMessage* BLooper::_NextMessage()
+{
+	std::unique_lock<std::mutex> guard(fQueueLock);
+	fQueueChanged.wait(guard, [this] { return fQuitting || !fQueue.empty(); });
+	if (fQuitting)
+		return NULL;
+	BMessage* message = fQueue.front();
+	fQueue.pop_front();
+	return message;
+}
+
+void BLooper::_Loop()
+{
+	fLoopThread = std::this_thread::get_id();
+	while (BMessage* message = _NextMessage()) {
+		Lock();
+		BHandler* handler = message->_Target();
+		if (handler == NULL)
+			handler = message->_UsePreferredTarget() && fPreferred != NULL ? fPreferred : this;
+		fCurrentMessage = message;
+		fCurrentDetached = false;
+		DispatchMessage(message, handler);
+		if (!fCurrentDetached)
+			delete message;
+		fCurrentMessage = NULL;
+		fCurrentDetached = false;
+		Unlock();
+	}
+}
+
+void BLooper::_StopLoop()
+{
+	{
+		std::lock_guard<std::mutex> guard(fQueueLock);
+		fQuitting = true;
+	}
+	fQueueChanged.notify_all();
+}
+
+bool BLooper::_Quitting() const
+{
+	std::lock_guard<std::mutex> guard(fQueueLock);
+	return fQuitting;
+}
+
+void BLooper::Quit()
+{
+	if (!fRunning) {
+		_UnlockFully();
+		delete this;
+		return;
+	}
+	if (std::this_thread::get_id() == fLoopThread) {
+		// The loop ends after the message in hand; the thread deletes us.
+		_StopLoop();
+		return;
+	}
+	fDeletedByQuitter = true;
+	_StopLoop();
+	_UnlockFully();
+	if (fThread.joinable())
+		fThread.join();
+	delete this;
+}
+
+bool BLooper::QuitRequested()
+{
+	return true;
+}
+
+bool BLooper::Lock()
+{
+	fLock.lock();
+	std::lock_guard<std::mutex> guard(fOwnerLock);
+	fOwner = std::this_thread::get_id();
+	fLockCount++;
+	return true;
+}
+
+void BLooper::Unlock()
+{
+	{
+		std::lock_guard<std::mutex> guard(fOwnerLock);
+		if (fOwner != std::this_thread::get_id() || fLockCount == 0)
+			return;
+		if (--fLockCount == 0)
+			fOwner = std::thread::id();
+	}
+	fLock.unlock();
+}
+
+status_t BLooper::LockWithTimeout(bigtime_t timeout)
+{
+	if (!fLock.try_lock_for(std::chrono::microseconds(timeout)))
+		return B_TIMED_OUT;
+	std::lock_guard<std::mutex> guard(fOwnerLock);
+	fOwner = std::this_thread::get_id();
+	fLockCount++;
+	return B_OK;
+}
+
+int32 BLooper::_UnlockFully()
+{
+	int32 count = 0;
+	while (IsLocked()) {
+		Unlock();
+		count++;
+	}
+	return count;
+}
+
+bool BLooper::IsLocked() const
+{
+	std::lock_guard<std::mutex> guard(fOwnerLock);
+	return fOwner == std::this_thread::get_id() && fLockCount > 0;
+}
+
+thread_id BLooper::LockingThread() const
+{
+	std::lock_guard<std::mutex> guard(fOwnerLock);
+	return fLockCount > 0 ? fThreadId : -1;
+}
+
+int32 BLooper::CountLocks() const
+{
+	std::lock_guard<std::mutex> guard(fOwnerLock);
+	return fLockCount;
+}

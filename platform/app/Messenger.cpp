@@ -1,0 +1,65 @@
+#include <Messenger.h>
+
+#include <Looper.h>
+
+BMessenger::BMessenger() : fHandler(NULL), fLooper(NULL) {}
+
+BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t* result)
+	: fHandler(const_cast<BHandler*>(handler)), fLooper(const_cast<BLooper*>(looper))
+{
+	status_t status = B_OK;
+	if (fHandler != NULL) {
+		BLooper* owner = fHandler->Looper();
+		if (owner == NULL)
+			status = B_MISMATCHED_VALUES;
+		else if (fLooper != NULL && fLooper != owner)
+			status = B_MISMATCHED_VALUES;
+		else
+			fLooper = owner;
+	} else if (fLooper == NULL) {
+		status = B_BAD_VALUE;
+	}
+	if (status != B_OK) {
+		fHandler = NULL;
+		fLooper = NULL;
+	}
+	if (result != NULL)
+		*result = status;
+}
+
+BMessenger::BMessenger(const BMessenger& other)
+	: fHandler(other.fHandler), fLooper(other.fLooper)
+{
+}
+
+BMessenger& BMessenger::operator=(const BMessenger& other)
+{
+	fHandler = other.fHandler;
+	fLooper = other.fLooper;
+	return *this;
+}
+
+bool BMessenger::IsValid() const
+{
+	return fLooper != NULL;
+}
+
+BHandler* BMessenger::Target(BLooper** looper) const
+{
+	if (looper != NULL)
+		*looper = fLooper;
+	return fHandler;
+}
+
+status_t BMessenger::SendMessage(uint32 command, BHandler* replyTo) const
+{
+	BMessage message(command);
+	return SendMessage(&message, replyTo);
+}
+
+status_t BMessenger::SendMessage(BMessage* message, BHandler* replyTo) const
+{
+	if (fLooper == NULL)
+		return B_BAD_PORT_ID;
+	return fLooper->PostMessage(message, fHandler, replyTo);
+}
