@@ -1,0 +1,177 @@
+#include "Xvfb.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const int kStartTimeoutMs = 10000;
+
+std::string TempName(const std::string& stem)
+{
+	const char* tmp = getenv("TMPDIR");
+	std::string pattern = std::string(tmp ? tmp : "/tmp") + "/" + stem + "-XXXXXX";
+	int fd = mkstemp(&pattern[0]);
+	if (fd >= 0)
+		close(fd);
+	return pattern;
+}
+
+void Pause(int ms)
+{
+	std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+}
+
+Xvfb::Xvfb(bool windowManager)
+	:
+	fReady(false)
+{
+	if (!_StartServer())
+		return;
+	if (windowManager && !_StartWindowManager())
+		return;
+	fReady = true;
+}
+
+Xvfb::~Xvfb()
+{
+	fWindowManager.Stop();
+	fServer.Stop();
+}
+
+std::string Xvfb::MissingTools(bool windowManager)
+{
+	std::vector<std::string> tools = {"Xvfb", "xdpyinfo", "xdotool", "xprop", "import"};
+	if (windowManager)
+		tools.push_back("openbox");
+	return MissingPrograms(tools);
+}
+
+bool Xvfb::_StartServer()
+{
+	// With -displayfd the server takes the first free display number and
+	// writes it out once it accepts connections: no race with other tests.
+	std::string numberFile = TempName("xvfb-display");
+	if (!fServer.Start({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24",
+			"-nolisten", "tcp", "-noreset"}, {}, numberFile, "")) {
+		fError = fServer.Error();
+		unlink(numberFile.c_str());
+		return false;
+	}
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+	std::string number;
+	while (number.empty()) {
+		std::ifstream in(numberFile);
+		std::string line;
+		if (std::getline(in, line) && in.good() && !line.empty())
+			number = line;
+		else if (!fServer.Running()) {
+			fError = "Xvfb ended at start-up";
+			break;
+		} else if (std::chrono::steady_clock::now() >= deadline) {
+			fError = "Xvfb gave no display number in time";
+			break;
+		} else
+			Pause(20);
+	}
+	unlink(numberFile.c_str());
+	if (number.empty())
+		return false;
+	fDisplay = ":" + number;
+	return _WaitForServer(kStartTimeoutMs);
+}
+
+bool Xvfb::_WaitForServer(int timeoutMs)
+{
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+	while (std::chrono::steady_clock::now() < deadline) {
+		int status = -1;
+		Run({"xdpyinfo"}, &status, 2000);
+		if (status == 0)
+			return true;
+		Pause(50);
+	}
+	fError = "xdpyinfo got no answer from " + fDisplay;
+	return false;
+}
+
+bool Xvfb::_StartWindowManager()
+{
+	Environment environment;
+	environment.set["DISPLAY"] = fDisplay;
+	if (!fWindowManager.Start({"openbox", "--sm-disable"}, environment)) {
+		fError = fWindowManager.Error();
+		return false;
+	}
+	// A window manager announces itself on the root window.
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+	while (std::chrono::steady_clock::now() < deadline) {
+		std::string answer = Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
+		if (answer.find("window id #") != std::string::npos)
+			return true;
+		if (!fWindowManager.Running()) {
+			fError = "openbox ended at start-up";
+			return false;
+		}
+		Pause(50);
+	}
+	fError = "openbox did not take the screen in time";
+	return false;
+}
+
+std::string Xvfb::Run(const std::vector<std::string>& argv, int* status, int timeoutMs) const
+{
+	Environment environment;
+	environment.set["DISPLAY"] = fDisplay;
+	environment.unset.push_back("WAYLAND_DISPLAY");
+	return ChildProcess::Output(argv, environment, timeoutMs, status);
+}
+
+std::string Xvfb::FindWindow(const std::string& pattern, int timeoutMs) const
+{
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+	do {
+		std::istringstream ids(Run({"xdotool", "search", "--onlyvisible", "--name", pattern}));
+		std::string id;
+		if (std::getline(ids, id) && !id.empty())
+			return id;
+		Pause(50);
+	} while (std::chrono::steady_clock::now() < deadline);
+	return "";
+}
+
+bool Xvfb::WaitForNoWindow(const std::string& pattern, int timeoutMs) const
+{
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+	do {
+		if (Run({"xdotool", "search", "--onlyvisible", "--name", pattern}).empty())
+			return true;
+		Pause(50);
+	} while (std::chrono::steady_clock::now() < deadline);
+	return false;
+}
+
+std::string Xvfb::WindowName(const std::string& window) const
+{
+	// xdotool prints WM_NAME as it is, where xprop would quote and escape it.
+	int status = -1;
+	std::string name = Run({"xdotool", "getwindowname", window}, &status);
+	if (status != 0)
+		return "";
+	if (!name.empty() && name.back() == '\n')
+		name.pop_back();
+	return name;
+}
+
+bool Xvfb::Screenshot(const std::string& path) const
+{
+	int status = -1;
+	Run({"import", "-window", "root", path}, &status, 20000);
+	return status == 0;
+}

@@ -1,0 +1,57 @@
+// A private X server for one test: Xvfb on a display number it picks
+// itself (so parallel tests never collide), optionally with openbox as the
+// window manager, stopped by pid when the object goes away. The window
+// helpers call xdotool, xprop and import against that display.
+#ifndef XVFB_H
+#define XVFB_H
+
+#include "ChildProcess.h"
+
+#include <string>
+#include <vector>
+
+class Xvfb {
+public:
+	// Starts the server (1280 x 1024 x 24) and waits until xdpyinfo answers;
+	// with `windowManager`, also openbox, and waits until it has taken the
+	// screen. InitCheck() tells whether all of that worked.
+	explicit Xvfb(bool windowManager = false);
+	~Xvfb();
+
+	bool InitCheck() const { return fReady; }
+	const std::string& Error() const { return fError; }
+	// ":N", for DISPLAY.
+	const std::string& Display() const { return fDisplay; }
+
+	// The programs the constructor needs, for a GTEST_SKIP message: "" when
+	// all are installed.
+	static std::string MissingTools(bool windowManager = false);
+
+	// The id of the first visible window whose name matches the regular
+	// expression `pattern` (as xdotool search --name takes it), polling up
+	// to `timeoutMs`; "" when none appears.
+	std::string FindWindow(const std::string& pattern, int timeoutMs = 10000) const;
+	// True once no visible window matches `pattern`, polling up to `timeoutMs`.
+	bool WaitForNoWindow(const std::string& pattern, int timeoutMs = 10000) const;
+	// The window's WM_NAME as the server holds it; "" when it has none.
+	std::string WindowName(const std::string& window) const;
+	// The whole screen as a picture file (PNG for a .png path).
+	bool Screenshot(const std::string& path) const;
+
+	// Runs an X client against this display and returns its stdout.
+	std::string Run(const std::vector<std::string>& argv, int* status = nullptr,
+		int timeoutMs = 10000) const;
+
+private:
+	bool _StartServer();
+	bool _WaitForServer(int timeoutMs);
+	bool _StartWindowManager();
+
+	ChildProcess fServer;
+	ChildProcess fWindowManager;
+	std::string fDisplay;
+	std::string fError;
+	bool fReady;
+};
+
+#endif
