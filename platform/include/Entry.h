@@ -3,12 +3,14 @@
 #ifndef _ENTRY_H
 #define _ENTRY_H
 
+#include <string>
 #include <sys/types.h>
 #include <StorageDefs.h>
 #include <SupportDefs.h>
 
 class BDirectory;
 class BPath;
+class EntryLocation;
 
 struct entry_ref {
 	entry_ref();
@@ -27,7 +29,8 @@ struct entry_ref {
 	char* name;
 };
 
-// Finds the entry_ref of a path without following a final link.
+// Finds the entry_ref of a path without following a final link. The
+// directory must exist, the leaf need not.
 status_t get_ref_for_path(const char* path, entry_ref* ref);
 
 class BEntry {
@@ -60,7 +63,16 @@ public:
 	BEntry& operator=(const BEntry& entry);
 
 private:
-	char* fPath;
+	status_t _SetTo(const std::string& path, bool traverse);
+	status_t _Adopt(const EntryLocation& location);
+	EntryLocation _Location() const;
+
+	// The canonical path of the entry's directory and its node, so that a
+	// directory that moved away is noticed; the leaf as given.
+	std::string fDirectory;
+	std::string fName;
+	dev_t fDevice;
+	ino_t fNode;
 	status_t fStatus;
 };
 

@@ -1,0 +1,53 @@
+// BDirectory: an open directory. Everything it does relative to itself
+// goes through its own fd (openat, mkdirat, fstatat), so a path that is
+// changed meanwhile cannot redirect it.
+#ifndef _DIRECTORY_H
+#define _DIRECTORY_H
+
+#include <Node.h>
+#include <StorageDefs.h>
+
+#include <string>
+
+class BFile;
+
+class BDirectory : public BNode {
+public:
+	BDirectory();
+	BDirectory(const entry_ref* ref);
+	BDirectory(const BEntry* entry);
+	BDirectory(const char* path);
+	BDirectory(const BDirectory* dir, const char* path);
+	virtual ~BDirectory();
+
+	status_t SetTo(const entry_ref* ref);
+	status_t SetTo(const BEntry* entry);
+	status_t SetTo(const char* path);
+	status_t SetTo(const BDirectory* dir, const char* path);
+
+	status_t GetEntry(BEntry* entry) const;
+
+	// Whether an entry of one of the flavours in nodeFlags is there; links
+	// are not followed, so a dangling link counts as B_SYMLINK_NODE.
+	bool Contains(const char* path, int32 nodeFlags = B_ANY_NODE) const;
+
+	// Without failIfExists an existing file is emptied (and a link to one
+	// followed). With it, the create is exclusive and never follows a
+	// link: any entry already there gives B_FILE_EXISTS. Permissions are
+	// the mode bits of a new file, before the umask.
+	status_t CreateFile(const char* path, BFile* file, bool failIfExists = false);
+	status_t CreateFile(const char* path, BFile* file, bool failIfExists,
+		uint32 permissions);
+	// B_FILE_EXISTS when any entry of that name is there.
+	status_t CreateDirectory(const char* path, BDirectory* dir);
+	status_t CreateDirectory(const char* path, BDirectory* dir, uint32 permissions);
+
+private:
+	status_t _Open(int directoryFd, const char* path);
+	status_t _CurrentPath(std::string* path) const;
+
+	// The path it was opened at, for when the kernel cannot tell.
+	std::string fPath;
+};
+
+#endif
