@@ -8,6 +8,7 @@
 #include <StorageDefs.h>
 
 #include <string>
+#include <vector>
 
 class BFile;
 
@@ -42,12 +43,23 @@ public:
 	status_t CreateDirectory(const char* path, BDirectory* dir);
 	status_t CreateDirectory(const char* path, BDirectory* dir, uint32 permissions);
 
+	// Walking the entries: Rewind reads the folder's names afresh; each
+	// GetNext call gives the next one ("." and ".." left out) until
+	// B_ENTRY_NOT_FOUND.
+	status_t Rewind();
+	status_t GetNextRef(entry_ref* ref);
+	status_t GetNextEntry(BEntry* entry, bool traverse = false);
+	int32 CountEntries() const;
+
 private:
 	status_t _Open(int directoryFd, const char* path);
 	status_t _CurrentPath(std::string* path) const;
 
 	// The path it was opened at, for when the kernel cannot tell.
 	std::string fPath;
+	std::vector<std::string> fEntries;
+	size_t fNextEntry = 0;
+	bool fEntriesRead = false;
 };
 
 #endif

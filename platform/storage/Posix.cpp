@@ -1,5 +1,6 @@
 #include "Posix.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -323,4 +324,28 @@ status_t RemoveAttr(int fd, const std::string& name)
 	return result < 0 ? LastError() : B_OK;
 }
 
+}
+
+status_t Posix::ListDirectory(int directoryFd, std::vector<std::string>* names)
+{
+	names->clear();
+	// fdopendir takes the descriptor over, so hand it a copy of ours.
+	int copy = fcntl(directoryFd, F_DUPFD_CLOEXEC, 0);
+	if (copy < 0)
+		return StatusFromErrno(errno);
+	DIR* dir = fdopendir(copy);
+	if (dir == NULL) {
+		int error = errno;
+		close(copy);
+		return StatusFromErrno(error);
+	}
+	rewinddir(dir);
+	errno = 0;
+	while (struct dirent* entry = readdir(dir)) {
+		if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
+			names->push_back(entry->d_name);
+	}
+	int error = errno;
+	closedir(dir);
+	return error != 0 ? StatusFromErrno(error) : B_OK;
 }

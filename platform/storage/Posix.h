@@ -26,6 +26,8 @@ status_t MakeDirectoryAt(int directoryFd, const char* path, uint32 mode);
 // Makes the folder and any missing folders above it.
 status_t MakeDirectories(const std::string& path, uint32 mode);
 status_t Remove(const char* path, bool isDirectory);
+// The names in an open folder, without "." and "..".
+status_t ListDirectory(int directoryFd, std::vector<std::string>* names);
 
 status_t ReadLink(const char* path, std::string* target);
 status_t RealPath(const char* path, std::string* resolved);

@@ -1,0 +1,45 @@
+// The application object: sets up the temporary folder, takes in files
+// from the command line and from file-reference messages, runs each in a
+// Terminal, and shows the window only when no file came in.
+#ifndef CINDRAL_APP_H
+#define CINDRAL_APP_H
+
+#include <Application.h>
+#include <String.h>
+
+#include "ScriptNames.h"
+
+class BDirectory;
+class FavoriteWindow;
+
+class CindralApp : public BApplication {
+public:
+	CindralApp();
+	virtual ~CindralApp();
+
+	virtual void MessageReceived(BMessage* message);
+	virtual void ReadyToRun();
+	virtual void ArgvReceived(int32 argc, char** argv);
+	virtual void RefsReceived(BMessage* message);
+	virtual void AboutRequested();
+
+	status_t CreateTempFolder();
+	void ProcessRefs(BMessage* message);
+	void RunScript(const entry_ref* ref);
+	void FullQuote(BString* text);
+	void NameSafe(BString* text);
+	void Help();
+
+private:
+	bool fArgvReceived;
+	bool fRefsReceived;
+	BDirectory* fTempDir;
+	FavoriteWindow* fWindow;
+	ScriptNames fScriptNames;
+};
+
+// Ends the process with status -1 after one line on stderr saying what
+// failed and where.
+void Fatal(const char* what, const char* where);
+
+#endif

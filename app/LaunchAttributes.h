@@ -1,0 +1,35 @@
+// The per-file launch settings kept in a file's own attributes, and the
+// one way each is read and written. The script runner reads them; the
+// editor reads and writes them.
+#ifndef LAUNCH_ATTRIBUTES_H
+#define LAUNCH_ATTRIBUTES_H
+
+#include <String.h>
+
+class BNode;
+
+extern const char* kArgsAttribute;
+extern const char* kDirAttribute;
+extern const char* kCloseAttribute;
+extern const char* kPrefAppAttribute;
+
+// Values are read through a 4096-byte buffer, at most 4095 bytes, and end
+// at their first NUL. Returns false, leaving `text` alone, when there is
+// no value.
+bool ReadTextAttribute(BNode* node, const char* name, uint32 type, BString* text);
+
+// Only the presence of "Cindral:Close" counts, never its value.
+bool HasCloseAttribute(BNode* node);
+
+// Whether the file opens with this program by default.
+bool OpensInTerminal(BNode* node);
+
+// Stores the editor's texts and keep-open choice; every step runs whatever
+// became of the one before. Returns false when any write or removal failed.
+bool SaveLaunchAttributes(BNode* node, const BString& args, const BString& dir,
+	bool keepOpen);
+
+// Writes or removes "BEOS:PREF_APP". Returns false when that failed.
+bool SetOpenInTerminal(BNode* node, bool on);
+
+#endif

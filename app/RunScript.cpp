@@ -1,0 +1,85 @@
+// Turns one file into a wrapper script in the temporary folder and starts
+// the Terminal on it.
+#include "CindralApp.h"
+
+#include "LaunchAttributes.h"
+
+#include <Directory.h>
+#include <File.h>
+#include <Node.h>
+#include <Path.h>
+#include <TypeConstants.h>
+
+#include <stdlib.h>
+
+#ifndef CINDRAL_TERMINAL_PATH
+#define CINDRAL_TERMINAL_PATH ""
+#endif
+
+static const char* kTerminalPath = "/boot/beos/apps/Terminal";
+
+// The Terminal program: the build setting, else the adapter installed
+// beside the executable; CINDRAL_TERMINAL overrides both.
+static BString TerminalCommand(CindralApp* app)
+{
+	const char* override = getenv("CINDRAL_TERMINAL");
+	BString terminal;
+	if (override != NULL && override[0] != '\0')
+		terminal = override;
+	else if (CINDRAL_TERMINAL_PATH[0] != '\0')
+		terminal = CINDRAL_TERMINAL_PATH;
+	else {
+		app_info info;
+		BPath executable;
+		if (app->GetAppInfo(&info) == B_OK && executable.SetTo(&info.ref) == B_OK
+			&& executable.GetParent(&executable) == B_OK) {
+			terminal = executable.Path();
+			terminal << "/cindral-terminal";
+		} else
+			terminal = kTerminalPath;
+	}
+	app->FullQuote(&terminal);
+	return terminal;
+}
+
+void CindralApp::RunScript(const entry_ref* ref)
+{
+	BString args;
+	BString dir;
+	BNode node(ref);
+	ReadTextAttribute(&node, kArgsAttribute, B_STRING_TYPE, &args);
+	ReadTextAttribute(&node, kDirAttribute, B_STRING_TYPE, &dir);
+
+	BPath path(ref);
+	BString fullPath(path.InitCheck() == B_OK ? path.Path() : "");
+	BString leaf(ref->name != NULL ? ref->name : "");
+	FullQuote(&leaf);
+	FullQuote(&fullPath);
+
+	BString script("#!/bin/sh\n");
+	script << "cd " << dir << "\n";
+	script << fullPath << " " << args << "\n";
+	if (!HasCloseAttribute(&node))
+		script << "read -p \"\n(Press Enter to quit)\"\n";
+
+	BFile file;
+	BString name;
+	if (fScriptNames.Create(fTempDir, &file, &name) != B_OK) {
+		BPath folder(fTempDir, NULL);
+		Fatal("cannot create a wrapper script in", folder.Path());
+	}
+	file.Write(script.String(), (size_t)script.Length());
+
+	BPath scriptPath(fTempDir, name.String());
+	BString command(scriptPath.Path());
+	NameSafe(&command);
+	command.Prepend(" ");
+	command.Prepend(leaf);
+	command.Prepend(" -t ");
+	command.Prepend(TerminalCommand(this));
+	command << " &";
+	// What became of the Terminal is not ours to know; the shell has put
+	// it in the background by the time system() returns.
+	int result = system(command.String());
+	(void)result;
+}

@@ -1,0 +1,173 @@
+// The script runner in process: the scripts it writes and the command it
+// hands to system(), caught here before a shell sees it.
+#include "CindralApp.h"
+
+#include "TempFolder.h"
+
+#include <Entry.h>
+#include <Node.h>
+#include <TypeConstants.h>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+static bool sCapture = false;
+static std::vector<std::string> sCommands;
+
+// Stands in for the C library's system() while a test captures; the
+// test's own helpers still get the real one.
+extern "C" int system(const char* command)
+{
+	if (sCapture) {
+		sCommands.push_back(command != NULL ? command : "");
+		return 0;
+	}
+	typedef int (*SystemFunction)(const char*);
+	static SystemFunction real = (SystemFunction)dlsym(RTLD_NEXT, "system");
+	return real(command);
+}
+
+class RunScriptTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		setenv("TMPDIR", fTemp.Path().c_str(), 1);
+		setenv("CINDRAL_TERMINAL", "/boot/beos/apps/Terminal", 1);
+		fApp = new CindralApp();
+		sCommands.clear();
+		sCapture = true;
+	}
+
+	void TearDown() override
+	{
+		sCapture = false;
+		delete fApp;
+		unsetenv("CINDRAL_TERMINAL");
+	}
+
+	std::string Folder() const { return fTemp.Path() + "/Tovanik Cindral"; }
+	std::string Script(const std::string& name) const
+	{
+		return ReadWholeFile(Folder() + "/" + name);
+	}
+
+	void Run(const std::string& path)
+	{
+		entry_ref ref;
+		ASSERT_EQ(get_ref_for_path(path.c_str(), &ref), B_OK) << path;
+		fApp->RunScript(&ref);
+	}
+
+	static void SetAttr(const std::string& path, const char* name, const std::string& value)
+	{
+		BNode node(path.c_str());
+		ASSERT_EQ(node.WriteAttr(name, B_STRING_TYPE, 0, value.data(), value.size()),
+			(ssize_t)value.size());
+	}
+
+	TempFolder fTemp;
+	TempFolder fFiles;
+	CindralApp* fApp;
+};
+
+TEST_F(RunScriptTest, FileWithoutAttributes)
+{
+	std::string file = fFiles.WriteFile("data/tools/build.sh", "echo hi\n", 0755);
+	Run(file);
+
+	EXPECT_EQ(Script("1"),
+		"#!/bin/sh\n"
+		"cd \n" + file + " \n"
+		"read -p \"\n(Press Enter to quit)\"\n");
+	ASSERT_EQ(sCommands.size(), 1u);
+	EXPECT_EQ(sCommands[0], "/boot/beos/apps/Terminal -t build.sh \"" + Folder() + "/1\" &");
+
+	struct stat st;
+	ASSERT_EQ(stat((Folder() + "/1").c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+
+TEST_F(RunScriptTest, FileWithAllAttributesAndScriptsAlreadyThere)
+{
+	std::string file = fFiles.WriteFile("data/my scripts/it's #1 (new).sh", "", 0755);
+	SetAttr(file, "Cindral:Args", "-v \"two words\" > log.txt");
+	SetAttr(file, "Cindral:Dir", "/data/work");
+	SetAttr(file, "Cindral:Close", std::string("Y\0", 2));
+	fTemp.WriteFile("Tovanik Cindral/1", "old");
+	fTemp.WriteFile("Tovanik Cindral/2", "old");
+	Run(file);
+
+	EXPECT_EQ(Script("3"),
+		"#!/bin/sh\n"
+		"cd /data/work\n" + fFiles.Path() + "/data/my\\ scripts/it\\'s\\ \\#1\\ \\(new\\).sh"
+		" -v \"two words\" > log.txt\n");
+	ASSERT_EQ(sCommands.size(), 1u);
+	EXPECT_EQ(sCommands[0], "/boot/beos/apps/Terminal -t it\\'s\\ \\#1\\ \\(new\\).sh \""
+		+ Folder() + "/3\" &");
+	EXPECT_EQ(Script("1"), "old");
+}
+
+TEST_F(RunScriptTest, NamesAreTheSmallestFreeNumber)
+{
+	std::string file = fFiles.WriteFile("a.sh", "");
+	fTemp.WriteFile("Tovanik Cindral/1", "");
+	fTemp.WriteFile("Tovanik Cindral/3", "");
+	mkdir((Folder() + "/4").c_str(), 0700);
+	ASSERT_EQ(symlink("/nonexistent", (Folder() + "/5").c_str()), 0);
+	fTemp.WriteFile("Tovanik Cindral/07", "");
+	fTemp.WriteFile("Tovanik Cindral/x8", "");
+
+	for (int i = 0; i < 5; i++)
+		Run(file);
+	std::vector<std::string> expected = {"2", "6", "7", "8", "9"};
+	ASSERT_EQ(sCommands.size(), expected.size());
+	for (size_t i = 0; i < expected.size(); i++)
+		EXPECT_NE(sCommands[i].find("/" + expected[i] + "\" &"), std::string::npos) << sCommands[i];
+
+	// A number freed by someone else is used again.
+	ASSERT_EQ(unlink((Folder() + "/3").c_str()), 0);
+	Run(file);
+	EXPECT_NE(sCommands.back().find("/3\" &"), std::string::npos) << sCommands.back();
+}
+
+TEST_F(RunScriptTest, CloseOfAnyValueDropsThePrompt)
+{
+	const std::string values[] = {"N", "", std::string("Y\0", 2)};
+	int number = 1;
+	for (const std::string& value : values) {
+		std::string file = fFiles.WriteFile("c" + std::to_string(number) + ".sh", "");
+		SetAttr(file, "Cindral:Close", value);
+		Run(file);
+		EXPECT_EQ(Script(std::to_string(number)), "#!/bin/sh\ncd \n" + file + " \n");
+		number++;
+	}
+}
+
+TEST_F(RunScriptTest, NameAndPathWithTabNewlineOrNothing)
+{
+	std::string file = fFiles.WriteFile("t\tn\n.sh", "");
+	Run(file);
+	EXPECT_EQ(Script("1"), "#!/bin/sh\ncd \n" + fFiles.Path() + "/t'\t'n'\n'.sh \n"
+		"read -p \"\n(Press Enter to quit)\"\n");
+	EXPECT_EQ(sCommands.back(), "/boot/beos/apps/Terminal -t t'\t'n'\n'.sh \"" + Folder()
+		+ "/1\" &");
+
+	// A reference without a name still gives the Terminal a title word.
+	entry_ref nameless;
+	fApp->RunScript(&nameless);
+	EXPECT_EQ(sCommands.back(), "/boot/beos/apps/Terminal -t '' \"" + Folder() + "/2\" &");
+	EXPECT_EQ(Script("2"), "#!/bin/sh\ncd \n'' \nread -p \"\n(Press Enter to quit)\"\n");
+}
+
+TEST_F(RunScriptTest, TerminalPathIsQuotedLikeAFileName)
+{
+	setenv("CINDRAL_TERMINAL", "/opt/my term/run$1", 1);
+	std::string file = fFiles.WriteFile("a.sh", "");
+	Run(file);
+	EXPECT_EQ(sCommands.back(), "/opt/my\\ term/run\\$1 -t a.sh \"" + Folder() + "/1\" &");
+}

@@ -1,0 +1,229 @@
+// The real program started as a user starts it, with files: every file's
+// wrapper script is written and its Terminal started in order, and the
+// program ends with status 0 while the terminals go on.
+#include "ChildProcess.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+static const std::string kProgram = std::string(CINDRAL_BUILD_DIR) + "/cindral";
+
+class RunFilesTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		// A terminal stand-in that records its arguments and returns at once.
+		fRecorder = fSandbox.WriteFile("bin/recorder",
+			"#!/bin/sh\n"
+			"{ for a in \"$@\"; do printf '%s\\037' \"$a\"; done; printf '\\n'; } >> \"$RECORD\"\n",
+			0755);
+		fRecord = fSandbox.Sub("record");
+		mkdir(fSandbox.Sub("tmp").c_str(), 0700);
+		mkdir(fSandbox.Sub("config").c_str(), 0700);
+	}
+
+	Environment Env() const
+	{
+		Environment env;
+		env.set["TMPDIR"] = fSandbox.Sub("tmp");
+		env.set["XDG_CONFIG_HOME"] = fSandbox.Sub("config");
+		env.set["CINDRAL_TERMINAL"] = fRecorder;
+		env.set["RECORD"] = fRecord;
+		env.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+		return env;
+	}
+
+	// Runs the program from `cwd` with `args`; returns its exit status.
+	int Start(const std::string& cwd, const std::vector<std::string>& args,
+		const Environment& env, std::string* errors = nullptr)
+	{
+		std::vector<std::string> argv = {"/bin/sh", "-c", "cd \"$1\" && shift && exec \"$@\"",
+			"sh", cwd, kProgram};
+		argv.insert(argv.end(), args.begin(), args.end());
+		std::string errorFile = fSandbox.Sub("stderr");
+		ChildProcess child;
+		EXPECT_TRUE(child.Start(argv, env, "", errorFile)) << child.Error();
+		int status = child.Wait(20000);
+		if (errors != nullptr)
+			*errors = ReadWholeFile(errorFile);
+		return status;
+	}
+
+	// The recorded terminal starts, each as its list of arguments.
+	std::vector<std::vector<std::string>> Recorded() const
+	{
+		std::vector<std::vector<std::string>> starts;
+		std::istringstream lines(ReadWholeFile(fRecord));
+		std::string line;
+		while (std::getline(lines, line)) {
+			std::vector<std::string> args;
+			std::string::size_type start = 0, end;
+			while ((end = line.find('\037', start)) != std::string::npos) {
+				args.push_back(line.substr(start, end - start));
+				start = end + 1;
+			}
+			starts.push_back(args);
+		}
+		return starts;
+	}
+
+	std::string Folder() const { return fSandbox.Sub("tmp/Tovanik Cindral"); }
+	std::string ScriptLine3(const std::string& name) const
+	{
+		std::istringstream lines(ReadWholeFile(Folder() + "/" + name));
+		std::string line;
+		for (int i = 0; i < 3; i++)
+			std::getline(lines, line);
+		return line;
+	}
+
+	TempFolder fSandbox;
+	std::string fRecorder;
+	std::string fRecord;
+};
+
+TEST_F(RunFilesTest, ArgumentsRunInOrderAndTheProgramEnds)
+{
+	TempFolder work, other;
+	work.WriteFile("a.sh", "");
+	work.WriteFile("sub/c.sh", "");
+	std::string absolute = other.WriteFile("b.sh", "");
+
+	ASSERT_EQ(Start(work.Path(), {"a.sh", absolute, "sub/c.sh"}, Env()), 0);
+
+	EXPECT_EQ(ScriptLine3("1"), work.Path() + "/a.sh ");
+	EXPECT_EQ(ScriptLine3("2"), absolute + " ");
+	EXPECT_EQ(ScriptLine3("3"), work.Path() + "/sub/c.sh ");
+	auto starts = Recorded();
+	ASSERT_EQ(starts.size(), 3u);
+	const char* titles[] = {"a.sh", "b.sh", "c.sh"};
+	for (int i = 0; i < 3; i++) {
+		std::vector<std::string> expected = {"-t", titles[i],
+			Folder() + "/" + std::to_string(i + 1)};
+		EXPECT_EQ(starts[(size_t)i], expected);
+	}
+	// The folder is private to the user.
+	struct stat st;
+	EXPECT_EQ(stat(fSandbox.Sub("tmp/Tovanik Cindral").c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(RunFilesTest, RootLinksAndMissingFiles)
+{
+	TempFolder work;
+	std::string target = work.WriteFile("target.sh", "");
+	ASSERT_EQ(symlink(target.c_str(), work.Sub("link.sh").c_str()), 0);
+
+	ASSERT_EQ(Start("/", {"a.sh"}, Env()), 0);
+	EXPECT_EQ(ScriptLine3("1"), "/a.sh ");
+
+	ASSERT_EQ(Start(work.Path(), {"link.sh", "missing.sh"}, Env()), 0);
+	EXPECT_EQ(ScriptLine3("2"), work.Path() + "/link.sh ");
+	EXPECT_EQ(ScriptLine3("3"), work.Path() + "/missing.sh ");
+	auto starts = Recorded();
+	ASSERT_EQ(starts.size(), 3u);
+	EXPECT_EQ(starts[1][1], "link.sh");
+}
+
+TEST_F(RunFilesTest, UnsafeTemporaryFolderIsRefused)
+{
+	TempFolder work;
+	work.WriteFile("a.sh", "");
+	struct Case {
+		const char* what;
+		void (*make)(const std::string& folder);
+	} cases[] = {
+		{"a plain file", [](const std::string& folder) {
+			 FILE* file = fopen(folder.c_str(), "w");
+			 fclose(file);
+		 }},
+		{"a link to a folder", [](const std::string& folder) {
+			 mkdir((folder + ".real").c_str(), 0700);
+			 ASSERT_EQ(symlink((folder + ".real").c_str(), folder.c_str()), 0);
+		 }},
+		{"a folder others can write", [](const std::string& folder) {
+			 mkdir(folder.c_str(), 0700);
+			 chmod(folder.c_str(), 0777);
+		 }},
+		{"a folder of someone else", [](const std::string& folder) {
+			 mkdir(folder.c_str(), 0700);
+			 if (chown(folder.c_str(), 65534, 65534) != 0)
+				 rmdir(folder.c_str());
+		 }},
+	};
+	for (const Case& c : cases) {
+		std::string folder = Folder();
+		system(("rm -rf '" + folder + "' '" + folder + ".real'").c_str());
+		c.make(folder);
+		struct stat st;
+		if (std::string(c.what) == "a folder of someone else" && stat(folder.c_str(), &st) != 0) {
+			printf("skipped %s: cannot give a folder away without root\n", c.what);
+			continue;
+		}
+		std::string errors;
+		EXPECT_EQ(Start(work.Path(), {"a.sh"}, Env(), &errors), 255) << c.what;
+		EXPECT_NE(errors.find("Tovanik Cindral"), std::string::npos) << c.what << ": " << errors;
+		EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+		EXPECT_TRUE(Recorded().empty()) << c.what;
+	}
+}
+
+TEST_F(RunFilesTest, TwoStartsAtOnceNeverShareAScript)
+{
+	TempFolder work;
+	std::vector<std::string> first, second;
+	for (int i = 0; i < 30; i++) {
+		first.push_back(work.WriteFile("first" + std::to_string(i) + ".sh", ""));
+		second.push_back(work.WriteFile("second" + std::to_string(i) + ".sh", ""));
+	}
+	auto start = [&](const std::vector<std::string>& files, ChildProcess* child) {
+		std::vector<std::string> argv = {kProgram};
+		argv.insert(argv.end(), files.begin(), files.end());
+		ASSERT_TRUE(child->Start(argv, Env()));
+	};
+	ChildProcess a, b;
+	start(first, &a);
+	start(second, &b);
+	EXPECT_EQ(a.Wait(30000), 0);
+	EXPECT_EQ(b.Wait(30000), 0);
+
+	std::multiset<std::string> runs;
+	std::set<std::string> scripts;
+	for (const auto& args : Recorded()) {
+		ASSERT_EQ(args.size(), 3u);
+		scripts.insert(args[2]);
+		runs.insert(ScriptLine3(args[2].substr(Folder().size() + 1)));
+	}
+	EXPECT_EQ(scripts.size(), 60u);
+	for (const auto& files : {first, second}) {
+		for (const std::string& file : files)
+			EXPECT_EQ(runs.count(file + " "), 1u) << file;
+	}
+	for (int i = 1; i <= 60; i++)
+		EXPECT_EQ(scripts.count(Folder() + "/" + std::to_string(i)), 1u) << i;
+}
+
+TEST_F(RunFilesTest, FailureToCreateAScriptEndsTheRun)
+{
+	TempFolder work;
+	work.WriteFile("a.sh", "");
+	work.WriteFile("b.sh", "");
+	mkdir(Folder().c_str(), 0700);
+	chmod(Folder().c_str(), 0500);
+	if (access(Folder().c_str(), W_OK) == 0) {
+		chmod(Folder().c_str(), 0700);
+		GTEST_SKIP() << "running as root: a folder without write permission is still writable";
+	}
+	std::string errors;
+	EXPECT_EQ(Start(work.Path(), {"a.sh", "b.sh"}, Env(), &errors), 255);
+	EXPECT_NE(errors.find("wrapper script"), std::string::npos) << errors;
+	EXPECT_TRUE(Recorded().empty());
+	chmod(Folder().c_str(), 0700);
+}
