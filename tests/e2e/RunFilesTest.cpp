@@ -22,7 +22,8 @@ protected:
 		// A terminal stand-in that records its arguments and returns at once.
 		fRecorder = fSandbox.WriteFile("bin/recorder",
 			"#!/bin/sh\n"
-			"{ for a in \"$@\"; do printf '%s\\037' \"$a\"; done; printf '\\n'; } >> \"$RECORD\"\n",
+			"line=''; for a in \"$@\"; do line=\"$line$a$(printf '\\037')\"; done\n"
+			"printf '%s\\n' \"$line\" >> \"$RECORD\"\n",
 			0755);
 		fRecord = fSandbox.Sub("record");
 		mkdir(fSandbox.Sub("tmp").c_str(), 0700);
@@ -160,7 +161,8 @@ TEST_F(RunFilesTest, UnsafeTemporaryFolderIsRefused)
 	};
 	for (const Case& c : cases) {
 		std::string folder = Folder();
-		system(("rm -rf '" + folder + "' '" + folder + ".real'").c_str());
+		RemoveTree(folder);
+		RemoveTree(folder + ".real");
 		c.make(folder);
 		struct stat st;
 		if (std::string(c.what) == "a folder of someone else" && stat(folder.c_str(), &st) != 0) {
@@ -212,18 +214,37 @@ TEST_F(RunFilesTest, TwoStartsAtOnceNeverShareAScript)
 
 TEST_F(RunFilesTest, FailureToCreateAScriptEndsTheRun)
 {
-	TempFolder work;
-	work.WriteFile("a.sh", "");
-	work.WriteFile("b.sh", "");
-	mkdir(Folder().c_str(), 0700);
-	chmod(Folder().c_str(), 0500);
-	if (access(Folder().c_str(), W_OK) == 0) {
-		chmod(Folder().c_str(), 0700);
-		GTEST_SKIP() << "running as root: a folder without write permission is still writable";
+	// A folder without write permission stops only a user who is not root,
+	// so as root the program runs as nobody, in a place nobody can reach.
+	bool root = geteuid() == 0;
+	char pattern[] = "/tmp/cindral-nobody-XXXXXX";
+	std::string base = root ? mkdtemp(pattern) : fSandbox.Path();
+	chmod(base.c_str(), 0755);
+	std::string tmp = base + "/tmp", folder = tmp + "/Tovanik Cindral";
+	mkdir(tmp.c_str(), 0755);
+	mkdir(folder.c_str(), 0700);
+	FILE* file = fopen((base + "/a.sh").c_str(), "w");
+	fclose(file);
+	if (root) {
+		if (FindProgram("setpriv").empty())
+			GTEST_SKIP() << "running as root without setpriv (util-linux)";
+		ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
 	}
-	std::string errors;
-	EXPECT_EQ(Start(work.Path(), {"a.sh", "b.sh"}, Env(), &errors), 255);
+	chmod(folder.c_str(), 0500);
+
+	Environment env = Env();
+	env.set["TMPDIR"] = tmp;
+	std::vector<std::string> argv;
+	if (root)
+		argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+	argv.insert(argv.end(), {kProgram, base + "/a.sh", base + "/a.sh"});
+	std::string errorFile = fSandbox.Sub("stderr");
+	ChildProcess child;
+	ASSERT_TRUE(child.Start(argv, env, "", errorFile)) << child.Error();
+	EXPECT_EQ(child.Wait(20000), 255);
+	std::string errors = ReadWholeFile(errorFile);
 	EXPECT_NE(errors.find("wrapper script"), std::string::npos) << errors;
 	EXPECT_TRUE(Recorded().empty());
-	chmod(Folder().c_str(), 0700);
+	if (root)
+		RemoveTree(base);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -22,10 +23,23 @@ TempFolder::TempFolder()
 
 TempFolder::~TempFolder()
 {
-	// chmod first: tests make folders without write permission on purpose.
-	std::string command = "chmod -R u+rwx '" + fPath + "' 2>/dev/null; rm -rf '" + fPath + "'";
-	if (system(command.c_str()) != 0)
-		fprintf(stderr, "could not remove %s\n", fPath.c_str());
+	RemoveTree(fPath);
+}
+
+void RemoveTree(const std::string& path)
+{
+	namespace fs = std::filesystem;
+	std::error_code error;
+	// Tests make folders without write permission on purpose.
+	for (auto it = fs::recursive_directory_iterator(path, error);
+		 !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+		if (it->is_directory(error) && !it->is_symlink(error))
+			chmod(it->path().c_str(), 0700);
+	}
+	chmod(path.c_str(), 0700);
+	fs::remove_all(path, error);
+	if (error)
+		fprintf(stderr, "could not remove %s: %s\n", path.c_str(), error.message().c_str());
 }
 
 std::string TempFolder::Sub(const std::string& relative) const
@@ -37,10 +51,10 @@ std::string TempFolder::WriteFile(const std::string& relative, const std::string
 	int mode) const
 {
 	std::string path = Sub(relative);
-	std::string::size_type slash = path.rfind('/');
-	std::string command = "mkdir -p '" + path.substr(0, slash) + "'";
-	if (system(command.c_str()) != 0)
-		throw std::runtime_error("cannot make " + path.substr(0, slash));
+	std::error_code error;
+	std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+	if (error)
+		throw std::runtime_error("cannot make the folder of " + path);
 	std::ofstream out(path, std::ios::binary);
 	out << content;
 	out.close();

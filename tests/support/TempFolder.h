@@ -20,6 +20,8 @@ private:
 	std::string fPath;
 };
 
+// Removes a folder and everything below it, whatever its permissions.
+void RemoveTree(const std::string& path);
 // Reads a whole file; empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 // Runs a shell command line and returns what it printed on stdout.

@@ -1,9 +1,12 @@
 // Every test program starts in a sandbox of its own: HOME, TMPDIR, the
 // settings and runtime folders point into one fresh folder, so no test
 // touches the machine's own. Orphaned terminals are reaped here.
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <signal.h>
 #include <string>
 #include <sys/prctl.h>
@@ -22,8 +25,9 @@ int main(int argc, char** argv)
 	};
 	for (auto& dir : dirs) {
 		std::string path = base + dir[1];
-		std::string command = "mkdir -p '" + path + "'";
-		if (system(command.c_str()) != 0)
+		std::error_code error;
+		std::filesystem::create_directories(path, error);
+		if (error)
 			return 2;
 		chmod(path.c_str(), 0700);
 		setenv(dir[0], path.c_str(), 1);
@@ -35,8 +39,7 @@ int main(int argc, char** argv)
 	testing::InitGoogleTest(&argc, argv);
 	int result = RUN_ALL_TESTS();
 
-	std::string cleanup = "chmod -R u+rwx '" + base + "' 2>/dev/null; rm -rf '" + base + "'";
-	if (getenv("CINDRAL_KEEP_SANDBOX") == nullptr && system(cleanup.c_str()) != 0)
-		fprintf(stderr, "could not remove %s\n", base.c_str());
+	if (getenv("CINDRAL_KEEP_SANDBOX") == nullptr)
+		RemoveTree(base);
 	return result;
 }
