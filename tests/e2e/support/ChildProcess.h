@@ -18,7 +18,7 @@ struct Environment {
 
 class ChildProcess {
 public:
-	static const int kTimedOut = -1000;
+	static constexpr int kTimedOut = -1000;
 
 	ChildProcess();
 	~ChildProcess();
