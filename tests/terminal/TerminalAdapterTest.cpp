@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <fcntl.h>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -70,20 +69,6 @@ std::string ShellEscaped(const std::string& path)
 	return escaped;
 }
 
-// Writes a file, making the folders on the way; for paths with quotes and
-// dollar signs in them.
-std::string WriteFile(const std::string& path, const std::string& content, mode_t mode)
-{
-	for (std::string::size_type slash = path.find('/', 1); slash != std::string::npos;
-			slash = path.find('/', slash + 1))
-		mkdir(path.substr(0, slash).c_str(), 0755);
-	std::ofstream out(path, std::ios::binary);
-	out << content;
-	out.close();
-	chmod(path.c_str(), mode);
-	return path;
-}
-
 // The wrapper the program writes for a file without a working directory,
 // with `arguments`, keeping the window open.
 std::string WrapperText(const std::string& program, const std::string& arguments)
@@ -102,7 +87,7 @@ protected:
 		AddTool("bash");
 		// A path with a space, a quote and a dollar sign, as a temporary
 		// folder may have.
-		fScript = WriteFile(fFolder.Sub("tmp 'q' $x/Tovanik Cindral/1"), "echo ran\n", 0700);
+		fScript = fFolder.WriteFile("tmp 'q' $x/Tovanik Cindral/1", "echo ran\n", 0700);
 		fEnvironment.set["PATH"] = fBin;
 		fEnvironment.set["DISPLAY"] = ":97";
 		fEnvironment.set["FAKE_ARGV_LOG"] = fFolder.Sub("argv");
