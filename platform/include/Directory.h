@@ -60,6 +60,9 @@ private:
 	std::vector<std::string> fEntries;
 	size_t fNextEntry = 0;
 	bool fEntriesRead = false;
+	// The walk's refs all share the folder's device and node.
+	dev_t fEntriesDevice = -1;
+	ino_t fEntriesNode = 0;
 };
 
 #endif

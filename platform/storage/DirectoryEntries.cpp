@@ -5,6 +5,7 @@
 #include <Entry.h>
 
 #include "Posix.h"
+#include "RefRegistry.h"
 
 status_t BDirectory::Rewind()
 {
@@ -13,6 +14,19 @@ status_t BDirectory::Rewind()
 	if (InitCheck() != B_OK)
 		return InitCheck();
 	status_t status = Posix::ListDirectory(_Fd(), &fEntries);
+	// Refs are made for a whole folder at once: the folder is remembered
+	// once here, not looked up again for each name.
+	std::string path;
+	struct stat st;
+	if (status == B_OK)
+		status = _CurrentPath(&path);
+	if (status == B_OK)
+		status = Posix::StatFd(_Fd(), &st);
+	if (status == B_OK) {
+		fEntriesDevice = st.st_dev;
+		fEntriesNode = st.st_ino;
+		RefRegistry::Default().Remember(fEntriesDevice, fEntriesNode, path);
+	}
 	fEntriesRead = status == B_OK;
 	return status;
 }
@@ -28,8 +42,12 @@ status_t BDirectory::GetNextRef(entry_ref* ref)
 	}
 	if (fNextEntry >= fEntries.size())
 		return B_ENTRY_NOT_FOUND;
-	BEntry entry(this, fEntries[fNextEntry++].c_str(), false);
-	return entry.GetRef(ref);
+	status_t status = ref->set_name(fEntries[fNextEntry++].c_str());
+	if (status != B_OK)
+		return status;
+	ref->device = fEntriesDevice;
+	ref->directory = fEntriesNode;
+	return B_OK;
 }
 
 status_t BDirectory::GetNextEntry(BEntry* entry, bool traverse)

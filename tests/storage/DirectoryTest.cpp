@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -170,4 +171,28 @@ TEST_F(DirectoryTest, OpeningWhatIsNoFolder)
 	EXPECT_EQ(fromRef.CreateFile("y", nullptr, true), B_OK);
 	EXPECT_TRUE(sub.Contains("y"));
 	EXPECT_EQ(BDirectory().CreateFile("z", nullptr), B_NO_INIT);
+}
+
+TEST_F(DirectoryTest, WalkGivesEveryEntryAsAUsableRef)
+{
+	fFolder.WriteFile("1", "");
+	mkdir((fRoot + "/2").c_str(), 0700);
+	symlink("nowhere", (fRoot + "/3").c_str());
+	std::set<std::string> names;
+	entry_ref ref;
+	while (fDir.GetNextRef(&ref) == B_OK) {
+		names.insert(ref.name);
+		EXPECT_STREQ(BPath(&ref).Path(), (fRoot + "/" + ref.name).c_str());
+	}
+	EXPECT_EQ(names, (std::set<std::string>{"1", "2", "3"}));
+	EXPECT_EQ(fDir.CountEntries(), 3);
+
+	fFolder.WriteFile("4", "");
+	EXPECT_EQ(fDir.GetNextRef(&ref), B_ENTRY_NOT_FOUND);
+	ASSERT_EQ(fDir.Rewind(), B_OK);
+	BEntry entry;
+	int count = 0;
+	while (fDir.GetNextEntry(&entry) == B_OK)
+		count++;
+	EXPECT_EQ(count, 4);
 }
