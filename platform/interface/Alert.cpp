@@ -1,0 +1,265 @@
+#include <Alert.h>
+
+#include "AlertView.h"
+
+#include <Application.h>
+#include <Button.h>
+#include <Invoker.h>
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+const uint32 kButtonPressed = 0x5F414C42; // '_ALB'
+const float kWidth = 310;
+const float kButtonGap = 9;
+const float kMinButtonWidth = 75;
+
+}
+
+
+// What Go() waits on. It outlives the alert, which deletes itself as soon
+// as a button is pressed, perhaps before the waiting thread wakes up.
+struct BAlert::Waiter {
+	std::mutex lock;
+	std::condition_variable changed;
+	bool done = false;
+	int32 result = -1;
+};
+
+
+BAlert::BAlert(const char* title, const char* text, const char* button0,
+	const char* button1, const char* button2, button_width width, alert_type type)
+	:
+	BWindow(BRect(0, 0, kWidth - 1, 99), title, B_MODAL_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL,
+		B_NOT_RESIZABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE
+			| B_ASYNCHRONOUS_CONTROLS),
+	fText(text != NULL ? text : ""),
+	fType(type),
+	fButtons{NULL, NULL, NULL},
+	fShortcuts{0, 0, 0},
+	fButtonCount(0),
+	fBackground(NULL),
+	fWaiter(std::make_shared<Waiter>()),
+	fInvoker(NULL),
+	fDone(false)
+{
+	const char* labels[3] = {button0, button1, button2};
+	_Layout(labels, width);
+}
+
+
+BAlert::~BAlert()
+{
+	delete fInvoker;
+}
+
+
+int32
+BAlert::Go()
+{
+	std::shared_ptr<Waiter> waiter = fWaiter;
+	if (fButtonCount == 0) {
+		// Nothing could ever close it.
+		Quit();
+		return -1;
+	}
+	_PlaceOnScreen();
+	Show();
+	std::unique_lock<std::mutex> lock(waiter->lock);
+	waiter->changed.wait(lock, [&] { return waiter->done; });
+	return waiter->result;
+}
+
+
+status_t
+BAlert::Go(BInvoker* invoker)
+{
+	if (fButtonCount == 0) {
+		delete invoker;
+		Quit();
+		return B_BAD_VALUE;
+	}
+	fInvoker = invoker;
+	_PlaceOnScreen();
+	Show();
+	return B_OK;
+}
+
+
+void
+BAlert::MessageReceived(BMessage* message)
+{
+	int32 which = -1;
+	if (message->what == kButtonPressed && message->FindInt32("which", &which) == B_OK) {
+		_Pressed(which);
+		return;
+	}
+	BWindow::MessageReceived(message);
+}
+
+
+bool
+BAlert::QuitRequested()
+{
+	// Only a button ends an alert; the caller of Go() waits for one.
+	return fDone;
+}
+
+
+BButton*
+BAlert::ButtonAt(int32 index) const
+{
+	if (index < 0 || index >= fButtonCount)
+		return NULL;
+	return fButtons[index];
+}
+
+
+void
+BAlert::SetShortcut(int32 index, char key)
+{
+	if (index >= 0 && index < fButtonCount)
+		fShortcuts[index] = key;
+}
+
+
+char
+BAlert::Shortcut(int32 index) const
+{
+	if (index < 0 || index >= fButtonCount)
+		return 0;
+	return fShortcuts[index];
+}
+
+
+bool
+BAlert::_HandleKey(char key)
+{
+	if (fDone)
+		return true;
+	for (int32 i = 0; i < fButtonCount; i++) {
+		if (fShortcuts[i] != 0 && fShortcuts[i] == key) {
+			fButtons[i]->Invoke();
+			return true;
+		}
+	}
+	if (key == B_ENTER && fButtonCount > 0) {
+		fButtons[fButtonCount - 1]->Invoke();
+		return true;
+	}
+	return false;
+}
+
+
+void
+BAlert::_Layout(const char* labels[3], button_width widthMode)
+{
+	fBackground = new AlertView(Bounds(), fText, fType, this);
+	AddChild(fBackground);
+
+	float widths[3] = {0, 0, 0};
+	float widest = 0;
+	for (int32 i = 0; i < 3 && labels[i] != NULL; i++) {
+		widths[i] = std::ceil(fBackground->StringWidth(labels[i])) + 20;
+		widest = std::max(widest, widths[i]);
+		fButtonCount++;
+	}
+	float total = 0;
+	for (int32 i = 0; i < fButtonCount; i++) {
+		switch (widthMode) {
+			case B_WIDTH_AS_USUAL:
+				widths[i] = std::max(widths[i], kMinButtonWidth);
+				break;
+			case B_WIDTH_FROM_WIDEST:
+				widths[i] = std::max(widest, kMinButtonWidth);
+				break;
+			case B_WIDTH_FROM_LABEL:
+				break;
+		}
+		total += widths[i] + (i > 0 ? kButtonGap : 0);
+	}
+
+	float textLeft = fType != B_EMPTY_ALERT ? AlertView::kTextLeft : AlertView::kMargin;
+	// The default button's ring sticks out on both sides.
+	float ring = 3;
+	float width = std::max(kWidth, textLeft + total + 2 * ring + AlertView::kMargin);
+	float textHeight = fBackground->LayOutText(width - textLeft - AlertView::kMargin);
+
+	font_height fh;
+	fBackground->GetFontHeight(&fh);
+	float buttonHeight = std::ceil(fh.ascent + fh.descent) + 10;
+	float iconBottom = fType != B_EMPTY_ALERT ? 6 + 32 : 0;
+	float top = std::max(AlertView::kMargin + textHeight, iconBottom) + 12 + ring;
+	float height = top + buttonHeight + ring + AlertView::kMargin;
+	ResizeTo(width - 1, height - 1);
+	fBackground->ResizeTo(width - 1, height - 1);
+
+	float right = width - 1 - AlertView::kMargin - ring;
+	for (int32 i = fButtonCount - 1; i >= 0; i--) {
+		BRect frame(right - widths[i] + 1, top, right, top + buttonHeight - 1);
+		bool isDefault = i == fButtonCount - 1;
+		if (isDefault)
+			frame.InsetBy(-ring, -ring);
+		BMessage* message = new BMessage(kButtonPressed);
+		message->AddInt32("which", i);
+		char name[] = "_button0_";
+		name[7] = (char)('0' + i);
+		fButtons[i] = new BButton(frame, name, labels[i], message,
+			B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM);
+		fBackground->AddChild(fButtons[i]);
+		if (isDefault)
+			fButtons[i]->MakeDefault(true);
+		right -= widths[i] + kButtonGap;
+	}
+	if (fButtonCount == 1)
+		fShortcuts[0] = B_ESCAPE;
+	fBackground->MakeFocus(true);
+}
+
+
+void
+BAlert::_Pressed(int32 index)
+{
+	if (fDone || index < 0 || index >= fButtonCount)
+		return;
+	fDone = true;
+	if (fInvoker != NULL) {
+		BMessage copy(fInvoker->Message() != NULL ? *fInvoker->Message() : BMessage());
+		copy.AddInt32("which", index);
+		fInvoker->Invoke(&copy);
+	}
+	{
+		std::lock_guard<std::mutex> lock(fWaiter->lock);
+		fWaiter->result = index;
+		fWaiter->done = true;
+	}
+	fWaiter->changed.notify_all();
+	Quit();
+}
+
+
+void
+BAlert::_PlaceOnScreen()
+{
+	// Over the middle of the application's first visible window, in the
+	// upper part of it, where the eye already is.
+	BRect frame = Frame();
+	BRect over(100, 100, 100 + frame.Width(), 100 + frame.Height());
+	if (be_app != NULL) {
+		for (int32 i = 0; i < be_app->CountWindows(); i++) {
+			BWindow* window = be_app->WindowAt(i);
+			if (window == this || window == NULL || window->IsHidden())
+				continue;
+			BRect parent = window->Frame();
+			float left = std::floor(parent.left + (parent.Width() - frame.Width()) / 2);
+			float top = std::floor(parent.top + (parent.Height() - frame.Height()) / 4);
+			over.OffsetTo(std::max(0.0f, left), std::max(0.0f, top));
+			break;
+		}
+	}
+	MoveTo(over.LeftTop());
+}

@@ -1,0 +1,118 @@
+#include <Control.h>
+
+#include <Window.h>
+
+#include <chrono>
+
+BControl::BControl(BRect frame, const char* name, const char* label, BMessage* message,
+	uint32 resizingMode, uint32 flags)
+	:
+	BView(frame, name, resizingMode, flags),
+	BInvoker(message, NULL, NULL),
+	fLabel(label != NULL ? label : ""),
+	fValue(B_CONTROL_OFF),
+	fEnabled(true),
+	fWasNavigable((flags & B_NAVIGABLE) != 0)
+{
+}
+
+
+BControl::~BControl()
+{
+}
+
+
+void
+BControl::AttachedToWindow()
+{
+	// Controls sit on their parent's background.
+	rgb_color background = Parent() != NULL ? Parent()->ViewColor()
+		: ui_color(B_PANEL_BACKGROUND_COLOR);
+	SetViewColor(background);
+	SetLowColor(background);
+	BView::AttachedToWindow();
+}
+
+
+void
+BControl::DetachedFromWindow()
+{
+	BView::DetachedFromWindow();
+}
+
+
+void
+BControl::MakeFocus(bool focus)
+{
+	if (focus && !fEnabled)
+		return;
+	if (focus == IsFocus())
+		return;
+	BView::MakeFocus(focus);
+	Invalidate();
+}
+
+
+void
+BControl::SetLabel(const char* label)
+{
+	std::string newLabel = label != NULL ? label : "";
+	if (newLabel == fLabel)
+		return;
+	fLabel = newLabel;
+	Invalidate();
+}
+
+
+void
+BControl::SetValue(int32 value)
+{
+	if (value == fValue)
+		return;
+	fValue = value;
+	Invalidate();
+}
+
+
+void
+BControl::SetEnabled(bool enabled)
+{
+	if (enabled == fEnabled)
+		return;
+	fEnabled = enabled;
+	if (enabled) {
+		if (fWasNavigable)
+			SetFlags(Flags() | B_NAVIGABLE);
+	} else {
+		fWasNavigable = (Flags() & B_NAVIGABLE) != 0;
+		SetFlags(Flags() & ~B_NAVIGABLE);
+		if (IsFocus())
+			BView::MakeFocus(false);
+	}
+	Invalidate();
+}
+
+
+status_t
+BControl::Invoke(BMessage* message)
+{
+	if (message == NULL)
+		message = Message();
+	if (message == NULL)
+		return B_BAD_VALUE;
+
+	BMessage copy(*message);
+	int64 now = std::chrono::duration_cast<std::chrono::microseconds>(
+		std::chrono::steady_clock::now().time_since_epoch()).count();
+	copy.AddInt64("when", now);
+	copy.AddPointer("source", this);
+	copy.AddInt32("be:value", fValue);
+	return BInvoker::Invoke(&copy);
+}
+
+
+BLooper*
+BControl::_DefaultLooper() const
+{
+	return Window();
+}

@@ -1,0 +1,228 @@
+#include "LineEditor.h"
+
+namespace {
+
+bool
+IsContinuation(unsigned char c)
+{
+	return (c & 0xC0) == 0x80;
+}
+
+
+// Length of the UTF-8 sequence starting with `lead`, or 1 for a byte that
+// cannot start one.
+int32
+SequenceLength(unsigned char lead)
+{
+	if (lead >= 0xF0 && lead <= 0xF4)
+		return 4;
+	if (lead >= 0xE0)
+		return lead <= 0xEF ? 3 : 1;
+	if (lead >= 0xC2)
+		return 2;
+	return 1;
+}
+
+}
+
+
+LineEditor::LineEditor()
+	:
+	fCaret(0),
+	fAnchor(0)
+{
+}
+
+
+void
+LineEditor::SetText(const std::string& text)
+{
+	fText = text;
+	fCaret = fAnchor = (int32)fText.size();
+}
+
+
+std::string
+LineEditor::SelectedText() const
+{
+	return fText.substr(SelectionStart(), SelectionEnd() - SelectionStart());
+}
+
+
+void
+LineEditor::SetCaret(int32 offset, bool extend)
+{
+	fCaret = _Clamp(offset);
+	if (!extend)
+		fAnchor = fCaret;
+}
+
+
+void
+LineEditor::Select(int32 start, int32 end)
+{
+	fAnchor = _Clamp(start);
+	fCaret = _Clamp(end);
+}
+
+
+void
+LineEditor::SelectAll()
+{
+	Select(0, (int32)fText.size());
+}
+
+
+void
+LineEditor::MoveLeft(bool extend)
+{
+	if (HasSelection() && !extend)
+		SetCaret(SelectionStart(), false);
+	else
+		SetCaret(PreviousCharacter(fCaret), extend);
+}
+
+
+void
+LineEditor::MoveRight(bool extend)
+{
+	if (HasSelection() && !extend)
+		SetCaret(SelectionEnd(), false);
+	else
+		SetCaret(NextCharacter(fCaret), extend);
+}
+
+
+void
+LineEditor::MoveHome(bool extend)
+{
+	SetCaret(0, extend);
+}
+
+
+void
+LineEditor::MoveEnd(bool extend)
+{
+	SetCaret((int32)fText.size(), extend);
+}
+
+
+bool
+LineEditor::Insert(const std::string& text)
+{
+	std::string line = OneLine(text);
+	bool changed = DeleteSelection();
+	if (line.empty())
+		return changed;
+	fText.insert(fCaret, line);
+	fCaret += (int32)line.size();
+	fAnchor = fCaret;
+	return true;
+}
+
+
+bool
+LineEditor::Backspace()
+{
+	if (HasSelection())
+		return DeleteSelection();
+	if (fCaret == 0)
+		return false;
+	int32 start = PreviousCharacter(fCaret);
+	fText.erase(start, fCaret - start);
+	fCaret = fAnchor = start;
+	return true;
+}
+
+
+bool
+LineEditor::Delete()
+{
+	if (HasSelection())
+		return DeleteSelection();
+	if (fCaret >= (int32)fText.size())
+		return false;
+	int32 end = NextCharacter(fCaret);
+	fText.erase(fCaret, end - fCaret);
+	return true;
+}
+
+
+bool
+LineEditor::DeleteSelection()
+{
+	if (!HasSelection())
+		return false;
+	int32 start = SelectionStart();
+	fText.erase(start, SelectionEnd() - start);
+	fCaret = fAnchor = start;
+	return true;
+}
+
+
+int32
+LineEditor::PreviousCharacter(int32 offset) const
+{
+	offset = _Clamp(offset);
+	if (offset == 0)
+		return 0;
+	// Step back over continuation bytes, but only as far as one sequence
+	// can reach, and only if the lead byte found really starts a sequence
+	// that long.
+	int32 start = offset - 1;
+	int32 back = 0;
+	while (start > 0 && back < 3 && IsContinuation((unsigned char)fText[start])) {
+		start--;
+		back++;
+	}
+	if (back > 0 && SequenceLength((unsigned char)fText[start]) == back + 1)
+		return start;
+	return offset - 1;
+}
+
+
+int32
+LineEditor::NextCharacter(int32 offset) const
+{
+	offset = _Clamp(offset);
+	int32 size = (int32)fText.size();
+	if (offset >= size)
+		return size;
+	int32 length = SequenceLength((unsigned char)fText[offset]);
+	if (offset + length > size)
+		return offset + 1;
+	for (int32 i = 1; i < length; i++) {
+		if (!IsContinuation((unsigned char)fText[offset + i]))
+			return offset + 1;
+	}
+	return offset + length;
+}
+
+
+std::string
+LineEditor::OneLine(const std::string& text)
+{
+	std::string line;
+	line.reserve(text.size());
+	for (size_t i = 0; i < text.size(); i++) {
+		unsigned char c = (unsigned char)text[i];
+		if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+			continue;
+		if (c == '\n' || c == '\r' || c == '\t')
+			line += ' ';
+		else if (c >= 0x20 && c != 0x7F)
+			line += (char)c;
+	}
+	return line;
+}
+
+
+int32
+LineEditor::_Clamp(int32 offset) const
+{
+	if (offset < 0)
+		return 0;
+	if (offset > (int32)fText.size())
+		return (int32)fText.size();
+	return offset;
+}

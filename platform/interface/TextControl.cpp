@@ -1,0 +1,459 @@
+#include <TextControl.h>
+
+#include "Clipboard.h"
+#include "ControlLook.h"
+#include "LineEditor.h"
+
+#include <Looper.h>
+#include <Window.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace {
+
+// From the field's edge to the text: the two-pixel bevel and a pixel of air.
+const float kTextInset = 3;
+// Between the label and the divider when no divider was set.
+const float kLabelGap = 6;
+
+rgb_color
+SelectionColor(bool focused)
+{
+	return focused ? make_color(170, 190, 235) : make_color(205, 205, 205);
+}
+
+}
+
+
+BTextControl::BTextControl(BRect frame, const char* name, const char* label,
+	const char* text, BMessage* message, uint32 resizingMode, uint32 flags)
+	:
+	BControl(frame, name, label, message, resizingMode, flags | B_WILL_DRAW),
+	fEditor(new LineEditor),
+	fDivider(0),
+	fScrollOffset(0),
+	fDragging(false),
+	fModified(false)
+{
+	if (label != NULL && label[0] != '\0')
+		fDivider = std::ceil(StringWidth(label)) + kLabelGap;
+	fEditor->SetText(text != NULL ? text : "");
+}
+
+
+BTextControl::~BTextControl()
+{
+	delete fEditor;
+}
+
+
+void
+BTextControl::Draw(BRect)
+{
+	BRect bounds = Bounds();
+	float baseline = ControlLook::CenteredBaseline(this, bounds);
+
+	// The label first: where a divider is set too small, the field is
+	// drawn over the end of the label rather than the other way round.
+	if (Label()[0] != '\0') {
+		SetHighColor(ControlLook::TextColor(IsEnabled()));
+		SetDrawingMode(B_OP_OVER);
+		DrawString(Label(), BPoint(bounds.left, baseline));
+		SetDrawingMode(B_OP_COPY);
+	}
+
+	uint32 flags = IsEnabled() ? ControlLook::kEnabled : 0;
+	bool focused = IsFocus() && IsEnabled();
+	if (focused)
+		flags |= ControlLook::kFocused;
+	ControlLook::DrawTextField(this, _FieldFrame(), ControlLook::PanelColor(), flags);
+
+	BRect textRect = _TextRect();
+	if (!textRect.IsValid())
+		return;
+	const std::string& text = fEditor->Text();
+	// Only whole characters that fit are drawn, so that text never runs
+	// over the field's edges.
+	int32 end = fScrollOffset;
+	while (end < (int32)text.size()) {
+		int32 next = fEditor->NextCharacter(end);
+		if (textRect.left + _WidthOf(fScrollOffset, next) > textRect.right + 1)
+			break;
+		end = next;
+	}
+
+	font_height fh;
+	GetFontHeight(&fh);
+	float top = baseline - std::ceil(fh.ascent);
+	float bottom = baseline + std::ceil(fh.descent) - 1;
+	if (fEditor->HasSelection()) {
+		int32 start = std::max(fEditor->SelectionStart(), fScrollOffset);
+		int32 stop = std::min(fEditor->SelectionEnd(), end);
+		if (start < stop) {
+			float left = textRect.left + _WidthOf(fScrollOffset, start);
+			float right = textRect.left + _WidthOf(fScrollOffset, stop) - 1;
+			SetHighColor(SelectionColor(focused));
+			FillRect(BRect(left, top, right, bottom));
+		}
+	}
+	if (end > fScrollOffset) {
+		SetHighColor(ControlLook::TextColor(IsEnabled()));
+		SetDrawingMode(B_OP_OVER);
+		DrawString(text.c_str() + fScrollOffset, end - fScrollOffset,
+			BPoint(textRect.left, baseline));
+		SetDrawingMode(B_OP_COPY);
+	}
+	if (focused && !fEditor->HasSelection()) {
+		float x = textRect.left + _WidthOf(fScrollOffset, fEditor->Caret());
+		x = std::min(std::floor(x), textRect.right);
+		SetHighColor(0, 0, 0);
+		FillRect(BRect(x, top, x, bottom));
+	}
+}
+
+
+void
+BTextControl::MouseDown(BPoint where)
+{
+	if (!IsEnabled())
+		return;
+	if (!IsFocus())
+		MakeFocus(true);
+	bool extend = (_Modifiers() & B_SHIFT_KEY) != 0;
+	fEditor->SetCaret(_OffsetAt(where.x), extend);
+	fDragging = true;
+	_ScrollToCaret();
+	Invalidate();
+}
+
+
+void
+BTextControl::MouseMoved(BPoint where, uint32, const BMessage*)
+{
+	if (!fDragging || !IsEnabled())
+		return;
+	int32 offset = _OffsetAt(where.x);
+	if (offset == fEditor->Caret())
+		return;
+	fEditor->SetCaret(offset, true);
+	_ScrollToCaret();
+	Invalidate();
+}
+
+
+void
+BTextControl::MouseUp(BPoint)
+{
+	fDragging = false;
+}
+
+
+void
+BTextControl::KeyDown(const char* bytes, int32 numBytes)
+{
+	if (!IsEnabled() || numBytes <= 0)
+		return;
+	uint32 mods = _Modifiers();
+	bool shift = (mods & B_SHIFT_KEY) != 0;
+	unsigned char c = (unsigned char)bytes[0];
+
+	if ((mods & B_COMMAND_KEY) != 0 && numBytes == 1) {
+		// Control characters are what a terminal-style keyboard gives
+		// for Ctrl+letter; the letter itself is what the kit expects.
+		char letter = c < 0x20 ? (char)(c + 'a' - 1) : (char)std::tolower(c);
+		switch (letter) {
+			case 'a':
+				SelectAll();
+				return;
+			case 'c':
+				Copy();
+				return;
+			case 'x':
+				Cut();
+				return;
+			case 'v':
+				Paste();
+				return;
+		}
+		BControl::KeyDown(bytes, numBytes);
+		return;
+	}
+
+	bool changed = false;
+	if (numBytes == 1) {
+		switch (c) {
+			case B_BACKSPACE:
+				changed = fEditor->Backspace();
+				break;
+			case B_DELETE:
+				changed = fEditor->Delete();
+				break;
+			case B_LEFT_ARROW:
+				fEditor->MoveLeft(shift);
+				break;
+			case B_RIGHT_ARROW:
+				fEditor->MoveRight(shift);
+				break;
+			case B_HOME:
+			case B_UP_ARROW:
+				fEditor->MoveHome(shift);
+				break;
+			case B_END:
+			case B_DOWN_ARROW:
+				fEditor->MoveEnd(shift);
+				break;
+			case B_ENTER:
+				if (fModified) {
+					fModified = false;
+					Invoke();
+				}
+				fEditor->SelectAll();
+				break;
+			default:
+				if (c < 0x20) {
+					// Tab, Escape and the like belong to the window.
+					BControl::KeyDown(bytes, numBytes);
+					return;
+				}
+				changed = fEditor->Insert(std::string(bytes, numBytes));
+				break;
+		}
+	} else {
+		changed = fEditor->Insert(std::string(bytes, numBytes));
+	}
+	if (changed)
+		_Edited();
+	_ScrollToCaret();
+	Invalidate();
+}
+
+
+void
+BTextControl::MakeFocus(bool focus)
+{
+	bool wasFocus = IsFocus();
+	BControl::MakeFocus(focus);
+	if (wasFocus && !IsFocus()) {
+		fDragging = false;
+		if (fModified) {
+			fModified = false;
+			Invoke();
+		}
+	} else if (!wasFocus && IsFocus()) {
+		// Arriving by keyboard selects the text, as fields do.
+		fEditor->SelectAll();
+		_ScrollToCaret();
+	}
+}
+
+
+void
+BTextControl::FrameResized(float width, float height)
+{
+	BControl::FrameResized(width, height);
+	_ScrollToCaret();
+	Invalidate();
+}
+
+
+void
+BTextControl::GetPreferredSize(float* width, float* height)
+{
+	font_height fh;
+	GetFontHeight(&fh);
+	if (width != NULL)
+		*width = std::max(Bounds().Width(), fDivider + 50);
+	if (height != NULL)
+		*height = std::ceil(fh.ascent + fh.descent) + 2 * kTextInset + 1;
+}
+
+
+void
+BTextControl::SetEnabled(bool enabled)
+{
+	if (!enabled)
+		fDragging = false;
+	BControl::SetEnabled(enabled);
+}
+
+
+void
+BTextControl::SetText(const char* text)
+{
+	fEditor->SetText(text != NULL ? text : "");
+	fScrollOffset = 0;
+	fModified = false;
+	_ScrollToCaret();
+	Invalidate();
+}
+
+
+const char*
+BTextControl::Text() const
+{
+	return fEditor->Text().c_str();
+}
+
+
+void
+BTextControl::SetDivider(float dividingLine)
+{
+	fDivider = dividingLine;
+	_ScrollToCaret();
+	Invalidate();
+}
+
+
+void
+BTextControl::Select(int32 start, int32 end)
+{
+	fEditor->Select(start, end);
+	_ScrollToCaret();
+	Invalidate();
+}
+
+
+void
+BTextControl::SelectAll()
+{
+	Select(0, (int32)fEditor->Text().size());
+}
+
+
+void
+BTextControl::GetSelection(int32* start, int32* end) const
+{
+	if (start != NULL)
+		*start = fEditor->SelectionStart();
+	if (end != NULL)
+		*end = fEditor->SelectionEnd();
+}
+
+
+void
+BTextControl::Cut()
+{
+	if (!fEditor->HasSelection())
+		return;
+	Copy();
+	fEditor->DeleteSelection();
+	_Edited();
+	_ScrollToCaret();
+	Invalidate();
+}
+
+
+void
+BTextControl::Copy()
+{
+	if (fEditor->HasSelection())
+		clipboard::SetText(fEditor->SelectedText());
+}
+
+
+void
+BTextControl::Paste()
+{
+	std::string text;
+	if (clipboard::GetText(&text) != B_OK)
+		return;
+	if (fEditor->Insert(text))
+		_Edited();
+	_ScrollToCaret();
+	Invalidate();
+}
+
+
+BRect
+BTextControl::_FieldFrame() const
+{
+	BRect frame = Bounds();
+	frame.left = std::max(frame.left, std::floor(fDivider));
+	return frame;
+}
+
+
+BRect
+BTextControl::_TextRect() const
+{
+	BRect rect = _FieldFrame();
+	rect.InsetBy(kTextInset, 0);
+	return rect;
+}
+
+
+float
+BTextControl::_WidthOf(int32 start, int32 end) const
+{
+	if (end <= start)
+		return 0;
+	return StringWidth(fEditor->Text().c_str() + start, end - start);
+}
+
+
+int32
+BTextControl::_OffsetAt(float x) const
+{
+	const std::string& text = fEditor->Text();
+	float origin = _TextRect().left;
+	if (x <= origin) {
+		// Left of the text: one character back, so that dragging to the
+		// left edge scrolls.
+		return fEditor->PreviousCharacter(fScrollOffset);
+	}
+	int32 offset = fScrollOffset;
+	float left = origin;
+	while (offset < (int32)text.size()) {
+		int32 next = fEditor->NextCharacter(offset);
+		float right = origin + _WidthOf(fScrollOffset, next);
+		if (x < (left + right) / 2)
+			return offset;
+		left = right;
+		offset = next;
+	}
+	return offset;
+}
+
+
+void
+BTextControl::_ScrollToCaret()
+{
+	BRect textRect = _TextRect();
+	float visible = textRect.Width() + 1;
+	const std::string& text = fEditor->Text();
+	int32 caret = fEditor->Caret();
+	if (fScrollOffset > (int32)text.size())
+		fScrollOffset = (int32)text.size();
+	if (caret < fScrollOffset)
+		fScrollOffset = caret;
+	while (fScrollOffset < caret && _WidthOf(fScrollOffset, caret) > visible)
+		fScrollOffset = fEditor->NextCharacter(fScrollOffset);
+	// Use room freed at the end to show more of the start.
+	while (fScrollOffset > 0) {
+		int32 previous = fEditor->PreviousCharacter(fScrollOffset);
+		if (_WidthOf(previous, (int32)text.size()) > visible)
+			break;
+		fScrollOffset = previous;
+	}
+}
+
+
+void
+BTextControl::_Edited()
+{
+	fModified = true;
+}
+
+
+uint32
+BTextControl::_Modifiers() const
+{
+	BLooper* looper = Looper();
+	BMessage* message = looper != NULL ? looper->CurrentMessage() : NULL;
+	int32 mods = 0;
+	if (message != NULL && message->FindInt32("modifiers", &mods) == B_OK)
+		return (uint32)mods;
+	return modifiers();
+}
