@@ -31,11 +31,15 @@ public:
 	void Help();
 
 private:
+	// The Terminal program as the command line names it.
+	const BString& _Terminal();
+
 	bool fArgvReceived;
 	bool fRefsReceived;
 	BDirectory* fTempDir;
 	FavoriteWindow* fWindow;
 	ScriptNames fScriptNames;
+	BString fTerminal;
 };
 
 // Ends the process with status -1 after one line on stderr saying what

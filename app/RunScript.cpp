@@ -19,11 +19,14 @@
 static const char* kTerminalPath = "/boot/beos/apps/Terminal";
 
 // The Terminal program: the build setting, else the adapter installed
-// beside the executable; CINDRAL_TERMINAL overrides both.
-static BString TerminalCommand(CindralApp* app)
+// beside the executable; CINDRAL_TERMINAL overrides both. It is the same
+// for every file of a run, so it is worked out once.
+const BString& CindralApp::_Terminal()
 {
+	BString& terminal = fTerminal;
+	if (terminal.Length() > 0)
+		return terminal;
 	const char* override = getenv("CINDRAL_TERMINAL");
-	BString terminal;
 	if (override != NULL && override[0] != '\0')
 		terminal = override;
 	else if (CINDRAL_TERMINAL_PATH[0] != '\0')
@@ -31,14 +34,14 @@ static BString TerminalCommand(CindralApp* app)
 	else {
 		app_info info;
 		BPath executable;
-		if (app->GetAppInfo(&info) == B_OK && executable.SetTo(&info.ref) == B_OK
+		if (GetAppInfo(&info) == B_OK && executable.SetTo(&info.ref) == B_OK
 			&& executable.GetParent(&executable) == B_OK) {
 			terminal = executable.Path();
 			terminal << "/cindral-terminal";
 		} else
 			terminal = kTerminalPath;
 	}
-	app->FullQuote(&terminal);
+	FullQuote(&terminal);
 	return terminal;
 }
 
@@ -76,7 +79,7 @@ void CindralApp::RunScript(const entry_ref* ref)
 	command.Prepend(" ");
 	command.Prepend(leaf);
 	command.Prepend(" -t ");
-	command.Prepend(TerminalCommand(this));
+	command.Prepend(_Terminal());
 	command << " &";
 	// What became of the Terminal is not ours to know; the shell has put
 	// it in the background by the time system() returns.
