@@ -294,7 +294,8 @@ static void* CopyOf(const void* data, size_t size)
 void* BResources::FindResource(type_code type, int32 id, size_t* size) const
 {
 	size_t found = 0;
-	void* copy = CopyOf(LoadResource(type, id, &found), found);
+	const void* data = LoadResource(type, id, &found);
+	void* copy = CopyOf(data, found);
 	if (copy != NULL && size != NULL)
 		*size = found;
 	return copy;
@@ -303,7 +304,8 @@ void* BResources::FindResource(type_code type, int32 id, size_t* size) const
 void* BResources::FindResource(type_code type, const char* name, size_t* size) const
 {
 	size_t found = 0;
-	void* copy = CopyOf(LoadResource(type, name, &found), found);
+	const void* data = LoadResource(type, name, &found);
+	void* copy = CopyOf(data, found);
 	if (copy != NULL && size != NULL)
 		*size = found;
 	return copy;
