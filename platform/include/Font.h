@@ -22,6 +22,12 @@ public:
 	BFont();
 	BFont(const BFont* font);
 	BFont(const BFont& font);
+	BFont& operator=(const BFont& font)
+	{
+		fSize = font.fSize;
+		fFace = font.fFace;
+		return *this;
+	}
 
 	void SetSize(float size);
 	float Size() const { return fSize; }

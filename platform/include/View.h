@@ -17,6 +17,10 @@ class BBitmap;
 class BMessage;
 class BWindow;
 
+namespace cindral {
+struct ViewInternals;
+}
+
 class BView : public BHandler {
 public:
 	BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags);
@@ -133,7 +137,11 @@ public:
 
 private:
 	friend class BWindow;
+	friend struct cindral::ViewInternals;
+public:
+	// Kit-internal.
 	struct Private;
+private:
 	Private* fPrivate;
 };
 

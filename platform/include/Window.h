@@ -11,6 +11,10 @@ class BButton;
 class BMenuBar;
 class BView;
 
+namespace cindral {
+struct WindowInternals;
+}
+
 enum window_type {
 	B_UNTYPED_WINDOW = 0,
 	B_TITLED_WINDOW = 1,
@@ -119,10 +123,14 @@ public:
 	void DisableUpdates();
 	void EnableUpdates();
 
-private:
+public:
+	// Kit-internal.
 	struct Private;
+
+private:
 	Private* fPrivate;
 	friend class BView;
+	friend struct cindral::WindowInternals;
 };
 
 #endif

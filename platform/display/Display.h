@@ -1,0 +1,30 @@
+// Which backend shows the windows, chosen once at the first Show():
+//   CINDRAL_DISPLAY=headless  the in-memory backend (tests);
+//   anything else, or unset   the SDL module beside the executable
+//                             (CINDRAL_MODULE_DIR overrides the folder).
+// There is no silent fall-back: a program asked to show a window where no
+// display can be opened says so and ends, rather than running unseen.
+#ifndef CINDRAL_DISPLAY_H
+#define CINDRAL_DISPLAY_H
+
+#include "DisplayBackend.h"
+
+#include <string>
+
+namespace cindral {
+
+class Display {
+public:
+	// The backend, started on the first call; NULL if none could be opened,
+	// with the reason in `error`.
+	static DisplayBackend* Backend(std::string* error = nullptr);
+	// The backend if one is running already, else NULL; starts nothing.
+	static DisplayBackend* Current();
+	// The backend, or a clear message on stderr and exit(1).
+	static DisplayBackend* BackendOrExit();
+	static bool IsHeadlessRequested();
+};
+
+} // namespace cindral
+
+#endif

@@ -1,0 +1,111 @@
+// The one narrow seam between the interface kit and whatever shows its
+// windows. The kit draws every window into a pixel buffer of its own and
+// hands finished frames to a DisplayWindow; the backend turns the user's
+// input into DisplayEvents for the window's DisplayClient. Backends are the
+// headless one (HeadlessBackend.h) and the SDL2 module (SdlBackend.cpp).
+//
+// This header is shared with the dlopen()ed SDL module, so it holds plain
+// types and abstract classes only.
+#ifndef CINDRAL_DISPLAY_BACKEND_H
+#define CINDRAL_DISPLAY_BACKEND_H
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+namespace cindral {
+
+// Input and window-manager happenings, in the window's content coordinates
+// (pixels from the content area's left top). The same events come from the
+// SDL backend and from the test harness.
+struct DisplayEvent {
+	enum Kind {
+		kMouseDown,
+		kMouseUp,
+		kMouseMoved,
+		kKeyDown,      // bytes: one UTF-8 character or one of the kit's key codes
+		kKeyUp,
+		kQuitRequested, // the close box, or SIGTERM
+		kMoved,        // x, y: the content's new screen position
+		kResized,      // width, height: the content's new size in pixels
+		kDrop,         // paths; x, y: where the pointer was
+		kActivated,    // active
+		kExposed,
+	};
+
+	Kind kind = kMouseMoved;
+	float x = 0;
+	float y = 0;
+	uint32_t buttons = 0;   // B_PRIMARY_MOUSE_BUTTON...
+	uint32_t modifiers = 0; // B_SHIFT_KEY...
+	int32_t clicks = 1;
+	std::string bytes;
+	uint32_t key = 0;       // the raw key code of the backend, 0 if none
+	int32_t width = 0;
+	int32_t height = 0;
+	bool active = false;
+	std::vector<std::string> paths;
+};
+
+// Implemented by the kit for every window. Called from the display's own
+// thread (or the test's); it must not block on a window's lock.
+class DisplayClient {
+public:
+	virtual ~DisplayClient() {}
+	virtual void HandleDisplayEvent(const DisplayEvent& event) = 0;
+};
+
+struct DisplayWindowSpec {
+	std::string title;
+	int32_t x = 0;       // content area, screen pixels
+	int32_t y = 0;
+	int32_t width = 1;   // pixels, not the kit's inclusive extents
+	int32_t height = 1;
+	bool resizable = true;
+	bool closable = true;
+	bool bordered = true;
+};
+
+class DisplayWindow {
+public:
+	virtual ~DisplayWindow() {}
+	virtual void SetTitle(const std::string& title) = 0;
+	virtual void MoveTo(int32_t x, int32_t y) = 0;
+	virtual void ResizeTo(int32_t width, int32_t height) = 0;
+	// Sizes in pixels; a user's resize beyond them is clamped by the kit too,
+	// since not every window manager honours them.
+	virtual void SetSizeLimits(int32_t minWidth, int32_t maxWidth,
+		int32_t minHeight, int32_t maxHeight) = 0;
+	virtual void Show() = 0;
+	virtual void Hide() = 0;
+	virtual void Activate() = 0;
+	// Copies a finished frame (0x00RRGGBB pixels, `stride` pixels a row).
+	virtual void Present(const uint32_t* pixels, int32_t width, int32_t height,
+		int32_t stride) = 0;
+};
+
+class DisplayBackend {
+public:
+	virtual ~DisplayBackend() {}
+	virtual const char* Name() const = 0;
+	// The window starts hidden, its content at spec's place and size.
+	virtual DisplayWindow* CreateWindow(const DisplayWindowSpec& spec,
+		DisplayClient* client) = 0;
+	// Once this returns, the client gets no more events.
+	virtual void DestroyWindow(DisplayWindow* window) = 0;
+	virtual bool Beep() = 0;
+	virtual void SetClipboardText(const std::string& text) = 0;
+	virtual std::string ClipboardText() = 0;
+};
+
+} // namespace cindral
+
+// The SDL module's one exported symbol: starts the display thread and SDL's
+// video; on failure returns NULL and says why in `error`.
+extern "C" {
+typedef cindral::DisplayBackend* (*cindral_display_open_function)(std::string* error);
+}
+#define CINDRAL_DISPLAY_OPEN_SYMBOL "cindral_display_sdl_open"
+
+#endif

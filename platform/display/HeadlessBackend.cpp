@@ -1,0 +1,176 @@
+#include "HeadlessBackend.h"
+
+#include <chrono>
+
+namespace cindral {
+
+HeadlessWindow::HeadlessWindow(const DisplayWindowSpec& spec, DisplayClient* client)
+	:
+	fSpec(spec),
+	fClient(client),
+	fVisible(false)
+{
+}
+
+void
+HeadlessWindow::SetTitle(const std::string& title)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fSpec.title = title;
+}
+
+void
+HeadlessWindow::MoveTo(int32_t x, int32_t y)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fSpec.x = x;
+	fSpec.y = y;
+}
+
+void
+HeadlessWindow::ResizeTo(int32_t width, int32_t height)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fSpec.width = width;
+	fSpec.height = height;
+}
+
+void
+HeadlessWindow::SetSizeLimits(int32_t, int32_t, int32_t, int32_t)
+{
+	// There is no window manager to tell; the kit clamps by itself.
+}
+
+void
+HeadlessWindow::Show()
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fVisible = true;
+}
+
+void
+HeadlessWindow::Hide()
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fVisible = false;
+}
+
+void
+HeadlessWindow::Activate()
+{
+}
+
+void
+HeadlessWindow::Present(const uint32_t* pixels, int32_t width, int32_t height,
+	int32_t stride)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fFrame.width = width;
+	fFrame.height = height;
+	fFrame.pixels.resize((size_t)width * height);
+	for (int32_t y = 0; y < height; y++) {
+		std::copy(pixels + (size_t)y * stride, pixels + (size_t)y * stride + width,
+			fFrame.pixels.begin() + (size_t)y * width);
+	}
+	fFrame.serial++;
+	fFrameCame.notify_all();
+}
+
+HeadlessWindow::Frame
+HeadlessWindow::LastFrame() const
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fFrame;
+}
+
+bool
+HeadlessWindow::WaitForFrame(uint64_t serial, int milliseconds) const
+{
+	std::unique_lock<std::mutex> guard(fLock);
+	return fFrameCame.wait_for(guard, std::chrono::milliseconds(milliseconds),
+		[&] { return fFrame.serial > serial; });
+}
+
+bool
+HeadlessWindow::IsVisible() const
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fVisible;
+}
+
+std::string
+HeadlessWindow::Title() const
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fSpec.title;
+}
+
+void
+HeadlessWindow::GetPlace(int32_t* x, int32_t* y, int32_t* width, int32_t* height) const
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	*x = fSpec.x;
+	*y = fSpec.y;
+	*width = fSpec.width;
+	*height = fSpec.height;
+}
+
+void
+HeadlessWindow::Inject(const DisplayEvent& event)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	if (event.kind == DisplayEvent::kResized) {
+		fSpec.width = event.width;
+		fSpec.height = event.height;
+	} else if (event.kind == DisplayEvent::kMoved) {
+		fSpec.x = (int32_t)event.x;
+		fSpec.y = (int32_t)event.y;
+	}
+	if (fClient != nullptr)
+		fClient->HandleDisplayEvent(event);
+}
+
+void
+HeadlessWindow::Detach()
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fClient = nullptr;
+}
+
+HeadlessBackend*
+HeadlessBackend::Instance()
+{
+	// Never destroyed: windows may be torn down during exit.
+	static HeadlessBackend* sInstance = new HeadlessBackend;
+	return sInstance;
+}
+
+DisplayWindow*
+HeadlessBackend::CreateWindow(const DisplayWindowSpec& spec, DisplayClient* client)
+{
+	return new HeadlessWindow(spec, client);
+}
+
+void
+HeadlessBackend::DestroyWindow(DisplayWindow* window)
+{
+	HeadlessWindow* headless = static_cast<HeadlessWindow*>(window);
+	headless->Detach();
+	delete headless;
+}
+
+void
+HeadlessBackend::SetClipboardText(const std::string& text)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fClipboard = text;
+}
+
+std::string
+HeadlessBackend::ClipboardText()
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fClipboard;
+}
+
+} // namespace cindral

@@ -1,0 +1,75 @@
+// The display without a screen: every window keeps its last presented frame
+// in memory, and tests feed input through Inject(), which reaches the
+// window exactly as the SDL backend's events do.
+#ifndef CINDRAL_HEADLESS_BACKEND_H
+#define CINDRAL_HEADLESS_BACKEND_H
+
+#include "DisplayBackend.h"
+
+#include <condition_variable>
+#include <mutex>
+
+namespace cindral {
+
+class HeadlessWindow : public DisplayWindow {
+public:
+	HeadlessWindow(const DisplayWindowSpec& spec, DisplayClient* client);
+
+	void SetTitle(const std::string& title) override;
+	void MoveTo(int32_t x, int32_t y) override;
+	void ResizeTo(int32_t width, int32_t height) override;
+	void SetSizeLimits(int32_t minWidth, int32_t maxWidth,
+		int32_t minHeight, int32_t maxHeight) override;
+	void Show() override;
+	void Hide() override;
+	void Activate() override;
+	void Present(const uint32_t* pixels, int32_t width, int32_t height,
+		int32_t stride) override;
+
+	// What the screen would show.
+	struct Frame {
+		int32_t width = 0;
+		int32_t height = 0;
+		std::vector<uint32_t> pixels;
+		uint64_t serial = 0;
+	};
+	Frame LastFrame() const;
+	// Waits until a frame newer than `serial` came, or the time-out.
+	bool WaitForFrame(uint64_t serial, int milliseconds) const;
+
+	bool IsVisible() const;
+	std::string Title() const;
+	void GetPlace(int32_t* x, int32_t* y, int32_t* width, int32_t* height) const;
+
+	void Inject(const DisplayEvent& event);
+	void Detach();
+
+private:
+	mutable std::mutex fLock;
+	mutable std::condition_variable fFrameCame;
+	DisplayWindowSpec fSpec;
+	DisplayClient* fClient;
+	bool fVisible;
+	Frame fFrame;
+};
+
+class HeadlessBackend : public DisplayBackend {
+public:
+	static HeadlessBackend* Instance();
+
+	const char* Name() const override { return "headless"; }
+	DisplayWindow* CreateWindow(const DisplayWindowSpec& spec,
+		DisplayClient* client) override;
+	void DestroyWindow(DisplayWindow* window) override;
+	bool Beep() override { return false; }
+	void SetClipboardText(const std::string& text) override;
+	std::string ClipboardText() override;
+
+private:
+	std::mutex fLock;
+	std::string fClipboard;
+};
+
+} // namespace cindral
+
+#endif

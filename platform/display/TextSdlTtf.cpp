@@ -1,0 +1,110 @@
+// libcindral-text.so: SDL2_ttf without SDL's video. TTF_Init and opening or
+// closing a face touch FreeType's shared library object, so they are
+// serialised; rendering with a face of one's own is safe in any thread.
+#include "TextModule.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <mutex>
+
+static std::mutex sLock;
+static bool sInitialised = false;
+
+static void*
+open_font(const char* path, int pixelSize)
+{
+	std::lock_guard<std::mutex> guard(sLock);
+	if (!sInitialised) {
+		if (TTF_Init() != 0)
+			return nullptr;
+		sInitialised = true;
+	}
+	TTF_Font* font = TTF_OpenFont(path, pixelSize);
+	if (font != nullptr)
+		TTF_SetFontHinting(font, TTF_HINTING_NORMAL);
+	return font;
+}
+
+static void
+close_font(void* font)
+{
+	std::lock_guard<std::mutex> guard(sLock);
+	TTF_CloseFont(static_cast<TTF_Font*>(font));
+}
+
+static void
+metrics(void* handle, int* ascent, int* descent, int* height, int* lineSkip)
+{
+	TTF_Font* font = static_cast<TTF_Font*>(handle);
+	*ascent = TTF_FontAscent(font);
+	*descent = -TTF_FontDescent(font);
+	*height = TTF_FontHeight(font);
+	*lineSkip = TTF_FontLineSkip(font);
+}
+
+static int
+measure(void* handle, const char* utf8)
+{
+	int width = 0;
+	int height = 0;
+	if (utf8[0] == '\0')
+		return 0;
+	if (TTF_SizeUTF8(static_cast<TTF_Font*>(handle), utf8, &width, &height) != 0)
+		return -1;
+	return width;
+}
+
+static int
+render(void* handle, const char* utf8, uint8_t** coverage, int* width, int* height)
+{
+	*coverage = nullptr;
+	*width = 0;
+	*height = 0;
+	if (utf8[0] == '\0')
+		return 0;
+	SDL_Color white = {255, 255, 255, 255};
+	SDL_Surface* surface = TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(handle),
+		utf8, white);
+	if (surface == nullptr)
+		return -1;
+	// Blended text is ARGB8888 white with the coverage in alpha.
+	uint8_t* bytes = static_cast<uint8_t*>(malloc((size_t)surface->w * surface->h + 1));
+	if (bytes == nullptr) {
+		SDL_FreeSurface(surface);
+		return -1;
+	}
+	SDL_LockSurface(surface);
+	for (int y = 0; y < surface->h; y++) {
+		const uint32_t* row = reinterpret_cast<const uint32_t*>(
+			static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+		for (int x = 0; x < surface->w; x++)
+			bytes[y * surface->w + x] = (uint8_t)(row[x] >> 24);
+	}
+	SDL_UnlockSurface(surface);
+	*width = surface->w;
+	*height = surface->h;
+	*coverage = bytes;
+	SDL_FreeSurface(surface);
+	return 0;
+}
+
+static void
+free_coverage(uint8_t* coverage)
+{
+	free(coverage);
+}
+
+static const cindral_text_api kApi = {
+	CINDRAL_TEXT_API_VERSION, open_font, close_font, metrics, measure, render,
+	free_coverage,
+};
+
+extern "C" __attribute__((visibility("default"))) const cindral_text_api*
+cindral_text_api()
+{
+	return &kApi;
+}

@@ -1,0 +1,65 @@
+// A window's pixel buffer (0x00RRGGBB) and the raster operations the views
+// draw with. Every operation takes the clipping region in pixels; rows are
+// filled with plain loops, which beat any general blitter at these sizes.
+#ifndef CINDRAL_CANVAS_H
+#define CINDRAL_CANVAS_H
+
+#include <GraphicsDefs.h>
+
+#include "Region.h"
+
+#include <vector>
+
+class BBitmap;
+
+namespace cindral {
+
+struct TextImage;
+
+class Canvas {
+public:
+	void SetSize(int32_t width, int32_t height);
+	int32_t Width() const { return fWidth; }
+	int32_t Height() const { return fHeight; }
+	const uint32_t* Pixels() const { return fPixels.data(); }
+	uint32_t PixelAt(int32_t x, int32_t y) const { return fPixels[(size_t)y * fWidth + x]; }
+	PixelRect BoundsRect() const { return PixelRect(0, 0, fWidth, fHeight); }
+
+	// Patterned fill: bits set take `high`, clear ones `low`; in B_OP_OVER
+	// (and B_OP_ERASE's inverse) the other colour leaves the pixel alone.
+	void Fill(const Region& clip, const PixelRect& rect, rgb_color high, rgb_color low,
+		const pattern& p, drawing_mode mode);
+	void Invert(const Region& clip, const PixelRect& rect);
+	void Line(const Region& clip, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+		rgb_color high, rgb_color low, const pattern& p, drawing_mode mode);
+	// Text coverage blended in `color`, the image's left top at (x, y).
+	void Text(const Region& clip, int32_t x, int32_t y, const TextImage& image,
+		rgb_color color);
+	// The source rectangle of the bitmap (its own pixel coordinates) scaled
+	// to the destination rectangle.
+	void Bitmap(const Region& clip, const BBitmap& bitmap, const PixelRect& source,
+		const PixelRect& destination, drawing_mode mode);
+
+private:
+	void _Plot(const Region& clip, int32_t x, int32_t y, uint32_t color);
+
+	int32_t fWidth = 0;
+	int32_t fHeight = 0;
+	std::vector<uint32_t> fPixels;
+};
+
+inline uint32_t
+pack_color(rgb_color c)
+{
+	return ((uint32_t)c.red << 16) | ((uint32_t)c.green << 8) | c.blue;
+}
+
+inline rgb_color
+unpack_color(uint32_t p)
+{
+	return make_color((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
+}
+
+} // namespace cindral
+
+#endif

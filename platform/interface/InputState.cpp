@@ -1,0 +1,3 @@
+#include "InputState.h"
+
+std::atomic<uint32> cindral::InputState::sModifiers(0);

@@ -1,0 +1,35 @@
+// Measuring and rasterising text for BFont and BView. Each thread opens its
+// own faces through the text module and keeps its own caches of widths and
+// of rendered strings, so a redraw of unchanged text costs a blend only.
+#ifndef CINDRAL_TEXT_ENGINE_H
+#define CINDRAL_TEXT_ENGINE_H
+
+#include <Font.h>
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+namespace cindral {
+
+struct TextImage {
+	int32_t width = 0;
+	int32_t height = 0;  // the font's height; row 0 is the ascent line
+	std::vector<uint8_t> coverage;
+};
+
+class TextEngine {
+public:
+	static float Width(const BFont& font, const char* text, int32 length);
+	static void Height(const BFont& font, font_height* height);
+	// The rendered text, owned by this thread's cache; valid until the
+	// thread's next call into the engine.
+	static const TextImage* Render(const BFont& font, const char* text, int32 length);
+	// Whether real glyphs are there (the text module and the fonts loaded).
+	static bool HasFonts();
+};
+
+} // namespace cindral
+
+#endif

@@ -1,0 +1,392 @@
+// BView's drawing state and operations. Every operation draws straight into
+// the window's pixel buffer, clipped to the part of the view that shows:
+// inside the view and its ancestors, outside its children, and during an
+// update inside the part being redrawn.
+#include <View.h>
+
+#include <Bitmap.h>
+#include <Window.h>
+
+#include "Canvas.h"
+#include "TextEngine.h"
+#include "ViewPrivate.h"
+#include "WindowPrivate.h"
+
+#include <string.h>
+
+using cindral::Canvas;
+using cindral::PixelRect;
+using cindral::Region;
+using cindral::WindowInternals;
+using cindral::pixel_of;
+
+static inline BView::Private*
+P(const BView* view)
+{
+	return cindral::ViewInternals::P(view);
+}
+
+static PixelRect
+pixel_rect(BRect rect, float ox, float oy)
+{
+	return PixelRect(pixel_of(rect.left + ox), pixel_of(rect.top + oy),
+		pixel_of(rect.right + ox) + 1, pixel_of(rect.bottom + oy) + 1);
+}
+
+bool
+cindral::ViewInternals::Prepare(const BView* view, Canvas** canvas)
+{
+	BView::Private* p = P(view);
+	BWindow* window = p->window;
+	if (window == NULL || view->IsHidden())
+		return false;
+	*canvas = WindowInternals::PrepareCanvas(window);
+	uint64 generation = WindowInternals::Generation(window);
+	if (p->cacheGeneration == generation)
+		return true;
+	p->cacheGeneration = generation;
+	float ox = 0;
+	float oy = 0;
+	for (const BView* v = view; !P(v)->isTopView; v = P(v)->parent) {
+		ox += P(v)->frame.left;
+		oy += P(v)->frame.top;
+	}
+	p->originX = ox;
+	p->originY = oy;
+	p->clip.Set((*canvas)->BoundsRect());
+	// Inside each ancestor: walk up with the ancestors' own origins.
+	float ax = ox;
+	float ay = oy;
+	for (const BView* v = view; !P(v)->isTopView; v = P(v)->parent) {
+		p->clip.IntersectWith(pixel_rect(BRect(0, 0, P(v)->frame.Width(),
+			P(v)->frame.Height()), ax, ay));
+		ax -= P(v)->frame.left;
+		ay -= P(v)->frame.top;
+	}
+	for (const BView* child : p->children) {
+		if (!P(child)->hidden)
+			p->clip.Exclude(pixel_rect(P(child)->frame, ox, oy));
+	}
+	if (const Region* update = WindowInternals::RenderClip(window))
+		p->clip.IntersectWith(*update);
+	return true;
+}
+
+static void
+done(const BView* view, const PixelRect& rect)
+{
+	WindowInternals::DrawingDone(P(view)->window, rect);
+}
+
+void
+BView::SetViewColor(rgb_color color)
+{
+	fPrivate->viewColor = color;
+}
+
+void
+BView::SetViewColor(uint8 r, uint8 g, uint8 b, uint8 a)
+{
+	SetViewColor(make_color(r, g, b, a));
+}
+
+rgb_color
+BView::ViewColor() const
+{
+	return fPrivate->viewColor;
+}
+
+void
+BView::SetHighColor(rgb_color color)
+{
+	fPrivate->highColor = color;
+}
+
+void
+BView::SetHighColor(uint8 r, uint8 g, uint8 b, uint8 a)
+{
+	SetHighColor(make_color(r, g, b, a));
+}
+
+rgb_color
+BView::HighColor() const
+{
+	return fPrivate->highColor;
+}
+
+void
+BView::SetLowColor(rgb_color color)
+{
+	fPrivate->lowColor = color;
+}
+
+void
+BView::SetLowColor(uint8 r, uint8 g, uint8 b, uint8 a)
+{
+	SetLowColor(make_color(r, g, b, a));
+}
+
+rgb_color
+BView::LowColor() const
+{
+	return fPrivate->lowColor;
+}
+
+void
+BView::SetDrawingMode(drawing_mode mode)
+{
+	fPrivate->drawingMode = mode;
+}
+
+drawing_mode
+BView::DrawingMode() const
+{
+	return fPrivate->drawingMode;
+}
+
+void
+BView::SetPenSize(float size)
+{
+	fPrivate->penSize = size > 0 ? size : 1;
+}
+
+float
+BView::PenSize() const
+{
+	return fPrivate->penSize;
+}
+
+void
+BView::MovePenTo(BPoint point)
+{
+	fPrivate->pen = point;
+}
+
+void
+BView::MovePenTo(float x, float y)
+{
+	fPrivate->pen.Set(x, y);
+}
+
+void
+BView::MovePenBy(float x, float y)
+{
+	fPrivate->pen.x += x;
+	fPrivate->pen.y += y;
+}
+
+BPoint
+BView::PenLocation() const
+{
+	return fPrivate->pen;
+}
+
+void
+BView::SetFont(const BFont* font, uint32)
+{
+	if (font != NULL)
+		fPrivate->font = *font;
+}
+
+void
+BView::GetFont(BFont* font) const
+{
+	*font = fPrivate->font;
+}
+
+void
+BView::SetFontSize(float size)
+{
+	fPrivate->font.SetSize(size);
+}
+
+void
+BView::GetFontHeight(font_height* height) const
+{
+	fPrivate->font.GetHeight(height);
+}
+
+float
+BView::StringWidth(const char* string) const
+{
+	return fPrivate->font.StringWidth(string);
+}
+
+float
+BView::StringWidth(const char* string, int32 length) const
+{
+	return fPrivate->font.StringWidth(string, length);
+}
+
+void
+BView::StrokeLine(BPoint toPoint, const pattern& p)
+{
+	StrokeLine(fPrivate->pen, toPoint, p);
+}
+
+void
+BView::StrokeLine(BPoint start, BPoint end, const pattern& p)
+{
+	fPrivate->pen = end;
+	Canvas* canvas;
+	if (!cindral::ViewInternals::Prepare(this, &canvas))
+		return;
+	float ox = fPrivate->originX;
+	float oy = fPrivate->originY;
+	int32 x0 = pixel_of(start.x + ox);
+	int32 y0 = pixel_of(start.y + oy);
+	int32 x1 = pixel_of(end.x + ox);
+	int32 y1 = pixel_of(end.y + oy);
+	int32 extra = (int32)fPrivate->penSize - 1;
+	if (extra > 0 && (x0 == x1 || y0 == y1)) {
+		// Thick straight lines grow to the right and down, like a square pen.
+		PixelRect r(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1 + extra,
+			std::max(y0, y1) + 1 + extra);
+		canvas->Fill(fPrivate->clip, r, fPrivate->highColor, fPrivate->lowColor, p,
+			fPrivate->drawingMode);
+	} else {
+		canvas->Line(fPrivate->clip, x0, y0, x1, y1, fPrivate->highColor,
+			fPrivate->lowColor, p, fPrivate->drawingMode);
+	}
+	done(this, PixelRect(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1 + extra,
+		std::max(y0, y1) + 1 + extra));
+}
+
+void
+BView::StrokeRect(BRect rect, const pattern& p)
+{
+	if (!rect.IsValid())
+		return;
+	BPoint pen = fPrivate->pen;
+	StrokeLine(rect.LeftTop(), rect.RightTop(), p);
+	StrokeLine(rect.RightTop(), rect.RightBottom(), p);
+	StrokeLine(rect.RightBottom(), rect.LeftBottom(), p);
+	StrokeLine(rect.LeftBottom(), rect.LeftTop(), p);
+	fPrivate->pen = pen;
+}
+
+void
+BView::FillRect(BRect rect, const pattern& p)
+{
+	if (!rect.IsValid())
+		return;
+	Canvas* canvas;
+	if (!cindral::ViewInternals::Prepare(this, &canvas))
+		return;
+	PixelRect r = pixel_rect(rect, fPrivate->originX, fPrivate->originY);
+	canvas->Fill(fPrivate->clip, r, fPrivate->highColor, fPrivate->lowColor, p,
+		fPrivate->drawingMode);
+	done(this, r);
+}
+
+void
+BView::InvertRect(BRect rect)
+{
+	if (!rect.IsValid())
+		return;
+	Canvas* canvas;
+	if (!cindral::ViewInternals::Prepare(this, &canvas))
+		return;
+	PixelRect r = pixel_rect(rect, fPrivate->originX, fPrivate->originY);
+	canvas->Invert(fPrivate->clip, r);
+	done(this, r);
+}
+
+void
+BView::DrawString(const char* string, BPoint location)
+{
+	if (string != NULL)
+		DrawString(string, (int32)strlen(string), location);
+}
+
+void
+BView::DrawString(const char* string)
+{
+	DrawString(string, fPrivate->pen);
+}
+
+void
+BView::DrawString(const char* string, int32 length, BPoint location)
+{
+	if (string == NULL || length <= 0)
+		return;
+	length = (int32)strnlen(string, length);
+	fPrivate->pen.Set(location.x + StringWidth(string, length), location.y);
+	Canvas* canvas;
+	if (!cindral::ViewInternals::Prepare(this, &canvas))
+		return;
+	const cindral::TextImage* image = cindral::TextEngine::Render(fPrivate->font,
+		string, length);
+	if (image == NULL)
+		return;
+	font_height height;
+	fPrivate->font.GetHeight(&height);
+	// The baseline row is the last row of ink of letters without descenders.
+	int32 x = pixel_of(location.x + fPrivate->originX);
+	int32 y = pixel_of(location.y + fPrivate->originY) - (int32)height.ascent + 1;
+	canvas->Text(fPrivate->clip, x, y, *image, fPrivate->highColor);
+	done(this, PixelRect(x, y, x + image->width, y + image->height));
+}
+
+void
+BView::DrawBitmap(const BBitmap* bitmap, BRect srcRect, BRect dstRect)
+{
+	if (bitmap == NULL || !srcRect.IsValid() || !dstRect.IsValid())
+		return;
+	Canvas* canvas;
+	if (!cindral::ViewInternals::Prepare(this, &canvas))
+		return;
+	BRect bounds = bitmap->Bounds();
+	PixelRect source = pixel_rect(srcRect, -bounds.left, -bounds.top);
+	PixelRect destination = pixel_rect(dstRect, fPrivate->originX, fPrivate->originY);
+	canvas->Bitmap(fPrivate->clip, *bitmap, source, destination, fPrivate->drawingMode);
+	done(this, destination);
+}
+
+void
+BView::DrawBitmap(const BBitmap* bitmap, BRect dstRect)
+{
+	if (bitmap != NULL)
+		DrawBitmap(bitmap, bitmap->Bounds(), dstRect);
+}
+
+void
+BView::DrawBitmap(const BBitmap* bitmap, BPoint where)
+{
+	if (bitmap == NULL)
+		return;
+	BRect bounds = bitmap->Bounds();
+	DrawBitmap(bitmap, bounds, bounds.OffsetToCopy(where.x, where.y));
+}
+
+void
+BView::DrawBitmap(const BBitmap* bitmap)
+{
+	DrawBitmap(bitmap, fPrivate->pen);
+}
+
+void
+BView::Invalidate(BRect rect)
+{
+	Canvas* canvas;
+	if (!rect.IsValid() || !cindral::ViewInternals::Prepare(this, &canvas))
+		return;
+	WindowInternals::Invalidate(fPrivate->window,
+		pixel_rect(rect, fPrivate->originX, fPrivate->originY));
+}
+
+void
+BView::Invalidate()
+{
+	Invalidate(Bounds());
+}
+
+void
+BView::Sync() const
+{
+}
+
+void
+BView::Flush() const
+{
+}

@@ -1,0 +1,573 @@
+// BWindow: its life, its place on the display and the redraw of its views.
+// Input and message routing are in WindowInput.cpp.
+#include <Window.h>
+
+#include <Application.h>
+#include <View.h>
+
+#include "Display.h"
+#include "ViewPrivate.h"
+#include "WindowPrivate.h"
+
+#include <math.h>
+
+#include <algorithm>
+
+using cindral::Display;
+using cindral::PixelRect;
+using cindral::WindowInternals;
+
+static const float kLimit = 32768;
+
+// The root of the view tree: covers the window, never seen by the program.
+class TopView : public BView {
+public:
+	TopView(BRect frame)
+		:
+		BView(frame, "_top_", B_FOLLOW_ALL_SIDES, 0)
+	{
+		cindral::ViewInternals::P(this)->isTopView = true;
+		SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
+	}
+};
+
+static int32
+pixels(float extent)
+{
+	return (int32)floorf(extent + 0.5f) + 1;
+}
+
+static void
+init_window(BWindow* window, BWindow::Private* p, BRect frame, const char* title)
+{
+	p->frame = frame;
+	p->title = title != NULL ? title : "";
+	p->top = new TopView(BRect(0, 0, frame.Width(), frame.Height()));
+	cindral::ViewInternals::P(p->top)->window = window;
+	window->AddHandler(p->top);
+	p->top->SetNextHandler(window);
+	if (be_app != NULL) {
+		be_app->_RegisterWindow(window);
+		p->registered = true;
+	}
+}
+
+BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
+	uint32)
+	:
+	BLooper(title),
+	fPrivate(new Private(this))
+{
+	fPrivate->type = type;
+	fPrivate->flags = flags;
+	switch (type) {
+		case B_MODAL_WINDOW:
+			fPrivate->look = B_MODAL_WINDOW_LOOK;
+			fPrivate->feel = B_MODAL_APP_WINDOW_FEEL;
+			break;
+		case B_BORDERED_WINDOW:
+			fPrivate->look = B_BORDERED_WINDOW_LOOK;
+			break;
+		case B_FLOATING_WINDOW:
+			fPrivate->look = B_FLOATING_WINDOW_LOOK;
+			fPrivate->feel = B_FLOATING_APP_WINDOW_FEEL;
+			break;
+		case B_DOCUMENT_WINDOW:
+			fPrivate->look = B_DOCUMENT_WINDOW_LOOK;
+			break;
+		default:
+			fPrivate->look = B_TITLED_WINDOW_LOOK;
+			break;
+	}
+	init_window(this, fPrivate, frame, title);
+}
+
+BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel feel,
+	uint32 flags, uint32)
+	:
+	BLooper(title),
+	fPrivate(new Private(this))
+{
+	fPrivate->look = look;
+	fPrivate->feel = feel;
+	fPrivate->flags = flags;
+	fPrivate->type = feel == B_MODAL_APP_WINDOW_FEEL ? B_MODAL_WINDOW : B_TITLED_WINDOW;
+	init_window(this, fPrivate, frame, title);
+}
+
+BWindow::~BWindow()
+{
+	fPrivate->quitting = true;
+	if (fPrivate->display != NULL) {
+		Display::Current()->DestroyWindow(fPrivate->display);
+		fPrivate->display = NULL;
+	}
+	if (fPrivate->registered && be_app != NULL)
+		be_app->_UnregisterWindow(this);
+	fPrivate->registered = false;
+	BView* top = fPrivate->top;
+	while (top->CountChildren() > 0) {
+		BView* child = top->ChildAt(top->CountChildren() - 1);
+		top->RemoveChild(child);
+		delete child;
+	}
+	RemoveHandler(top);
+	delete top;
+	for (cindral::Shortcut& shortcut : fPrivate->shortcuts)
+		delete shortcut.message;
+	delete fPrivate;
+}
+
+static cindral::DisplayWindowSpec
+display_spec(BWindow::Private* p)
+{
+	cindral::DisplayWindowSpec spec;
+	spec.title = p->title;
+	spec.x = (int32)floorf(p->frame.left + 0.5f);
+	spec.y = (int32)floorf(p->frame.top + 0.5f);
+	spec.width = pixels(p->frame.Width());
+	spec.height = pixels(p->frame.Height());
+	spec.resizable = (p->flags & B_NOT_RESIZABLE) == 0
+		&& (p->flags & (B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE))
+			!= (B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE);
+	spec.closable = (p->flags & B_NOT_CLOSABLE) == 0;
+	spec.bordered = p->look != B_NO_BORDER_WINDOW_LOOK;
+	return spec;
+}
+
+// What the window manager is told: the limits, narrowed to the current
+// extent along a direction the user may not resize.
+static void
+sync_display_limits(BWindow::Private* p)
+{
+	if (p->display == NULL)
+		return;
+	float minWidth = p->minWidth;
+	float maxWidth = p->maxWidth;
+	float minHeight = p->minHeight;
+	float maxHeight = p->maxHeight;
+	bool fixed = (p->flags & B_NOT_RESIZABLE) != 0;
+	if (fixed || (p->flags & B_NOT_H_RESIZABLE) != 0)
+		minWidth = maxWidth = p->frame.Width();
+	if (fixed || (p->flags & B_NOT_V_RESIZABLE) != 0)
+		minHeight = maxHeight = p->frame.Height();
+	p->display->SetSizeLimits(pixels(minWidth), pixels(std::min(maxWidth, kLimit)),
+		pixels(minHeight), pixels(std::min(maxHeight, kLimit)));
+}
+
+void
+BWindow::Show()
+{
+	Lock();
+	bool first = !fPrivate->shownOnce;
+	if (first) {
+		fPrivate->shownOnce = true;
+		cindral::DisplayBackend* backend = Display::BackendOrExit();
+		fPrivate->display = backend->CreateWindow(display_spec(fPrivate), &fPrivate->client);
+		sync_display_limits(fPrivate);
+	}
+	fPrivate->showLevel--;
+	bool appears = fPrivate->showLevel == 0;
+	Unlock();
+	if (first && !IsRunning())
+		Run();
+	// The window appears with its first frame drawn, in its own thread.
+	if (appears)
+		PostMessage(cindral::kMsgShow, this);
+}
+
+void
+BWindow::Hide()
+{
+	Lock();
+	fPrivate->showLevel++;
+	if (fPrivate->showLevel == 1 && fPrivate->display != NULL)
+		fPrivate->display->Hide();
+	Unlock();
+}
+
+bool
+BWindow::IsHidden() const
+{
+	return fPrivate->showLevel > 0;
+}
+
+void
+BWindow::Quit()
+{
+	fPrivate->quitting = true;
+	if (fPrivate->display != NULL) {
+		Display::Current()->DestroyWindow(fPrivate->display);
+		fPrivate->display = NULL;
+	}
+	if (fPrivate->registered && be_app != NULL)
+		be_app->_UnregisterWindow(this);
+	fPrivate->registered = false;
+	BLooper::Quit();
+}
+
+bool
+BWindow::QuitRequested()
+{
+	return true;
+}
+
+void
+BWindow::FrameMoved(BPoint)
+{
+}
+
+void
+BWindow::FrameResized(float, float)
+{
+}
+
+void
+BWindow::WindowActivated(bool)
+{
+}
+
+thread_id
+BWindow::Run()
+{
+	return BLooper::Run();
+}
+
+void
+BWindow::AddChild(BView* child, BView* before)
+{
+	fPrivate->top->AddChild(child, before);
+}
+
+bool
+BWindow::RemoveChild(BView* child)
+{
+	return fPrivate->top->RemoveChild(child);
+}
+
+int32
+BWindow::CountChildren() const
+{
+	return fPrivate->top->CountChildren();
+}
+
+BView*
+BWindow::ChildAt(int32 index) const
+{
+	return fPrivate->top->ChildAt(index);
+}
+
+BView*
+BWindow::FindView(const char* name) const
+{
+	return fPrivate->top->FindView(name);
+}
+
+static BView*
+view_at(BView* view, BPoint where)
+{
+	// Children added later lie on top.
+	for (int32 i = view->CountChildren() - 1; i >= 0; i--) {
+		BView* child = view->ChildAt(i);
+		if (cindral::ViewInternals::P(child)->hidden)
+			continue;
+		BRect frame = child->Frame();
+		BRect area(frame.left, frame.top, frame.right + 1, frame.bottom + 1);
+		if (where.x >= area.left && where.x < area.right && where.y >= area.top
+			&& where.y < area.bottom) {
+			return view_at(child, child->ConvertFromParent(where));
+		}
+	}
+	return view;
+}
+
+BView*
+BWindow::FindView(BPoint point) const
+{
+	BView* view = view_at(fPrivate->top, point);
+	return view == fPrivate->top ? NULL : view;
+}
+
+BView*
+BWindow::CurrentFocus() const
+{
+	return fPrivate->focus;
+}
+
+BView*
+BWindow::LastMouseMovedView() const
+{
+	return fPrivate->lastMouseMoved;
+}
+
+BRect
+BWindow::Frame() const
+{
+	return fPrivate->frame;
+}
+
+BRect
+BWindow::Bounds() const
+{
+	return BRect(0, 0, fPrivate->frame.Width(), fPrivate->frame.Height());
+}
+
+void
+BWindow::MoveBy(float dx, float dy)
+{
+	MoveTo(fPrivate->frame.left + dx, fPrivate->frame.top + dy);
+}
+
+void
+BWindow::MoveTo(BPoint point)
+{
+	MoveTo(point.x, point.y);
+}
+
+void
+BWindow::MoveTo(float x, float y)
+{
+	if (fPrivate->frame.left == x && fPrivate->frame.top == y)
+		return;
+	fPrivate->frame.OffsetTo(x, y);
+	if (fPrivate->display != NULL)
+		fPrivate->display->MoveTo((int32)floorf(x + 0.5f), (int32)floorf(y + 0.5f));
+	FrameMoved(fPrivate->frame.LeftTop());
+}
+
+void
+BWindow::ResizeBy(float dx, float dy)
+{
+	ResizeTo(fPrivate->frame.Width() + dx, fPrivate->frame.Height() + dy);
+}
+
+// Applies a new extent, from the program or the user; returns the one
+// that holds after the size limits.
+static void
+apply_size(BWindow* window, BWindow::Private* p, float width, float height, bool tellDisplay)
+{
+	width = std::max(p->minWidth, std::min(p->maxWidth, width));
+	height = std::max(p->minHeight, std::min(p->maxHeight, height));
+	width = std::max(0.0f, width);
+	height = std::max(0.0f, height);
+	float dx = width - p->frame.Width();
+	float dy = height - p->frame.Height();
+	if (dx == 0 && dy == 0)
+		return;
+	p->frame.right = p->frame.left + width;
+	p->frame.bottom = p->frame.top + height;
+	p->top->ResizeTo(width, height);
+	WindowInternals::GeometryChanged(window);
+	WindowInternals::Invalidate(window, PixelRect(0, 0, pixels(width), pixels(height)));
+	if (tellDisplay && p->display != NULL)
+		p->display->ResizeTo(pixels(width), pixels(height));
+	sync_display_limits(p);
+	window->FrameResized(width, height);
+}
+
+void
+BWindow::ResizeTo(float width, float height)
+{
+	apply_size(this, fPrivate, width, height, true);
+}
+
+void
+BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight)
+{
+	if (minWidth > maxWidth || minHeight > maxHeight)
+		return;
+	fPrivate->minWidth = minWidth;
+	fPrivate->maxWidth = maxWidth;
+	fPrivate->minHeight = minHeight;
+	fPrivate->maxHeight = maxHeight;
+	apply_size(this, fPrivate, fPrivate->frame.Width(), fPrivate->frame.Height(), true);
+	sync_display_limits(fPrivate);
+}
+
+void
+BWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight,
+	float* maxHeight) const
+{
+	if (minWidth != NULL)
+		*minWidth = fPrivate->minWidth;
+	if (maxWidth != NULL)
+		*maxWidth = fPrivate->maxWidth;
+	if (minHeight != NULL)
+		*minHeight = fPrivate->minHeight;
+	if (maxHeight != NULL)
+		*maxHeight = fPrivate->maxHeight;
+}
+
+void
+BWindow::SetTitle(const char* title)
+{
+	fPrivate->title = title != NULL ? title : "";
+	SetName(fPrivate->title.c_str());
+	if (fPrivate->display != NULL)
+		fPrivate->display->SetTitle(fPrivate->title);
+}
+
+const char*
+BWindow::Title() const
+{
+	return fPrivate->title.c_str();
+}
+
+window_type
+BWindow::Type() const
+{
+	return fPrivate->type;
+}
+
+uint32
+BWindow::Flags() const
+{
+	return fPrivate->flags;
+}
+
+void
+BWindow::Activate(bool active)
+{
+	if (active && fPrivate->display != NULL)
+		fPrivate->display->Activate();
+}
+
+bool
+BWindow::IsActive() const
+{
+	return fPrivate->active;
+}
+
+bool
+BWindow::IsFront() const
+{
+	return fPrivate->active;
+}
+
+static void
+draw_tree(BView* view)
+{
+	BView::Private* v = cindral::ViewInternals::P(view);
+	cindral::Canvas* canvas;
+	if (v->hidden || !cindral::ViewInternals::Prepare(view, &canvas))
+		return;
+	bool shows = !v->clip.IsEmpty();
+	if (shows) {
+		if (v->viewColor != B_TRANSPARENT_COLOR) {
+			canvas->Fill(v->clip, canvas->BoundsRect(), v->viewColor, v->viewColor,
+				B_SOLID_HIGH, B_OP_COPY);
+		}
+		if ((v->flags & B_WILL_DRAW) != 0) {
+			PixelRect area = v->clip.Frame();
+			BRect update(area.left - v->originX, area.top - v->originY,
+				area.right - 1 - v->originX, area.bottom - 1 - v->originY);
+			view->Draw(update & view->Bounds());
+		}
+	}
+	for (size_t i = 0; i < v->children.size(); i++)
+		draw_tree(v->children[i]);
+	if (shows && (v->flags & B_WILL_DRAW) != 0)
+		view->DrawAfterChildren(view->Bounds());
+}
+
+void
+BWindow::UpdateIfNeeded()
+{
+	Private* p = fPrivate;
+	if (p->quitting)
+		return;
+	WindowInternals::PrepareCanvas(this);
+	if (!p->update.IsEmpty()) {
+		p->renderClip = p->update;
+		p->update.MakeEmpty();
+		p->rendering = true;
+		p->generation++;
+		draw_tree(p->top);
+		p->rendering = false;
+		p->generation++;
+		p->needsPresent = true;
+	}
+	if (p->needsPresent && p->display != NULL && p->showLevel <= 0) {
+		p->needsPresent = false;
+		p->display->Present(p->canvas.Pixels(), p->canvas.Width(), p->canvas.Height(),
+			p->canvas.Width());
+	}
+}
+
+void
+BWindow::DisableUpdates()
+{
+}
+
+void
+BWindow::EnableUpdates()
+{
+}
+
+namespace cindral {
+
+void
+WindowInternals::Invalidate(BWindow* window, const PixelRect& rect)
+{
+	BWindow::Private* p = window->fPrivate;
+	PixelRect r = rect.Intersect(PixelRect(0, 0, pixels(p->frame.Width()),
+		pixels(p->frame.Height())));
+	if (!r.IsEmpty())
+		p->update.Include(r);
+}
+
+Canvas*
+WindowInternals::PrepareCanvas(BWindow* window)
+{
+	BWindow::Private* p = window->fPrivate;
+	int32 width = pixels(p->frame.Width());
+	int32 height = pixels(p->frame.Height());
+	if (p->canvas.Width() != width || p->canvas.Height() != height) {
+		p->canvas.SetSize(width, height);
+		p->generation++;
+		p->update.Set(PixelRect(0, 0, width, height));
+	}
+	return &p->canvas;
+}
+
+void
+WindowInternals::DrawingDone(BWindow* window, const PixelRect&)
+{
+	if (!window->fPrivate->rendering)
+		window->fPrivate->needsPresent = true;
+}
+
+void
+WindowInternals::ForgetView(BWindow* window, BView* view)
+{
+	BWindow::Private* p = window->fPrivate;
+	if (p->focus == view)
+		p->focus = NULL;
+	if (p->mouseView == view)
+		p->mouseView = NULL;
+	if (p->lastMouseMoved == view)
+		p->lastMouseMoved = NULL;
+	if (p->defaultButtonView == view) {
+		p->defaultButtonView = NULL;
+		p->defaultButton = NULL;
+	}
+	if (p->keyMenuBarView == view) {
+		p->keyMenuBarView = NULL;
+		p->keyMenuBar = NULL;
+	}
+	for (Shortcut& shortcut : p->shortcuts) {
+		if (shortcut.target == view)
+			shortcut.target = NULL;
+	}
+}
+
+void
+WindowInternals::GetMouse(BWindow* window, BPoint* where, uint32* buttons)
+{
+	BWindow::Private* p = window->fPrivate;
+	std::lock_guard<std::mutex> guard(p->mouseLock);
+	*where = p->mouse;
+	*buttons = p->buttons;
+}
+
+} // namespace cindral

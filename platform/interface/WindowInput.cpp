@@ -1,0 +1,385 @@
+// The window's message routing: input from the display becomes hook calls
+// on the views (mouse to the view under the pointer, keys to the focus),
+// after the window's own keys (shortcuts, Tab navigation, Enter for the
+// default button) had their turn; drops become B_SIMPLE_DATA for the view
+// under the pointer, passed up to the window when no view takes them.
+#include <Window.h>
+
+#include <Entry.h>
+#include <Message.h>
+#include <View.h>
+
+#include "InputState.h"
+#include "ViewPrivate.h"
+#include "WindowPrivate.h"
+
+#include <ctype.h>
+#include <string.h>
+
+#include <future>
+
+using cindral::DisplayEvent;
+using cindral::WindowInternals;
+
+namespace cindral {
+
+void
+WindowClient::HandleDisplayEvent(const DisplayEvent& event)
+{
+	BWindow::Private* p = WindowInternals::P(fWindow);
+	BMessage message;
+	switch (event.kind) {
+		case DisplayEvent::kMouseDown:
+		case DisplayEvent::kMouseUp:
+		case DisplayEvent::kMouseMoved:
+			message.what = event.kind == DisplayEvent::kMouseDown ? B_MOUSE_DOWN
+				: event.kind == DisplayEvent::kMouseUp ? B_MOUSE_UP : B_MOUSE_MOVED;
+			message.AddPoint("where", BPoint(event.x, event.y));
+			message.AddInt32("buttons", (int32)event.buttons);
+			message.AddInt32("modifiers", (int32)event.modifiers);
+			message.AddInt32("clicks", event.clicks);
+			{
+				std::lock_guard<std::mutex> guard(p->mouseLock);
+				p->mouse.Set(event.x, event.y);
+				p->buttons = event.buttons;
+			}
+			break;
+		case DisplayEvent::kKeyDown:
+		case DisplayEvent::kKeyUp:
+			message.what = event.kind == DisplayEvent::kKeyDown ? B_KEY_DOWN : B_KEY_UP;
+			message.AddString("bytes", event.bytes.c_str());
+			message.AddInt32("key", (int32)event.key);
+			message.AddInt32("modifiers", (int32)event.modifiers);
+			message.AddInt32("raw_char", event.bytes.size() == 1
+				? (int32)(uint8)event.bytes[0] : 0);
+			InputState::SetModifiers(event.modifiers);
+			break;
+		case DisplayEvent::kQuitRequested:
+			message.what = B_QUIT_REQUESTED;
+			break;
+		case DisplayEvent::kMoved:
+			message.what = B_WINDOW_MOVED;
+			message.AddPoint("where", BPoint(event.x, event.y));
+			break;
+		case DisplayEvent::kResized:
+			message.what = B_WINDOW_RESIZED;
+			message.AddInt32("width", event.width);
+			message.AddInt32("height", event.height);
+			break;
+		case DisplayEvent::kDrop:
+			message.what = kMsgDrop;
+			message.AddPoint("where", BPoint(event.x, event.y));
+			for (const std::string& path : event.paths)
+				message.AddString("path", path.c_str());
+			break;
+		case DisplayEvent::kActivated:
+			message.what = B_WINDOW_ACTIVATED;
+			message.AddBool("active", event.active);
+			break;
+		case DisplayEvent::kExposed:
+			message.what = kMsgShow;
+			break;
+	}
+	fWindow->PostMessage(&message, fWindow);
+}
+
+} // namespace cindral
+
+static BPoint
+in_view(BView* view, BPoint where)
+{
+	BPoint origin;
+	for (BView* up = view; !cindral::ViewInternals::P(up)->isTopView;
+			up = cindral::ViewInternals::P(up)->parent) {
+		origin += up->Frame().LeftTop();
+	}
+	return where - origin;
+}
+
+// Tree order of the views the keyboard may reach with Tab.
+static void
+collect_navigable(BView* view, std::vector<BView*>* views)
+{
+	for (int32 i = 0; i < view->CountChildren(); i++) {
+		BView* child = view->ChildAt(i);
+		if (cindral::ViewInternals::P(child)->hidden)
+			continue;
+		if ((child->Flags() & B_NAVIGABLE) != 0)
+			views->push_back(child);
+		collect_navigable(child, views);
+	}
+}
+
+static void
+navigate(BWindow::Private* p, bool backwards)
+{
+	std::vector<BView*> views;
+	collect_navigable(p->top, &views);
+	if (views.empty())
+		return;
+	int32 count = (int32)views.size();
+	int32 current = -1;
+	for (int32 i = 0; i < count; i++) {
+		if (views[i] == p->focus)
+			current = i;
+	}
+	int32 next;
+	if (current < 0)
+		next = backwards ? count - 1 : 0;
+	else
+		next = (current + (backwards ? count - 1 : 1)) % count;
+	views[next]->MakeFocus(true);
+}
+
+static bool
+handle_shortcut(BWindow* window, BWindow::Private* p, uint32 key, uint32 modifiers)
+{
+	if ((modifiers & B_COMMAND_KEY) == 0)
+		return false;
+	uint32 lower = key < 128 ? (uint32)tolower((int)key) : key;
+	for (cindral::Shortcut& shortcut : p->shortcuts) {
+		if (shortcut.key != lower)
+			continue;
+		if (((shortcut.modifiers ^ modifiers) & B_SHIFT_KEY) != 0)
+			continue;
+		BHandler* target = shortcut.target != NULL ? shortcut.target : window;
+		window->PostMessage(shortcut.message, target);
+		return true;
+	}
+	return WindowInternals::MenuShortcut(window, key, modifiers);
+}
+
+static void
+key_down(BWindow* window, BWindow::Private* p, BMessage* message)
+{
+	const char* bytes = "";
+	int32 modifiers = 0;
+	message->FindString("bytes", &bytes);
+	message->FindInt32("modifiers", &modifiers);
+	cindral::InputState::SetModifiers((uint32)modifiers);
+	int32 length = (int32)strlen(bytes);
+	if (length == 0)
+		return;
+	uint32 first = (uint8)bytes[0];
+	if (length == 1 && handle_shortcut(window, p, first, (uint32)modifiers))
+		return;
+	if (length == 1 && first == B_TAB && (modifiers & (B_COMMAND_KEY | B_CONTROL_KEY)) == 0) {
+		navigate(p, (modifiers & B_SHIFT_KEY) != 0);
+		return;
+	}
+	// Enter presses the default button, wherever the focus is.
+	if (length == 1 && first == B_ENTER && p->defaultButtonView != NULL
+		&& !p->defaultButtonView->IsHidden()) {
+		p->defaultButtonView->KeyDown(bytes, length);
+		return;
+	}
+	if (p->focus != NULL)
+		p->focus->KeyDown(bytes, length);
+}
+
+static void
+mouse(BWindow* window, BWindow::Private* p, BMessage* message)
+{
+	BPoint where;
+	message->FindPoint("where", &where);
+	int32 modifiers = 0;
+	if (message->FindInt32("modifiers", &modifiers) == B_OK)
+		cindral::InputState::SetModifiers((uint32)modifiers);
+	BView* under = window->FindView(where);
+	switch (message->what) {
+		case B_MOUSE_DOWN:
+			p->mouseView = under;
+			if (under != NULL)
+				under->MouseDown(in_view(under, where));
+			break;
+		case B_MOUSE_UP: {
+			BView* target = p->mouseView != NULL ? p->mouseView : under;
+			p->mouseView = NULL;
+			if (target != NULL)
+				target->MouseUp(in_view(target, where));
+			break;
+		}
+		case B_MOUSE_MOVED: {
+			// While a button is held, the view that took the press follows it.
+			if (p->mouseView != NULL) {
+				BView* view = p->mouseView;
+				BPoint local = in_view(view, where);
+				uint32 transit = view->Bounds().Contains(local) ? B_INSIDE_VIEW
+					: B_OUTSIDE_VIEW;
+				view->MouseMoved(local, transit, NULL);
+				break;
+			}
+			BView* previous = p->lastMouseMoved;
+			p->lastMouseMoved = under;
+			if (previous != NULL && previous != under)
+				previous->MouseMoved(in_view(previous, where), B_EXITED_VIEW, NULL);
+			// The exit hook may have removed views: look again.
+			if (p->lastMouseMoved == under && under != NULL) {
+				under->MouseMoved(in_view(under, where),
+					previous == under ? B_INSIDE_VIEW : B_ENTERED_VIEW, NULL);
+			}
+			break;
+		}
+	}
+}
+
+static void
+drop(BWindow* window, BMessage* message)
+{
+	BPoint where;
+	message->FindPoint("where", &where);
+	BMessage data(B_SIMPLE_DATA);
+	const char* path;
+	for (int32 i = 0; message->FindString("path", i, &path) == B_OK; i++) {
+		entry_ref ref;
+		if (get_ref_for_path(path, &ref) == B_OK)
+			data.AddRef("refs", &ref);
+	}
+	data._SetDropped(where);
+	BView* target = window->FindView(where);
+	window->BLooper::DispatchMessage(&data, target != NULL
+		? static_cast<BHandler*>(target) : window);
+}
+
+static void
+resized(BWindow* window, BWindow::Private* p, BMessage* message)
+{
+	int32 width = 0;
+	int32 height = 0;
+	message->FindInt32("width", &width);
+	message->FindInt32("height", &height);
+	float w = (float)(width - 1);
+	float h = (float)(height - 1);
+	uint32 flags = p->flags;
+	if ((flags & (B_NOT_RESIZABLE | B_NOT_H_RESIZABLE)) != 0)
+		w = p->frame.Width();
+	if ((flags & (B_NOT_RESIZABLE | B_NOT_V_RESIZABLE)) != 0)
+		h = p->frame.Height();
+	float oldWidth = p->frame.Width();
+	float oldHeight = p->frame.Height();
+	window->ResizeTo(w, h);
+	// ResizeTo tells the display only of a change; the user's size may have
+	// gone past the limits while ours stayed, so put the display right.
+	if (p->display != NULL && (p->frame.Width() != w || p->frame.Height() != h)
+		&& p->frame.Width() == oldWidth && p->frame.Height() == oldHeight) {
+		p->display->ResizeTo((int32)p->frame.Width() + 1, (int32)p->frame.Height() + 1);
+	}
+}
+
+static void
+sync(BWindow* window, BMessage* message)
+{
+	void* pointer = NULL;
+	window->UpdateIfNeeded();
+	// The waiter may have given up; the shared promise outlives it.
+	if (message->FindPointer("promise", &pointer) == B_OK && pointer != NULL) {
+		auto promise = static_cast<std::shared_ptr<std::promise<void>>*>(pointer);
+		(*promise)->set_value();
+		delete promise;
+	}
+}
+
+void
+BWindow::DispatchMessage(BMessage* message, BHandler* handler)
+{
+	Private* p = fPrivate;
+	bool forWindow = handler == NULL || handler == this;
+	switch (forWindow ? message->what : 0) {
+		case B_MOUSE_DOWN:
+		case B_MOUSE_UP:
+		case B_MOUSE_MOVED:
+			mouse(this, p, message);
+			break;
+		case B_KEY_DOWN:
+			key_down(this, p, message);
+			break;
+		case B_KEY_UP:
+			if (p->focus != NULL) {
+				const char* bytes = "";
+				message->FindString("bytes", &bytes);
+				p->focus->KeyUp(bytes, (int32)strlen(bytes));
+			}
+			break;
+		case B_QUIT_REQUESTED:
+			if (QuitRequested()) {
+				Quit();
+				return;
+			}
+			break;
+		case B_WINDOW_RESIZED:
+			resized(this, p, message);
+			break;
+		case B_WINDOW_MOVED: {
+			BPoint where;
+			message->FindPoint("where", &where);
+			if (where != p->frame.LeftTop()) {
+				p->frame.OffsetTo(where);
+				FrameMoved(where);
+			}
+			break;
+		}
+		case B_WINDOW_ACTIVATED: {
+			bool active = false;
+			message->FindBool("active", &active);
+			if (active != p->active) {
+				p->active = active;
+				WindowActivated(active);
+			}
+			break;
+		}
+		case cindral::kMsgDrop:
+			drop(this, message);
+			break;
+		case cindral::kMsgShow:
+			WindowInternals::Invalidate(this, cindral::PixelRect(0, 0, 1 << 15, 1 << 15));
+			UpdateIfNeeded();
+			if (p->display != NULL && p->showLevel <= 0)
+				p->display->Show();
+			break;
+		case cindral::kMsgSync:
+			sync(this, message);
+			break;
+		default:
+			BLooper::DispatchMessage(message, handler);
+			break;
+	}
+	if (!p->quitting)
+		UpdateIfNeeded();
+}
+
+void
+BWindow::MessageReceived(BMessage* message)
+{
+	BLooper::MessageReceived(message);
+}
+
+void
+BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message)
+{
+	AddShortcut(key, modifiers, message, NULL);
+}
+
+void
+BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message, BHandler* target)
+{
+	if (message == NULL)
+		return;
+	uint32 lower = key < 128 ? (uint32)tolower((int)key) : key;
+	RemoveShortcut(key, modifiers);
+	fPrivate->shortcuts.push_back({lower, modifiers | B_COMMAND_KEY, message, target});
+}
+
+void
+BWindow::RemoveShortcut(uint32 key, uint32 modifiers)
+{
+	uint32 lower = key < 128 ? (uint32)tolower((int)key) : key;
+	std::vector<cindral::Shortcut>& shortcuts = fPrivate->shortcuts;
+	for (size_t i = 0; i < shortcuts.size(); i++) {
+		if (shortcuts[i].key == lower
+			&& ((shortcuts[i].modifiers ^ modifiers) & B_SHIFT_KEY) == 0) {
+			delete shortcuts[i].message;
+			shortcuts.erase(shortcuts.begin() + i);
+			return;
+		}
+	}
+}

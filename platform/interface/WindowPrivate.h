@@ -1,0 +1,116 @@
+// The state behind a BWindow, and the kit's own ways into it: the test
+// harness, the drawing code and the input path.
+#ifndef CINDRAL_WINDOW_PRIVATE_H
+#define CINDRAL_WINDOW_PRIVATE_H
+
+#include <Window.h>
+
+#include "Canvas.h"
+#include "DisplayBackend.h"
+#include "Region.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+class BButton;
+class BMenuBar;
+
+namespace cindral {
+
+// Kit-internal message codes of the window's own traffic.
+enum {
+	kMsgDrop = 0x5F445250,    // '_DRP': paths dropped, before they become refs
+	kMsgSync = 0x5F53594E,    // '_SYN': tests wait until everything before is drawn
+	kMsgShow = 0x5F53484F,    // '_SHO': the first frame, then the window appears
+};
+
+class WindowClient : public DisplayClient {
+public:
+	explicit WindowClient(BWindow* window) : fWindow(window) {}
+	void HandleDisplayEvent(const DisplayEvent& event) override;
+
+private:
+	BWindow* fWindow;
+};
+
+struct Shortcut {
+	uint32 key;
+	uint32 modifiers;
+	BMessage* message;
+	BHandler* target;
+};
+
+} // namespace cindral
+
+struct BWindow::Private {
+	explicit Private(BWindow* window) : client(window) {}
+
+	std::string title;
+	window_type type = B_TITLED_WINDOW;
+	window_look look = B_TITLED_WINDOW_LOOK;
+	window_feel feel = B_NORMAL_WINDOW_FEEL;
+	uint32 flags = 0;
+	BRect frame;
+	float minWidth = 0;
+	float maxWidth = 32768;
+	float minHeight = 0;
+	float maxHeight = 32768;
+
+	BView* top = NULL;
+	cindral::Canvas canvas;
+	cindral::Region update;
+	bool needsPresent = false;
+	bool rendering = false;
+	cindral::Region renderClip;
+	uint64 generation = 1;
+
+	cindral::WindowClient client;
+	cindral::DisplayWindow* display = NULL;
+	int32 showLevel = 1;        // shown when it drops to 0 or below
+	bool shownOnce = false;
+	bool active = false;
+	bool registered = false;
+	bool quitting = false;
+
+	BView* focus = NULL;
+	BView* mouseView = NULL;    // the view that took the mouse-down, while buttons are held
+	BView* lastMouseMoved = NULL;
+	BButton* defaultButton = NULL;
+	BView* defaultButtonView = NULL;
+	BMenuBar* keyMenuBar = NULL;
+	BView* keyMenuBarView = NULL;
+	std::vector<cindral::Shortcut> shortcuts;
+
+	// Written by the display's thread, read by GetMouse in the window's.
+	std::mutex mouseLock;
+	BPoint mouse;
+	uint32 buttons = 0;
+};
+
+namespace cindral {
+
+// What the kit's other parts and the test harness reach in a window.
+struct WindowInternals {
+	static BWindow::Private* P(const BWindow* window) { return window->fPrivate; }
+	static DisplayWindow* Display(BWindow* window) { return window->fPrivate->display; }
+	static const Canvas& PixelBuffer(BWindow* window) { return window->fPrivate->canvas; }
+	static void Invalidate(BWindow* window, const PixelRect& rect);
+	static void ForgetView(BWindow* window, BView* view);
+	static void GeometryChanged(BWindow* window) { window->fPrivate->generation++; }
+	static uint64 Generation(BWindow* window) { return window->fPrivate->generation; }
+	static Canvas* PrepareCanvas(BWindow* window);
+	static void DrawingDone(BWindow* window, const PixelRect& rect);
+	static const Region* RenderClip(BWindow* window)
+	{
+		return window->fPrivate->rendering ? &window->fPrivate->renderClip : NULL;
+	}
+	static BView* TopView(BWindow* window) { return window->fPrivate->top; }
+	static void GetMouse(BWindow* window, BPoint* where, uint32* buttons);
+	// Offers a Command-key press to the key menu bar.
+	static bool MenuShortcut(BWindow* window, uint32 key, uint32 modifiers);
+};
+
+} // namespace cindral
+
+#endif

@@ -1,0 +1,123 @@
+// Buttons: a click is a press and a release inside; the default button
+// answers Enter wherever the focus is; a disabled button does nothing.
+#include <Button.h>
+#include <TextControl.h>
+#include <Window.h>
+
+#include "RecordingWindow.h"
+#include "WindowHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const uint32 kCancel = 0x63616E63; // 'canc'
+const uint32 kSave = 0x73726571;   // 'sreq'
+
+struct Sample {
+	RecordingWindow* window = new RecordingWindow;
+	BTextControl* field = new BTextControl(BRect(10, 10, 300, 30), "dir", "Working dir", "",
+		NULL);
+	BButton* cancel = new BButton(BRect(93, 115, 205, 140), "cancelbutton", "Cancel",
+		new BMessage(kCancel));
+	BButton* save = new BButton(BRect(210, 115, 318, 140), "savebutton", "Save",
+		new BMessage(kSave));
+	WindowHarness harness{window};
+
+	Sample()
+	{
+		// Made default before it is in a window, as dialogs are built.
+		save->MakeDefault(true);
+		window->AddChild(field);
+		window->AddChild(cancel);
+		window->AddChild(save);
+	}
+	~Sample() { harness.Quit(); }
+	void Locked(const std::function<void()>& action)
+	{
+		window->Lock();
+		action();
+		window->Unlock();
+	}
+};
+
+} // namespace
+
+TEST(ButtonTest, ClickIsPressAndReleaseInside)
+{
+	Sample s;
+	ASSERT_TRUE(s.harness.Show());
+	s.harness.Click(BPoint(150, 127));
+	s.harness.Sync();
+	EXPECT_EQ(s.window->Count(kCancel), 1u);
+
+	// Released outside: nothing; dragged out and back in: a click after all.
+	s.harness.MouseDown(BPoint(150, 127));
+	s.harness.MoveMouse(BPoint(150, 60));
+	s.harness.MouseUp(BPoint(150, 60));
+	s.harness.Sync();
+	EXPECT_EQ(s.window->Count(kCancel), 1u);
+	s.harness.MouseDown(BPoint(150, 127));
+	s.harness.MoveMouse(BPoint(150, 60));
+	s.harness.MoveMouse(BPoint(160, 130));
+	s.harness.MouseUp(BPoint(160, 130));
+	s.harness.Sync();
+	EXPECT_EQ(s.window->Count(kCancel), 2u);
+	EXPECT_EQ(s.window->Count(kSave), 0u);
+}
+
+TEST(ButtonTest, EnterPressesTheDefaultButtonWhileTypingInAField)
+{
+	Sample s;
+	ASSERT_TRUE(s.harness.Show());
+	bool isDefault = false;
+	s.Locked([&] { isDefault = s.window->DefaultButton() == s.save && s.save->IsDefault()
+		&& !s.cancel->IsDefault(); });
+	EXPECT_TRUE(isDefault);
+
+	s.harness.Click(BPoint(200, 20));
+	s.harness.Type("/tmp");
+	s.harness.PressKey(B_ENTER);
+	s.harness.Sync();
+	EXPECT_EQ(s.window->Count(kSave), 1u);
+	EXPECT_EQ(s.window->Count(kCancel), 0u);
+
+	// Another button made default takes Enter over.
+	s.Locked([&] { s.cancel->MakeDefault(true); });
+	s.harness.PressKey(B_ENTER);
+	s.harness.Sync();
+	EXPECT_EQ(s.window->Count(kCancel), 1u);
+	EXPECT_EQ(s.window->Count(kSave), 1u);
+	s.Locked([&] { isDefault = s.save->IsDefault(); });
+	EXPECT_FALSE(isDefault);
+}
+
+TEST(ButtonTest, DisabledButtonIgnoresClickAndEnter)
+{
+	Sample s;
+	ASSERT_TRUE(s.harness.Show());
+	s.Locked([&] {
+		s.save->SetEnabled(false);
+		s.cancel->SetEnabled(false);
+	});
+	s.harness.Click(BPoint(150, 127));
+	s.harness.Click(BPoint(260, 127));
+	s.harness.PressKey(B_ENTER);
+	s.harness.Sync();
+	EXPECT_EQ(s.window->Count(kSave), 0u);
+	EXPECT_EQ(s.window->Count(kCancel), 0u);
+}
+
+TEST(ButtonTest, SpaceOnTheFocusedButtonClicksIt)
+{
+	Sample s;
+	ASSERT_TRUE(s.harness.Show());
+	// Field, then Cancel in Tab order.
+	s.harness.PressKey(B_TAB);
+	s.harness.PressKey(B_TAB);
+	s.harness.PressKey(' ');
+	s.harness.Sync();
+	EXPECT_EQ(s.window->Count(kCancel), 1u);
+}

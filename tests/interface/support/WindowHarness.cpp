@@ -1,0 +1,271 @@
+#include "WindowHarness.h"
+
+#include <Window.h>
+
+#include "HeadlessBackend.h"
+#include "WindowPrivate.h"
+
+#include <png.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+
+using cindral::DisplayEvent;
+using cindral::HeadlessWindow;
+
+namespace {
+
+// Test programs live in their own folders of the build; the kit's modules
+// (the text renderer) are at the top of it.
+struct HeadlessForTests {
+	HeadlessForTests()
+	{
+		setenv("CINDRAL_DISPLAY", "headless", 1);
+		setenv("CINDRAL_MODULE_DIR", CINDRAL_BUILD_DIR, 0);
+	}
+};
+
+HeadlessForTests sHeadless;
+
+} // namespace
+
+WindowHarness::WindowHarness(BWindow* window)
+	:
+	fWindow(window),
+	fButtons(0)
+{
+}
+
+HeadlessWindow*
+WindowHarness::Display() const
+{
+	if (fWindow == NULL)
+		return NULL;
+	return static_cast<HeadlessWindow*>(cindral::WindowInternals::Display(fWindow));
+}
+
+bool
+WindowHarness::Show()
+{
+	fWindow->Show();
+	return Sync();
+}
+
+bool
+WindowHarness::Sync(int milliseconds)
+{
+	if (fWindow == NULL)
+		return false;
+	auto promise = std::make_shared<std::promise<void>>();
+	std::future<void> done = promise->get_future();
+	BMessage message(cindral::kMsgSync);
+	message.AddPointer("promise", new std::shared_ptr<std::promise<void>>(promise));
+	if (fWindow->PostMessage(&message, fWindow) != B_OK)
+		return false;
+	return done.wait_for(std::chrono::milliseconds(milliseconds))
+		== std::future_status::ready;
+}
+
+void
+WindowHarness::Quit()
+{
+	if (fWindow == NULL)
+		return;
+	if (fWindow->Lock())
+		fWindow->Quit();
+	fWindow = NULL;
+}
+
+rgb_color
+WindowHarness::Pixel(int32 x, int32 y) const
+{
+	HeadlessWindow* display = Display();
+	if (display == NULL)
+		return make_color(0, 0, 0, 0);
+	HeadlessWindow::Frame frame = display->LastFrame();
+	if (x < 0 || y < 0 || x >= frame.width || y >= frame.height)
+		return make_color(0, 0, 0, 0);
+	uint32 p = frame.pixels[(size_t)y * frame.width + x];
+	return make_color((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
+}
+
+int32
+WindowHarness::FrameWidth() const
+{
+	HeadlessWindow* display = Display();
+	return display != NULL ? display->LastFrame().width : 0;
+}
+
+int32
+WindowHarness::FrameHeight() const
+{
+	HeadlessWindow* display = Display();
+	return display != NULL ? display->LastFrame().height : 0;
+}
+
+bool
+WindowHarness::SavePng(const std::string& path) const
+{
+	HeadlessWindow* display = Display();
+	if (display == NULL)
+		return false;
+	HeadlessWindow::Frame frame = display->LastFrame();
+	if (frame.width <= 0 || frame.height <= 0)
+		return false;
+	FILE* file = fopen(path.c_str(), "wb");
+	if (file == NULL)
+		return false;
+	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
+	png_infop info = png != NULL ? png_create_info_struct(png) : NULL;
+	if (info == NULL || setjmp(png_jmpbuf(png))) {
+		png_destroy_write_struct(&png, &info);
+		fclose(file);
+		return false;
+	}
+	png_init_io(png, file);
+	png_set_IHDR(png, info, frame.width, frame.height, 8, PNG_COLOR_TYPE_RGB,
+		PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+	png_write_info(png, info);
+	std::vector<png_byte> row((size_t)frame.width * 3);
+	for (int32 y = 0; y < frame.height; y++) {
+		for (int32 x = 0; x < frame.width; x++) {
+			uint32 p = frame.pixels[(size_t)y * frame.width + x];
+			row[x * 3] = (p >> 16) & 0xff;
+			row[x * 3 + 1] = (p >> 8) & 0xff;
+			row[x * 3 + 2] = p & 0xff;
+		}
+		png_write_row(png, row.data());
+	}
+	png_write_end(png, NULL);
+	png_destroy_write_struct(&png, &info);
+	return fclose(file) == 0;
+}
+
+static void
+inject(WindowHarness* harness, const DisplayEvent& event)
+{
+	HeadlessWindow* display = harness->Display();
+	if (display != NULL)
+		display->Inject(event);
+}
+
+void
+WindowHarness::MoveMouse(BPoint where)
+{
+	DisplayEvent event;
+	event.kind = DisplayEvent::kMouseMoved;
+	event.x = where.x;
+	event.y = where.y;
+	event.buttons = fButtons;
+	inject(this, event);
+	Sync();
+}
+
+void
+WindowHarness::MouseDown(BPoint where, uint32 buttons, int32 clicks)
+{
+	fButtons = buttons;
+	DisplayEvent event;
+	event.kind = DisplayEvent::kMouseDown;
+	event.x = where.x;
+	event.y = where.y;
+	event.buttons = buttons;
+	event.clicks = clicks;
+	inject(this, event);
+	Sync();
+}
+
+void
+WindowHarness::MouseUp(BPoint where)
+{
+	fButtons = 0;
+	DisplayEvent event;
+	event.kind = DisplayEvent::kMouseUp;
+	event.x = where.x;
+	event.y = where.y;
+	inject(this, event);
+	Sync();
+}
+
+void
+WindowHarness::Click(BPoint where, int32 clicks)
+{
+	MoveMouse(where);
+	MouseDown(where, 1, clicks);
+	MouseUp(where);
+}
+
+void
+WindowHarness::Type(const std::string& text)
+{
+	for (size_t i = 0; i < text.size();) {
+		size_t length = 1;
+		unsigned char lead = (unsigned char)text[i];
+		if (lead >= 0xf0)
+			length = 4;
+		else if (lead >= 0xe0)
+			length = 3;
+		else if (lead >= 0xc0)
+			length = 2;
+		DisplayEvent event;
+		event.kind = DisplayEvent::kKeyDown;
+		event.bytes = text.substr(i, length);
+		inject(this, event);
+		i += length;
+	}
+	Sync();
+}
+
+void
+WindowHarness::PressKey(const std::string& bytes, uint32 modifiers)
+{
+	DisplayEvent event;
+	event.kind = DisplayEvent::kKeyDown;
+	event.bytes = bytes;
+	event.modifiers = modifiers;
+	inject(this, event);
+	event.kind = DisplayEvent::kKeyUp;
+	inject(this, event);
+	Sync();
+}
+
+void
+WindowHarness::PressKey(char key, uint32 modifiers)
+{
+	PressKey(std::string(1, key), modifiers);
+}
+
+void
+WindowHarness::Drop(const std::vector<std::string>& paths, BPoint where)
+{
+	MoveMouse(where);
+	DisplayEvent event;
+	event.kind = DisplayEvent::kDrop;
+	event.x = where.x;
+	event.y = where.y;
+	event.paths = paths;
+	inject(this, event);
+	Sync();
+}
+
+void
+WindowHarness::Close()
+{
+	DisplayEvent event;
+	event.kind = DisplayEvent::kQuitRequested;
+	inject(this, event);
+}
+
+void
+WindowHarness::ResizeByUser(int32 width, int32 height)
+{
+	DisplayEvent event;
+	event.kind = DisplayEvent::kResized;
+	event.width = width;
+	event.height = height;
+	inject(this, event);
+	Sync();
+}

@@ -1,0 +1,73 @@
+// Drives a real BWindow on the headless display, as a user would: show it,
+// click, type, press keys, drop files, resize or close it from outside, and
+// read back what the screen would show. Input goes in through the display
+// backend's event path, the one the SDL backend feeds, and every call that
+// sends input waits until the window has handled it and drawn the result.
+//
+//     SampleWindow* window = new SampleWindow;   // any BWindow
+//     WindowHarness harness(window);             // before the first Show
+//     harness.Show();
+//     harness.Click(BPoint(20, 30));
+//     EXPECT_EQ(harness.Pixel(5, 5), make_color(216, 216, 216));
+//     harness.SavePng("/tmp/shot.png");
+//     harness.Quit();
+//
+// The harness sets CINDRAL_DISPLAY=headless for the whole test program.
+#ifndef WINDOW_HARNESS_H
+#define WINDOW_HARNESS_H
+
+#include <GraphicsDefs.h>
+#include <Point.h>
+
+#include <string>
+#include <vector>
+
+class BWindow;
+
+namespace cindral {
+class HeadlessWindow;
+}
+
+class WindowHarness {
+public:
+	explicit WindowHarness(BWindow* window);
+
+	BWindow* Window() const { return fWindow; }
+	cindral::HeadlessWindow* Display() const;
+
+	// Shows the window and waits for its first frame.
+	bool Show();
+	// Waits until everything sent to the window so far is handled and drawn.
+	bool Sync(int milliseconds = 5000);
+	// Locks the window, calls Quit() and forgets it.
+	void Quit();
+
+	// The last frame the window presented, in window coordinates.
+	rgb_color Pixel(int32 x, int32 y) const;
+	int32 FrameWidth() const;
+	int32 FrameHeight() const;
+	// Writes the last frame as an RGB PNG file.
+	bool SavePng(const std::string& path) const;
+
+	void MoveMouse(BPoint where);
+	void MouseDown(BPoint where, uint32 buttons = 1, int32 clicks = 1);
+	void MouseUp(BPoint where);
+	// Moves there, presses and releases the primary button.
+	void Click(BPoint where, int32 clicks = 1);
+	// UTF-8 text, one key-down a character, as a text input method delivers it.
+	void Type(const std::string& text);
+	// One key: a character or one of the kit's key codes (B_ENTER, B_TAB...).
+	void PressKey(const std::string& bytes, uint32 modifiers = 0);
+	void PressKey(char key, uint32 modifiers = 0);
+	void Drop(const std::vector<std::string>& paths, BPoint where);
+	// The close box.
+	void Close();
+	// A resize by the user through the window manager, in pixels.
+	void ResizeByUser(int32 width, int32 height);
+
+private:
+	BWindow* fWindow;
+	uint32 fButtons;
+};
+
+#endif
