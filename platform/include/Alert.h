@@ -29,6 +29,7 @@ public:
 	// pressed index, is sent when a button is pressed.
 	status_t Go(BInvoker* invoker);
 
+	virtual void DispatchMessage(BMessage* message, BHandler* handler);
 	virtual void MessageReceived(BMessage* message);
 	virtual bool QuitRequested();
 
@@ -42,14 +43,12 @@ public:
 	void SetShortcut(int32 index, char key);
 	char Shortcut(int32 index) const;
 
-	// Kit-internal: a key the alert's view did not use.
-	bool _HandleKey(char key);
-
 private:
 	struct Waiter;
 
 	void _Layout(const char* labels[3], button_width width);
 	void _Pressed(int32 index);
+	bool _HandleKey(char key);
 	void _PlaceOnScreen();
 
 	std::string fText;

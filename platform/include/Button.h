@@ -23,7 +23,7 @@ public:
 	virtual void GetPreferredSize(float* width, float* height);
 
 	virtual void MakeDefault(bool flag);
-	bool IsDefault() const { return fIsDefault; }
+	bool IsDefault() const;
 
 	virtual status_t Invoke(BMessage* message = NULL);
 

@@ -91,6 +91,24 @@ BAlert::Go(BInvoker* invoker)
 
 
 void
+BAlert::DispatchMessage(BMessage* message, BHandler* handler)
+{
+	// The alert's keys come before the focused button's, so that Escape
+	// and the shortcuts work wherever Tab has moved the focus.
+	if (message->what == B_KEY_DOWN) {
+		const char* bytes = NULL;
+		int32 mods = 0;
+		message->FindInt32("modifiers", &mods);
+		if (message->FindString("bytes", &bytes) == B_OK && bytes[0] != '\0'
+			&& bytes[1] == '\0' && (mods & B_COMMAND_KEY) == 0 && _HandleKey(bytes[0])) {
+			return;
+		}
+	}
+	BWindow::DispatchMessage(message, handler);
+}
+
+
+void
 BAlert::MessageReceived(BMessage* message)
 {
 	int32 which = -1;
@@ -147,10 +165,6 @@ BAlert::_HandleKey(char key)
 			return true;
 		}
 	}
-	if (key == B_ENTER && fButtonCount > 0) {
-		fButtons[fButtonCount - 1]->Invoke();
-		return true;
-	}
 	return false;
 }
 
@@ -158,7 +172,7 @@ BAlert::_HandleKey(char key)
 void
 BAlert::_Layout(const char* labels[3], button_width widthMode)
 {
-	fBackground = new AlertView(Bounds(), fText, fType, this);
+	fBackground = new AlertView(Bounds(), fText, fType);
 	AddChild(fBackground);
 
 	float widths[3] = {0, 0, 0};
@@ -217,7 +231,6 @@ BAlert::_Layout(const char* labels[3], button_width widthMode)
 	}
 	if (fButtonCount == 1)
 		fShortcuts[0] = B_ESCAPE;
-	fBackground->MakeFocus(true);
 }
 
 

@@ -2,7 +2,6 @@
 
 #include "ControlLook.h"
 
-#include <Alert.h>
 
 #include <cmath>
 
@@ -38,12 +37,11 @@ LineEnd(BView* view, const std::string& text, size_t start, float width)
 }
 
 
-AlertView::AlertView(BRect frame, const std::string& text, alert_type type, BAlert* alert)
+AlertView::AlertView(BRect frame, const std::string& text, alert_type type)
 	:
 	BView(frame, "_alert_view_", B_FOLLOW_ALL_SIDES, B_WILL_DRAW),
 	fText(text),
 	fType(type),
-	fAlert(alert),
 	fLineHeight(0)
 {
 	SetViewColor(ControlLook::PanelColor());
@@ -71,15 +69,6 @@ AlertView::Draw(BRect)
 		baseline += fLineHeight;
 	}
 	SetDrawingMode(B_OP_COPY);
-}
-
-
-void
-AlertView::KeyDown(const char* bytes, int32 numBytes)
-{
-	if (numBytes == 1 && fAlert->_HandleKey(bytes[0]))
-		return;
-	BView::KeyDown(bytes, numBytes);
 }
 
 

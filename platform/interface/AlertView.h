@@ -10,18 +10,15 @@
 #include <string>
 #include <vector>
 
-class BAlert;
-
 class AlertView : public BView {
 public:
 	static const float kStripeWidth;
 	static const float kTextLeft;
 	static const float kMargin;
 
-	AlertView(BRect frame, const std::string& text, alert_type type, BAlert* alert);
+	AlertView(BRect frame, const std::string& text, alert_type type);
 
 	virtual void Draw(BRect updateRect);
-	virtual void KeyDown(const char* bytes, int32 numBytes);
 
 	// Wraps the text for `width` and returns the height it takes.
 	float LayOutText(float width);
@@ -29,7 +26,6 @@ public:
 private:
 	std::string fText;
 	alert_type fType;
-	BAlert* fAlert;
 	std::vector<std::string> fLines;
 	float fLineHeight;
 };

@@ -35,13 +35,9 @@ BButton::AttachedToWindow()
 void
 BButton::DetachedFromWindow()
 {
-	// The window forgets its default button, but the button stays default
-	// for the next window it joins.
-	if (fIsDefault && Window() != NULL && Window()->DefaultButton() == this) {
-		fIsDefault = false;
-		Window()->SetDefaultButton(NULL);
-		fIsDefault = true;
-	}
+	// The window forgets its default button; the button remembers whether
+	// it was, for the next window it joins.
+	fIsDefault = IsDefault();
 	BControl::DetachedFromWindow();
 }
 
@@ -54,13 +50,14 @@ BButton::Draw(BRect)
 		flags |= ControlLook::kEnabled;
 	if (Value() != 0)
 		flags |= ControlLook::kPressed;
-	if (fIsDefault)
+	bool isDefault = IsDefault();
+	if (isDefault)
 		flags |= ControlLook::kDefault;
 	BRect bounds = Bounds();
 	ControlLook::DrawButton(this, bounds, ControlLook::PanelColor(), flags);
 
 	BRect face = bounds;
-	if (fIsDefault)
+	if (isDefault)
 		face.InsetBy(ControlLook::DefaultButtonInset(), ControlLook::DefaultButtonInset());
 	float width = StringWidth(Label());
 	float x = std::floor(face.left + (face.Width() + 1 - width) / 2);
@@ -127,7 +124,7 @@ BButton::GetPreferredSize(float* width, float* height)
 {
 	font_height fh;
 	GetFontHeight(&fh);
-	float inset = fIsDefault ? 2 * ControlLook::DefaultButtonInset() : 0;
+	float inset = IsDefault() ? 2 * ControlLook::DefaultButtonInset() : 0;
 	if (width != NULL)
 		*width = std::max(75.0f, std::ceil(StringWidth(Label())) + 20) + inset;
 	if (height != NULL)
@@ -138,8 +135,6 @@ BButton::GetPreferredSize(float* width, float* height)
 void
 BButton::MakeDefault(bool flag)
 {
-	if (flag == fIsDefault)
-		return;
 	fIsDefault = flag;
 	if (Window() != NULL) {
 		if (flag)
@@ -148,6 +143,17 @@ BButton::MakeDefault(bool flag)
 			Window()->SetDefaultButton(NULL);
 	}
 	Invalidate();
+}
+
+
+bool
+BButton::IsDefault() const
+{
+	// In a window, the window's word counts: it may have been handed
+	// another default button directly.
+	if (Window() != NULL)
+		return Window()->DefaultButton() == this;
+	return fIsDefault;
 }
 
 

@@ -15,7 +15,8 @@ MenuTracker::MenuTracker(BMenuBar* bar)
 	BView(BRect(0, 0, 0, 0), "_menu_tracker_", B_FOLLOW_ALL_SIDES, 0),
 	fBar(bar),
 	fBarIndex(-1),
-	fPreviousFocus(NULL)
+	fPreviousFocus(NULL),
+	fClosing(false)
 {
 	SetViewColor(B_TRANSPARENT_COLOR);
 }
@@ -137,6 +138,17 @@ MenuTracker::KeyDown(const char* bytes, int32 numBytes)
 
 
 void
+MenuTracker::MakeFocus(bool focus)
+{
+	BView::MakeFocus(focus);
+	// The keyboard went elsewhere (Tab, or a click that focused a view):
+	// the menu lets go too.
+	if (!focus && !fClosing && IsOpen())
+		Close();
+}
+
+
+void
 MenuTracker::WindowActivated(bool active)
 {
 	if (!active)
@@ -185,19 +197,23 @@ MenuTracker::Open(int32 barIndex)
 void
 MenuTracker::Close()
 {
+	if (fClosing)
+		return;
+	fClosing = true;
 	_CloseFrom(0);
 	if (fBarIndex >= 0 && fBar->ItemAt(fBarIndex) != NULL)
 		fBar->ItemAt(fBarIndex)->_SetSelected(false);
 	fBarIndex = -1;
-	if (Window() == NULL)
-		return;
-	BView* focus = fPreviousFocus;
+	if (Window() != NULL) {
+		BView* focus = fPreviousFocus;
+		bool restore = focus != NULL && _IsInWindow(focus);
+		MakeFocus(false);
+		RemoveSelf();
+		if (restore)
+			focus->MakeFocus(true);
+	}
 	fPreviousFocus = NULL;
-	bool restore = focus != NULL && _IsInWindow(focus);
-	MakeFocus(false);
-	RemoveSelf();
-	if (restore)
-		focus->MakeFocus(true);
+	fClosing = false;
 }
 
 

@@ -24,6 +24,7 @@ public:
 	virtual void MouseUp(BPoint where);
 	virtual void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage);
 	virtual void KeyDown(const char* bytes, int32 numBytes);
+	virtual void MakeFocus(bool focus = true);
 	virtual void WindowActivated(bool active);
 
 	void Open(int32 barIndex);
@@ -47,6 +48,7 @@ private:
 	std::vector<BMenu*> fMenus;
 	int32 fBarIndex;
 	BView* fPreviousFocus;
+	bool fClosing;
 };
 
 #endif
