@@ -1,0 +1,241 @@
+// The text field as a user types into it: UTF-8 input, caret keys,
+// selection by Shift and by dragging, the clipboard, Tab between fields,
+// the divider, and nothing drawn past the field's edges.
+#include <TextControl.h>
+#include <Window.h>
+
+#include "HeadlessBackend.h"
+#include "RecordingWindow.h"
+#include "WindowHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+const uint32 kDirChanged = 0x64697263; // 'dirc'
+
+struct Sample {
+	RecordingWindow* window = new RecordingWindow;
+	BTextControl* dir = new BTextControl(BRect(5, 60, 318, 80), "Working dir", "Working dir",
+		"", new BMessage(kDirChanged));
+	BTextControl* args = new BTextControl(BRect(5, 85, 318, 105), "Arguments", "Arguments",
+		"", NULL);
+	WindowHarness harness{window};
+
+	Sample()
+	{
+		dir->SetDivider(75);
+		args->SetDivider(75);
+		window->AddChild(dir);
+		window->AddChild(args);
+	}
+	~Sample() { harness.Quit(); }
+
+	std::string Text(BTextControl* control)
+	{
+		window->Lock();
+		std::string text = control->Text();
+		window->Unlock();
+		return text;
+	}
+	std::string Selection(BTextControl* control)
+	{
+		window->Lock();
+		int32 start = 0;
+		int32 end = 0;
+		control->GetSelection(&start, &end);
+		std::string text = std::string(control->Text()).substr(start, end - start);
+		window->Unlock();
+		return text;
+	}
+	void Locked(const std::function<void()>& action)
+	{
+		window->Lock();
+		action();
+		window->Unlock();
+	}
+	BTextControl* Focus()
+	{
+		window->Lock();
+		BView* focus = window->CurrentFocus();
+		window->Unlock();
+		return dynamic_cast<BTextControl*>(focus);
+	}
+	// The x where the text starts, in window coordinates.
+	float TextLeft() { return 5 + 75 + 3; }
+	float Width(const char* text)
+	{
+		window->Lock();
+		float width = dir->StringWidth(text);
+		window->Unlock();
+		return width;
+	}
+};
+
+} // namespace
+
+TEST(TextControlTest, TypingAndCaretKeysByCharacter)
+{
+	Sample s;
+	ASSERT_TRUE(s.harness.Show());
+	s.harness.Click(BPoint(200, 70));
+	s.harness.Type("caf\xC3\xA9 \xE2\x82\xAC");
+	EXPECT_EQ(s.Text(s.dir), "caf\xC3\xA9 \xE2\x82\xAC");
+
+	s.harness.PressKey(B_BACKSPACE);
+	s.harness.PressKey(B_LEFT_ARROW);
+	s.harness.PressKey(B_LEFT_ARROW);
+	s.harness.Type("x");
+	EXPECT_EQ(s.Text(s.dir), "cafx\xC3\xA9 ");
+	s.harness.PressKey(B_DELETE);
+	EXPECT_EQ(s.Text(s.dir), "cafx ");
+	s.harness.PressKey(B_HOME);
+	s.harness.Type("[");
+	s.harness.PressKey(B_END);
+	s.harness.Type("]");
+	EXPECT_EQ(s.Text(s.dir), "[cafx ]");
+	EXPECT_EQ(s.Text(s.args), "") << "the other field got nothing";
+}
+
+TEST(TextControlTest, ShiftArrowsAndDraggingSelect)
+{
+	Sample s;
+	s.dir->SetText("hello world");
+	ASSERT_TRUE(s.harness.Show());
+	s.harness.Click(BPoint(300, 70));
+	s.harness.PressKey(B_HOME);
+	for (int i = 0; i < 5; i++)
+		s.harness.PressKey(B_RIGHT_ARROW, B_SHIFT_KEY);
+	EXPECT_EQ(s.Selection(s.dir), "hello");
+	s.harness.Type("bye");
+	EXPECT_EQ(s.Text(s.dir), "bye world");
+
+	// Drag from the start of "world" to past the end.
+	float start = s.TextLeft() + s.Width("bye ");
+	s.harness.MouseDown(BPoint(start, 70));
+	s.harness.MoveMouse(BPoint(start + 20, 70));
+	s.harness.MoveMouse(BPoint(310, 70));
+	s.harness.MouseUp(BPoint(310, 70));
+	EXPECT_EQ(s.Selection(s.dir), "world");
+
+	// A click places the caret between the letters it falls between.
+	s.harness.Click(BPoint(s.TextLeft() + s.Width("by") + 1, 70));
+	s.harness.Type("-");
+	EXPECT_EQ(s.Text(s.dir), "by-e world");
+}
+
+TEST(TextControlTest, ClipboardCopyCutPasteWithTheCommandKey)
+{
+	Sample s;
+	s.dir->SetText("/boot/home");
+	ASSERT_TRUE(s.harness.Show());
+	s.harness.Click(BPoint(300, 70));
+	s.harness.PressKey('a', B_COMMAND_KEY);
+	s.harness.PressKey('c', B_COMMAND_KEY);
+	EXPECT_EQ(cindral::HeadlessBackend::Instance()->ClipboardText(), "/boot/home");
+
+	s.harness.Click(BPoint(300, 95));
+	s.harness.PressKey('v', B_COMMAND_KEY);
+	s.harness.PressKey('v', B_COMMAND_KEY);
+	EXPECT_EQ(s.Text(s.args), "/boot/home/boot/home");
+
+	s.harness.PressKey(B_HOME);
+	for (int i = 0; i < 5; i++)
+		s.harness.PressKey(B_RIGHT_ARROW, B_SHIFT_KEY);
+	s.harness.PressKey('x', B_COMMAND_KEY);
+	EXPECT_EQ(s.Text(s.args), "/home/boot/home");
+	EXPECT_EQ(cindral::HeadlessBackend::Instance()->ClipboardText(), "/boot");
+
+	// What another program put there, line breaks and all, pastes as one line.
+	cindral::HeadlessBackend::Instance()->SetClipboardText("a\nb");
+	s.harness.PressKey(B_END);
+	s.harness.PressKey('v', B_COMMAND_KEY);
+	EXPECT_EQ(s.Text(s.args), "/home/boot/homea b");
+}
+
+TEST(TextControlTest, TabAndShiftTabMoveBetweenFields)
+{
+	Sample s;
+	ASSERT_TRUE(s.harness.Show());
+	s.harness.PressKey(B_TAB);
+	EXPECT_EQ(s.Focus(), s.dir);
+	s.harness.PressKey(B_TAB);
+	EXPECT_EQ(s.Focus(), s.args);
+	s.harness.Type("a1");
+	s.harness.PressKey(B_TAB, B_SHIFT_KEY);
+	EXPECT_EQ(s.Focus(), s.dir);
+	s.harness.Type("d1");
+	EXPECT_EQ(s.Text(s.dir), "d1");
+	EXPECT_EQ(s.Text(s.args), "a1");
+
+	// A disabled field is passed over.
+	s.Locked([&] { s.args->SetEnabled(false); });
+	s.harness.PressKey(B_TAB);
+	EXPECT_EQ(s.Focus(), s.dir);
+}
+
+TEST(TextControlTest, MessageOnlyWhenTheUserCommitsAChange)
+{
+	Sample s;
+	ASSERT_TRUE(s.harness.Show());
+	s.Locked([&] { s.dir->SetText("set by code"); });
+	s.harness.Click(BPoint(200, 70));
+	s.harness.PressKey(B_TAB);
+	s.harness.Sync();
+	EXPECT_EQ(s.window->Count(kDirChanged), 0u) << "no edit, no message";
+
+	s.harness.PressKey(B_TAB, B_SHIFT_KEY);
+	s.harness.Type("!");
+	s.harness.PressKey(B_TAB);
+	s.harness.Sync();
+	EXPECT_EQ(s.window->Count(kDirChanged), 1u);
+}
+
+TEST(TextControlTest, DisabledFieldIgnoresTypingAndClicks)
+{
+	Sample s;
+	s.dir->SetText("keep");
+	ASSERT_TRUE(s.harness.Show());
+	s.harness.Click(BPoint(200, 70));
+	s.Locked([&] { s.dir->SetEnabled(false); });
+	s.harness.Type("x");
+	s.harness.PressKey(B_BACKSPACE);
+	s.harness.Click(BPoint(200, 70));
+	s.harness.PressKey('v', B_COMMAND_KEY);
+	EXPECT_EQ(s.Text(s.dir), "keep");
+	EXPECT_EQ(s.Focus(), nullptr);
+}
+
+TEST(TextControlTest, FieldStartsAtTheDividerAndTextStaysInside)
+{
+	Sample s;
+	std::string longText(200, 'W');
+	s.dir->SetText(longText.c_str());
+	ASSERT_TRUE(s.harness.Show());
+	// Left of the divider is the label on the window's background; the
+	// field's bevel starts at the divider.
+	rgb_color background = make_color(216, 216, 216);
+	EXPECT_EQ(s.harness.Pixel(5 + 74, 62), background);
+	EXPECT_NE(s.harness.Pixel(5 + 75, 62), background);
+	EXPECT_EQ(s.Text(s.dir), longText);
+
+	// Far more text than fits: none of it lands outside the control, on
+	// the label's side, or over the bevel, however it is scrolled.
+	for (int pass = 0; pass < 2; pass++) {
+		for (int y = 58; y <= 82; y++) {
+			EXPECT_EQ(s.harness.Pixel(319, y), background) << y;
+			EXPECT_EQ(s.harness.Pixel(4, y), background) << y;
+		}
+		for (int x = 0; x < 320; x++)
+			EXPECT_EQ(s.harness.Pixel(x, 59), background) << x;
+		for (int y = 62; y <= 78; y++) {
+			rgb_color c = s.harness.Pixel(5 + 76, y);
+			EXPECT_GT(c.red, 40) << "text over the bevel at row " << y;
+		}
+		s.harness.Click(BPoint(200, 70));
+		s.harness.PressKey(B_HOME);
+	}
+}
