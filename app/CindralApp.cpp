@@ -1,6 +1,7 @@
 #include "CindralApp.h"
 
 #include "Constants.h"
+#include "FavoriteWindow.h"
 
 #include <Directory.h>
 #include <Entry.h>
@@ -35,6 +36,7 @@ CindralApp::CindralApp()
 		where << "/" << kTempFolderName;
 		Fatal("cannot set up the temporary folder", where.String());
 	}
+	fWindow = new FavoriteWindow();
 }
 
 CindralApp::~CindralApp()
@@ -120,8 +122,10 @@ void CindralApp::ProcessRefs(BMessage* message)
 
 void CindralApp::ReadyToRun()
 {
-	if (fArgvReceived || fRefsReceived || fWindow == NULL)
+	if (fArgvReceived || fRefsReceived)
 		PostMessage(B_QUIT_REQUESTED);
+	else
+		fWindow->Show();
 }
 
 void CindralApp::MessageReceived(BMessage* message)
@@ -136,10 +140,3 @@ void CindralApp::MessageReceived(BMessage* message)
 	}
 }
 
-void CindralApp::AboutRequested()
-{
-}
-
-void CindralApp::Help()
-{
-}

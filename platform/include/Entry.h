@@ -59,6 +59,9 @@ public:
 	bool IsSymLink() const;
 
 	status_t Remove();
+	// Renames the entry within its folder (a leaf) or moves it (a path);
+	// with `clobber` an existing entry of that name is replaced in one step.
+	status_t Rename(const char* path, bool clobber = false);
 
 	BEntry& operator=(const BEntry& entry);
 

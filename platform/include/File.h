@@ -33,6 +33,8 @@ public:
 	virtual off_t Seek(off_t position, uint32 seekMode);
 	virtual off_t Position() const;
 	virtual status_t SetSize(off_t size);
+	// Waits until the file's data is on the disk.
+	status_t Sync();
 	virtual status_t GetSize(off_t* size) const;
 
 private:

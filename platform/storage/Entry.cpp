@@ -279,3 +279,17 @@ status_t BEntry::Remove()
 		return status;
 	return Posix::Remove(path.c_str(), S_ISDIR(st.st_mode));
 }
+
+status_t BEntry::Rename(const char* path, bool clobber)
+{
+	if (fStatus != B_OK)
+		return fStatus;
+	if (path == NULL || path[0] == '\0')
+		return B_BAD_VALUE;
+	std::string from = _Location().Path();
+	std::string to = path[0] == '/' ? std::string(path) : fDirectory + "/" + path;
+	status_t status = Posix::Rename(from.c_str(), to.c_str(), clobber);
+	if (status != B_OK)
+		return status;
+	return _SetTo(to, false);
+}

@@ -226,3 +226,10 @@ status_t BFile::GetSize(off_t* size) const
 		*size = st.st_size;
 	return status;
 }
+
+status_t BFile::Sync()
+{
+	if (InitCheck() != B_OK)
+		return InitCheck();
+	return Posix::Sync(_Fd());
+}

@@ -8,6 +8,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <linux/fs.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -348,4 +350,16 @@ status_t Posix::ListDirectory(int directoryFd, std::vector<std::string>* names)
 	int error = errno;
 	closedir(dir);
 	return error != 0 ? StatusFromErrno(error) : B_OK;
+}
+
+status_t Posix::Rename(const char* from, const char* to, bool replace)
+{
+	int result = replace ? rename(from, to)
+		: (int)syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+	return result == 0 ? B_OK : StatusFromErrno(errno);
+}
+
+status_t Posix::Sync(int fd)
+{
+	return fsync(fd) == 0 ? B_OK : StatusFromErrno(errno);
 }

@@ -26,6 +26,9 @@ status_t MakeDirectoryAt(int directoryFd, const char* path, uint32 mode);
 // Makes the folder and any missing folders above it.
 status_t MakeDirectories(const std::string& path, uint32 mode);
 status_t Remove(const char* path, bool isDirectory);
+// Renames `from` to `to`; without `replace` an existing `to` is refused.
+status_t Rename(const char* from, const char* to, bool replace);
+status_t Sync(int fd);
 // The names in an open folder, without "." and "..".
 status_t ListDirectory(int directoryFd, std::vector<std::string>* names);
 

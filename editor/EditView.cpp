@@ -1,0 +1,167 @@
+#include "EditView.h"
+
+#include "Constants.h"
+#include "LaunchAttributes.h"
+
+#include <Beep.h>
+#include <Bitmap.h>
+#include <Button.h>
+#include <CheckBox.h>
+#include <Node.h>
+#include <NodeInfo.h>
+#include <TextControl.h>
+#include <TypeConstants.h>
+
+EditView::EditView(entry_ref ref)
+	: BBox(BRect(5, 5, 330, 135), "EditView", B_FOLLOW_ALL_SIDES,
+		B_WILL_DRAW | B_FRAME_EVENTS, B_FANCY_BORDER),
+	  fRef(ref),
+	  fIcon(NULL)
+{
+	float divider = StringWidth("Working dir");
+	const uint32 flags = B_WILL_DRAW | B_NAVIGABLE;
+
+	fDirControl = new BTextControl(BRect(5, 60, 318, 80), "Working dir", "Working dir", "",
+		NULL, B_FOLLOW_LEFT_RIGHT, flags);
+	fArgsControl = new BTextControl(BRect(5, 85, 318, 105), "Arguments", "Arguments", "",
+		NULL, B_FOLLOW_LEFT_RIGHT, flags);
+	fDirControl->SetDivider(divider - 5);
+	fArgsControl->SetDivider(divider - 5);
+	fCancelButton = new BButton(BRect(93, 115, 205, 140), "cancelbutton", "Cancel",
+		new BMessage(MSG_CANCEL), B_FOLLOW_RIGHT, flags);
+	fSaveButton = new BButton(BRect(210, 115, 318, 140), "savebutton", "Save",
+		new BMessage(MSG_SAVE), B_FOLLOW_RIGHT, flags);
+	fSaveButton->MakeDefault(true);
+	fKeepOpenBox = new BCheckBox(BRect(5, 115, 100, 140), "keep_open", "Keep open", NULL,
+		B_FOLLOW_LEFT | B_FOLLOW_TOP, flags);
+	fKeepOpenBox->SetValue(1);
+
+	AddChild(fDirControl);
+	AddChild(fArgsControl);
+	AddChild(fCancelButton);
+	AddChild(fSaveButton);
+	AddChild(fKeepOpenBox);
+
+	float labelWidth = StringWidth("Open in Terminal");
+	float letterWidth = StringWidth("M");
+	fOpenInTerminalBox = new BCheckBox(BRect(0, 0, labelWidth + 10, letterWidth + 10),
+		"Open in Terminal", "Open in Terminal", new BMessage(MSG_TERMINAL_TOGGLE),
+		B_FOLLOW_LEFT | B_FOLLOW_TOP, flags);
+	fOpenInTerminalBox->SetValue(0);
+}
+
+EditView::~EditView()
+{
+	delete fIcon;
+	// A label check box never installed is not among the children.
+	if (LabelView() != fOpenInTerminalBox)
+		delete fOpenInTerminalBox;
+}
+
+void EditView::AllAttached()
+{
+	fCancelButton->SetTarget(this);
+	fSaveButton->SetTarget(this);
+	fOpenInTerminalBox->SetTarget(this);
+	SetLabel(fOpenInTerminalBox);
+	Init();
+}
+
+void EditView::_SetEditingEnabled(bool enabled)
+{
+	fDirControl->SetEnabled(enabled);
+	fArgsControl->SetEnabled(enabled);
+	fCancelButton->SetEnabled(enabled);
+	fSaveButton->SetEnabled(enabled);
+	fKeepOpenBox->SetEnabled(enabled);
+}
+
+void EditView::Init()
+{
+	BNode node(&fRef);
+
+	fIcon = new BBitmap(BRect(0, 0, 31, 31), B_CMAP8, true, false);
+	if (BNodeInfo::GetTrackerIcon(&fRef, fIcon, B_LARGE_ICON) != B_OK) {
+		delete fIcon;
+		fIcon = NULL;
+	}
+
+	BString text;
+	if (ReadTextAttribute(&node, kArgsAttribute, B_STRING_TYPE, &text))
+		fArgsControl->SetText(text.String());
+	if (ReadTextAttribute(&node, kDirAttribute, B_STRING_TYPE, &text))
+		fDirControl->SetText(text.String());
+	if (HasCloseAttribute(&node))
+		fKeepOpenBox->SetValue(0);
+
+	bool opensHere = OpensInTerminal(&node);
+	fOpenInTerminalBox->SetValue(opensHere ? 1 : 0);
+	_SetEditingEnabled(opensHere);
+}
+
+void EditView::OpenInTerminalOnOff()
+{
+	BNode node(&fRef);
+	// The editing controls say which way the switch went: the check box has
+	// flipped itself already.
+	bool switchOn = !fDirControl->IsEnabled();
+	_SetEditingEnabled(switchOn);
+	if (!SetOpenInTerminal(&node, switchOn))
+		beep();
+}
+
+void EditView::Save()
+{
+	BNode node(&fRef);
+	BString args(fArgsControl->Text());
+	BString dir(fDirControl->Text());
+	if (!SaveLaunchAttributes(&node, args, dir, fKeepOpenBox->Value() != 0))
+		beep();
+}
+
+void EditView::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+		case MSG_SAVE:
+			Save();
+			message->what = MSG_CANCEL;
+			// The window deletes this view while handling the message: nothing
+			// of ours may be touched after it is passed on.
+			BBox::MessageReceived(message);
+			break;
+		case MSG_TERMINAL_TOGGLE:
+			OpenInTerminalOnOff();
+			break;
+		default:
+			BBox::MessageReceived(message);
+			break;
+	}
+}
+
+void EditView::Draw(BRect updateRect)
+{
+	SetHighColor(Parent()->ViewColor());
+	FillRect(updateRect, B_SOLID_HIGH);
+	SetHighColor(0, 0, 0, 255);
+
+	float labelWidth = StringWidth("Working dir");
+	float letterWidth = StringWidth("W");
+	float nameWidth = StringWidth(fRef.name != NULL ? fRef.name : "");
+	float width = Bounds().right - Bounds().left;
+
+	MovePenTo(labelWidth + (width - labelWidth) * 0.5f - nameWidth * 0.5f - 7,
+		40 + letterWidth * 0.5f);
+	DrawString(fRef.name != NULL ? fRef.name : "");
+
+	SetDrawingMode(B_OP_OVER);
+	if (fIcon != NULL) {
+		DrawBitmap(fIcon, BRect(labelWidth * 0.5f - 15, 25, labelWidth * 0.5f + 16, 56));
+	}
+	BBox::Draw(updateRect);
+}
+
+void EditView::FrameResized(float width, float height)
+{
+	BBox::FrameResized(width, height);
+	Draw(Bounds());
+}

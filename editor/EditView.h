@@ -1,0 +1,42 @@
+// The editor of one file's launch settings: its working directory, its
+// arguments, whether the terminal stays open, and, as the label of the
+// box, whether the file opens with Cindral by default.
+#ifndef EDIT_VIEW_H
+#define EDIT_VIEW_H
+
+#include <Box.h>
+#include <Entry.h>
+
+class BBitmap;
+class BButton;
+class BCheckBox;
+class BTextControl;
+
+class EditView : public BBox {
+public:
+	EditView(entry_ref ref);
+	virtual ~EditView();
+
+	virtual void MessageReceived(BMessage* message);
+	virtual void AllAttached();
+	virtual void Draw(BRect updateRect);
+	virtual void FrameResized(float width, float height);
+
+	void Save();
+	void Init();
+	void OpenInTerminalOnOff();
+
+private:
+	void _SetEditingEnabled(bool enabled);
+
+	BButton* fCancelButton;
+	BButton* fSaveButton;
+	BTextControl* fDirControl;
+	BTextControl* fArgsControl;
+	BCheckBox* fKeepOpenBox;
+	entry_ref fRef;
+	BBitmap* fIcon;
+	BCheckBox* fOpenInTerminalBox;
+};
+
+#endif
