@@ -339,7 +339,8 @@ BMenu::_LayoutItems()
 		}
 		for (BMenuItem* item : fItems) {
 			float w = 0;
-			item->GetContentSize(&w, NULL);
+			float h = 0;
+			item->GetContentSize(&w, &h);
 			float itemWidth = kRowContentInset + std::ceil(w) + kRowRightInset;
 			item->_SetFrame(BRect(x, 0, x + itemWidth - 1, rowHeight - 1));
 			x += itemWidth;
