@@ -1,0 +1,170 @@
+// Alerts as a program runs them: Go() blocks the calling thread until a
+// button is pressed, returns that button's index, and the alert is gone.
+// The test presses buttons as a user does: it finds the alert among the
+// application's windows and clicks through the headless display.
+#include <Alert.h>
+#include <Application.h>
+#include <Button.h>
+
+#include "WindowHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace {
+
+// Waits for the alert that another thread runs to be among the
+// application's windows and on the display. An alert that was answered a
+// moment ago may still be on its way out: only `expected` counts.
+BAlert*
+WaitForAlert(BAlert* expected)
+{
+	for (int i = 0; i < 500; i++) {
+		for (int32 w = 0; w < be_app->CountWindows(); w++) {
+			BAlert* alert = dynamic_cast<BAlert*>(be_app->WindowAt(w));
+			if (alert != NULL && alert == expected && !alert->IsHidden()) {
+				WindowHarness harness(alert);
+				if (harness.Display() != NULL && harness.Sync())
+					return alert;
+			}
+		}
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
+	return NULL;
+}
+
+BPoint
+ButtonMiddle(BAlert* alert, int32 index)
+{
+	alert->Lock();
+	BButton* button = alert->ButtonAt(index);
+	BRect frame = button->Bounds();
+	BPoint where = button->ConvertToScreen(BPoint(frame.Width() / 2, frame.Height() / 2))
+		- alert->Frame().LeftTop();
+	alert->Unlock();
+	return where;
+}
+
+struct AlertRun {
+	std::future<int32> result;
+
+	explicit AlertRun(BAlert* alert)
+		: result(std::async(std::launch::async, [alert] { return alert->Go(); })) {}
+	bool Finished()
+	{
+		return result.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+	}
+};
+
+class AlertTest : public ::testing::Test {
+protected:
+	BApplication fApp{"application/x-vnd.cindral-alert-test"};
+};
+
+} // namespace
+
+TEST_F(AlertTest, GoReturnsTheIndexOfTheClickedButton)
+{
+	for (int32 pressed = 0; pressed < 3; pressed++) {
+		BAlert* alert = new BAlert("Cindral", "Three buttons", "One", "Two", "Three");
+		AlertRun run(alert);
+		ASSERT_EQ(WaitForAlert(alert), alert);
+		EXPECT_EQ(alert->CountButtons(), 3);
+		WindowHarness harness(alert);
+		harness.Click(ButtonMiddle(alert, pressed));
+		ASSERT_TRUE(run.Finished());
+		EXPECT_EQ(run.result.get(), pressed);
+		for (int i = 0; i < 500 && be_app->CountWindows() > 0; i++)
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		EXPECT_EQ(be_app->CountWindows(), 0) << "the alert deleted itself";
+	}
+}
+
+TEST_F(AlertTest, ButtonsStandLeftToRightAndTheLastIsDefault)
+{
+	BAlert* alert = new BAlert("Cindral", "About", "Tovanik", "Ok");
+	AlertRun run(alert);
+	ASSERT_EQ(WaitForAlert(alert), alert);
+	BPoint first = ButtonMiddle(alert, 0);
+	BPoint second = ButtonMiddle(alert, 1);
+	EXPECT_LT(first.x, second.x);
+	EXPECT_EQ(first.y, second.y);
+	alert->Lock();
+	bool lastIsDefault = alert->DefaultButton() == alert->ButtonAt(1);
+	float widthOfOk = alert->ButtonAt(1)->Bounds().Width();
+	float widthOfFirst = alert->ButtonAt(0)->Bounds().Width();
+	alert->Unlock();
+	EXPECT_TRUE(lastIsDefault);
+	EXPECT_GE(widthOfFirst, 74) << "usual width for a short label";
+	EXPECT_GT(widthOfOk, widthOfFirst) << "the default button's ring";
+
+	WindowHarness harness(alert);
+	harness.PressKey(B_ENTER);
+	ASSERT_TRUE(run.Finished());
+	EXPECT_EQ(run.result.get(), 1);
+}
+
+TEST_F(AlertTest, EnterAfterTabStillPressesTheDefault)
+{
+	BAlert* alert = new BAlert("Cindral", "About", "Tovanik", "Ok");
+	AlertRun run(alert);
+	ASSERT_EQ(WaitForAlert(alert), alert);
+	WindowHarness harness(alert);
+	// The focus goes to the first button; Enter is still the default's.
+	harness.PressKey(B_TAB);
+	harness.PressKey(B_ENTER);
+	ASSERT_TRUE(run.Finished());
+	EXPECT_EQ(run.result.get(), 1);
+}
+
+TEST_F(AlertTest, EscapeAnswersOnlyWhereItIsSafe)
+{
+	// One button: Escape presses it.
+	BAlert* help = new BAlert("Cindral", "You can use Cindral in 3 ways:\n1. Drop scripts",
+		"I see", NULL, NULL, B_WIDTH_AS_USUAL, B_IDEA_ALERT);
+	AlertRun helpRun(help);
+	ASSERT_EQ(WaitForAlert(help), help);
+	WindowHarness helpHarness(help);
+	helpHarness.SavePng(std::string(CINDRAL_BUILD_DIR) + "/tests/interface/AlertTest-help.png");
+	helpHarness.PressKey(B_ESCAPE);
+	ASSERT_TRUE(helpRun.Finished());
+	EXPECT_EQ(helpRun.result.get(), 0);
+
+	// Several buttons: Escape would have to guess, so it does nothing
+	// unless the program named a button for it.
+	BAlert* about = new BAlert("Cindral", "About", "Tovanik", "Ok");
+	AlertRun aboutRun(about);
+	ASSERT_EQ(WaitForAlert(about), about);
+	WindowHarness aboutHarness(about);
+	aboutHarness.PressKey(B_ESCAPE);
+	aboutHarness.Sync();
+	EXPECT_EQ(aboutRun.result.wait_for(std::chrono::milliseconds(100)),
+		std::future_status::timeout);
+	about->Lock();
+	about->SetShortcut(1, B_ESCAPE);
+	about->Unlock();
+	aboutHarness.PressKey(B_ESCAPE);
+	ASSERT_TRUE(aboutRun.Finished());
+	EXPECT_EQ(aboutRun.result.get(), 1);
+}
+
+TEST_F(AlertTest, LongTextWrapsAndTheWindowGrowsToHoldIt)
+{
+	BAlert* shortAlert = new BAlert("Cindral", "Short", "Ok");
+	BAlert* longAlert = new BAlert("Cindral",
+		"You can specify preferences (working directory, arguments and keep-open) on a "
+		"per-file basis, by dropping your script/app in Cindral's window. It has an editor "
+		"built into it.", "Ok");
+	float shortHeight = shortAlert->Bounds().Height();
+	float longHeight = longAlert->Bounds().Height();
+	EXPECT_EQ(longAlert->Bounds().Width(), shortAlert->Bounds().Width());
+	EXPECT_GT(longHeight, shortHeight + 30);
+	// Never shown: the alerts go without Go().
+	shortAlert->Lock();
+	shortAlert->Quit();
+	longAlert->Lock();
+	longAlert->Quit();
+}
