@@ -54,6 +54,10 @@ private:
 	bool fTakes;
 };
 
+// Codes of the test's own messages.
+static const uint32 kQuitNow = 0x71756974;
+static const uint32 kSlow = 0x736C6F77;
+
 class TestLooper : public BLooper {
 public:
 	TestLooper(Recorder* recorder, std::atomic<bool>* deleted, bool grantQuit = true)
@@ -62,12 +66,12 @@ public:
 
 	void MessageReceived(BMessage* message) override
 	{
-		if (message->what == 'quit') {
+		if (message->what == kQuitNow) {
 			Quit();
 			fRecorder->Add("after quit");
 			return;
 		}
-		if (message->what == 'slow')
+		if (message->what == kSlow)
 			std::this_thread::sleep_for(std::chrono::milliseconds(200));
 		fRecorder->Add("looper:" + std::to_string(message->what) + ":"
 			+ (IsLocked() ? "locked" : "unlocked"));
@@ -142,13 +146,13 @@ TEST(LooperTest, LockWaitsForTheMessageInHand)
 	std::atomic<bool> deleted(false);
 	TestLooper* looper = new TestLooper(&recorder, &deleted);
 	looper->Run();
-	looper->PostMessage('slow');
+	looper->PostMessage(kSlow);
 	std::this_thread::sleep_for(std::chrono::milliseconds(50));
 	EXPECT_EQ(looper->LockWithTimeout(10000), B_TIMED_OUT);
 	looper->Lock();
 	recorder.Add("locked by test");
 	auto seen = recorder.WaitFor(2);
-	EXPECT_EQ(seen[0], "looper:" + std::to_string('slow') + ":locked");
+	EXPECT_EQ(seen[0], "looper:" + std::to_string(kSlow) + ":locked");
 	EXPECT_EQ(seen[1], "locked by test");
 	looper->Quit();
 	EXPECT_TRUE(deleted);
@@ -160,7 +164,7 @@ TEST(LooperTest, QuitFromItsOwnThreadFinishesTheMessageThenDeletes)
 	std::atomic<bool> deleted(false);
 	TestLooper* looper = new TestLooper(&recorder, &deleted);
 	looper->Run();
-	looper->PostMessage('quit');
+	looper->PostMessage(kQuitNow);
 	looper->PostMessage(5);
 	EXPECT_TRUE(WaitUntil(deleted));
 	EXPECT_EQ(recorder.WaitFor(1), std::vector<std::string>{"after quit"});
