@@ -6,6 +6,7 @@
 #include <Application.h>
 #include <Button.h>
 
+#include "HeadlessBackend.h"
 #include "WindowHarness.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,30 @@ ButtonMiddle(BAlert* alert, int32 index)
 	return where;
 }
 
+// The input that answers an alert, sent without waiting for the window
+// to draw afterwards: the alert may be gone before it could.
+void
+FinalKey(WindowHarness& harness, char key)
+{
+	cindral::DisplayEvent event;
+	event.kind = cindral::DisplayEvent::kKeyDown;
+	event.bytes = std::string(1, key);
+	harness.Display()->Inject(event);
+}
+
+
+void
+FinalClick(WindowHarness& harness, BPoint where)
+{
+	harness.MouseDown(where);
+	cindral::DisplayEvent event;
+	event.kind = cindral::DisplayEvent::kMouseUp;
+	event.x = where.x;
+	event.y = where.y;
+	harness.Display()->Inject(event);
+}
+
+
 struct AlertRun {
 	std::future<int32> result;
 
@@ -74,7 +99,7 @@ TEST_F(AlertTest, GoReturnsTheIndexOfTheClickedButton)
 		ASSERT_EQ(WaitForAlert(alert), alert);
 		EXPECT_EQ(alert->CountButtons(), 3);
 		WindowHarness harness(alert);
-		harness.Click(ButtonMiddle(alert, pressed));
+		FinalClick(harness, ButtonMiddle(alert, pressed));
 		ASSERT_TRUE(run.Finished());
 		EXPECT_EQ(run.result.get(), pressed);
 		for (int i = 0; i < 500 && be_app->CountWindows() > 0; i++)
@@ -102,7 +127,7 @@ TEST_F(AlertTest, ButtonsStandLeftToRightAndTheLastIsDefault)
 	EXPECT_GT(widthOfOk, widthOfFirst) << "the default button's ring";
 
 	WindowHarness harness(alert);
-	harness.PressKey(B_ENTER);
+	FinalKey(harness, B_ENTER);
 	ASSERT_TRUE(run.Finished());
 	EXPECT_EQ(run.result.get(), 1);
 }
@@ -115,7 +140,7 @@ TEST_F(AlertTest, EnterAfterTabStillPressesTheDefault)
 	WindowHarness harness(alert);
 	// The focus goes to the first button; Enter is still the default's.
 	harness.PressKey(B_TAB);
-	harness.PressKey(B_ENTER);
+	FinalKey(harness, B_ENTER);
 	ASSERT_TRUE(run.Finished());
 	EXPECT_EQ(run.result.get(), 1);
 }
@@ -129,7 +154,7 @@ TEST_F(AlertTest, EscapeAnswersOnlyWhereItIsSafe)
 	ASSERT_EQ(WaitForAlert(help), help);
 	WindowHarness helpHarness(help);
 	helpHarness.SavePng(std::string(CINDRAL_BUILD_DIR) + "/tests/interface/AlertTest-help.png");
-	helpHarness.PressKey(B_ESCAPE);
+	FinalKey(helpHarness, B_ESCAPE);
 	ASSERT_TRUE(helpRun.Finished());
 	EXPECT_EQ(helpRun.result.get(), 0);
 
@@ -146,7 +171,7 @@ TEST_F(AlertTest, EscapeAnswersOnlyWhereItIsSafe)
 	about->Lock();
 	about->SetShortcut(1, B_ESCAPE);
 	about->Unlock();
-	aboutHarness.PressKey(B_ESCAPE);
+	FinalKey(aboutHarness, B_ESCAPE);
 	ASSERT_TRUE(aboutRun.Finished());
 	EXPECT_EQ(aboutRun.result.get(), 1);
 }
