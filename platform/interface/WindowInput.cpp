@@ -77,8 +77,8 @@ WindowClient::HandleDisplayEvent(const DisplayEvent& event)
 			message.AddBool("active", event.active);
 			break;
 		case DisplayEvent::kExposed:
-			message.what = kMsgShow;
-			break;
+			// Backends show an exposed window again from its last frame.
+			return;
 	}
 	fWindow->PostMessage(&message, fWindow);
 }

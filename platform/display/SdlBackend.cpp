@@ -1,0 +1,716 @@
+// libcindral-display-sdl.so: the SDL2 display. Every SDL video call runs in
+// the one display thread this module starts (SDL deadlocks when windows are
+// made in one thread while another pumps events). Window threads draw into
+// their own buffers and hand frames over with Present(); other requests run
+// as commands in the display thread, the callers waiting for them where they
+// need an answer. The display thread never waits for a window: it only
+// posts messages to them, so no lock order can close a circle.
+#include "DisplayBackend.h"
+
+#include <InterfaceDefs.h>
+
+#include <SDL.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace cindral {
+
+class SdlBackend;
+
+class SdlWindow : public DisplayWindow {
+public:
+	SdlWindow(SdlBackend* backend, const DisplayWindowSpec& spec, DisplayClient* client)
+		: fBackend(backend), fSpec(spec), fClient(client) {}
+
+	void SetTitle(const std::string& title) override;
+	void MoveTo(int32_t x, int32_t y) override;
+	void ResizeTo(int32_t width, int32_t height) override;
+	void SetSizeLimits(int32_t minWidth, int32_t maxWidth,
+		int32_t minHeight, int32_t maxHeight) override;
+	void Show() override;
+	void Hide() override;
+	void Activate() override;
+	void Present(const uint32_t* pixels, int32_t width, int32_t height,
+		int32_t stride) override;
+
+	// Display thread only.
+	void Create();
+	void Destroy();
+	void Blit();
+	void Deliver(const DisplayEvent& event)
+	{
+		if (fClient != nullptr)
+			fClient->HandleDisplayEvent(event);
+	}
+	SDL_Window* Handle() const { return fWindow; }
+	bool Closable() const { return fSpec.closable; }
+	std::vector<std::string>& DropPaths() { return fDropPaths; }
+
+private:
+	SdlBackend* fBackend;
+	DisplayWindowSpec fSpec;
+	DisplayClient* fClient;
+	SDL_Window* fWindow = nullptr;
+	std::vector<std::string> fDropPaths;
+
+	std::mutex fFrameLock;
+	std::vector<uint32_t> fFrame;
+	int32_t fFrameWidth = 0;
+	int32_t fFrameHeight = 0;
+};
+
+class SdlBackend : public DisplayBackend {
+public:
+	bool Start(std::string* error);
+
+	const char* Name() const override { return "sdl"; }
+	DisplayWindow* CreateWindow(const DisplayWindowSpec& spec,
+		DisplayClient* client) override;
+	void DestroyWindow(DisplayWindow* window) override;
+	bool Beep() override { return false; }
+	void SetClipboardText(const std::string& text) override;
+	std::string ClipboardText() override;
+
+	// Runs `command` in the display thread; Call waits for it.
+	void Post(std::function<void()> command);
+	void Call(std::function<void()> command);
+
+private:
+	void _Loop(std::promise<std::string>* started);
+	void _RunCommands();
+	void _Handle(const SDL_Event& event);
+	void _HandleWindowEvent(const SDL_WindowEvent& event);
+	void _HandleKey(const SDL_KeyboardEvent& event, bool down);
+	void _HandleDrop(const SDL_DropEvent& event);
+	SdlWindow* _Find(Uint32 id);
+
+	std::thread fThread;
+	Uint32 fWakeEvent = 0;
+	std::mutex fLock;
+	std::deque<std::function<void()>> fCommands;
+	std::map<Uint32, SdlWindow*> fWindows;  // display thread only
+};
+
+static uint32_t
+kit_modifiers(Uint16 mod)
+{
+	uint32_t result = 0;
+	if ((mod & KMOD_SHIFT) != 0)
+		result |= B_SHIFT_KEY;
+	// The Command key is Ctrl here, and Alt too.
+	if ((mod & KMOD_CTRL) != 0)
+		result |= B_COMMAND_KEY | B_CONTROL_KEY;
+	if ((mod & KMOD_ALT) != 0)
+		result |= B_COMMAND_KEY;
+	if ((mod & KMOD_CAPS) != 0)
+		result |= B_CAPS_LOCK;
+	if ((mod & KMOD_NUM) != 0)
+		result |= B_NUM_LOCK;
+	return result;
+}
+
+static uint32_t
+kit_buttons(Uint32 state)
+{
+	uint32_t result = 0;
+	if ((state & SDL_BUTTON_LMASK) != 0)
+		result |= B_PRIMARY_MOUSE_BUTTON;
+	if ((state & SDL_BUTTON_RMASK) != 0)
+		result |= B_SECONDARY_MOUSE_BUTTON;
+	if ((state & SDL_BUTTON_MMASK) != 0)
+		result |= B_TERTIARY_MOUSE_BUTTON;
+	return result;
+}
+
+// The kit's byte for keys that produce no text; 0 for the others.
+static char
+special_key(SDL_Keycode key)
+{
+	switch (key) {
+		case SDLK_BACKSPACE: return B_BACKSPACE;
+		case SDLK_RETURN:
+		case SDLK_KP_ENTER: return B_ENTER;
+		case SDLK_TAB: return B_TAB;
+		case SDLK_ESCAPE: return B_ESCAPE;
+		case SDLK_LEFT: return B_LEFT_ARROW;
+		case SDLK_RIGHT: return B_RIGHT_ARROW;
+		case SDLK_UP: return B_UP_ARROW;
+		case SDLK_DOWN: return B_DOWN_ARROW;
+		case SDLK_INSERT: return B_INSERT;
+		case SDLK_DELETE: return B_DELETE;
+		case SDLK_HOME: return B_HOME;
+		case SDLK_END: return B_END;
+		case SDLK_PAGEUP: return B_PAGE_UP;
+		case SDLK_PAGEDOWN: return B_PAGE_DOWN;
+		default: return 0;
+	}
+}
+
+static int
+hex_value(char c)
+{
+	if (c >= '0' && c <= '9')
+		return c - '0';
+	if (c >= 'a' && c <= 'f')
+		return c - 'a' + 10;
+	if (c >= 'A' && c <= 'F')
+		return c - 'A' + 10;
+	return -1;
+}
+
+// A file:// URI of a text drop, as a path; empty for anything else.
+static std::string
+path_of_uri(std::string line)
+{
+	while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
+		line.pop_back();
+	if (line.compare(0, 7, "file://") != 0)
+		return "";
+	std::string rest = line.substr(7);
+	// file://host/path: only this machine's names are paths here.
+	size_t slash = rest.find('/');
+	if (slash == std::string::npos)
+		return "";
+	std::string host = rest.substr(0, slash);
+	if (!host.empty() && host != "localhost")
+		return "";
+	std::string encoded = rest.substr(slash);
+	std::string path;
+	for (size_t i = 0; i < encoded.size(); i++) {
+		if (encoded[i] == '%' && i + 2 < encoded.size() && hex_value(encoded[i + 1]) >= 0
+			&& hex_value(encoded[i + 2]) >= 0) {
+			char c = (char)(hex_value(encoded[i + 1]) * 16 + hex_value(encoded[i + 2]));
+			if (c == '\0')
+				return "";
+			path += c;
+			i += 2;
+		} else {
+			path += encoded[i];
+		}
+	}
+	return path;
+}
+
+void
+SdlWindow::Create()
+{
+	Uint32 flags = SDL_WINDOW_HIDDEN;
+	if (fSpec.resizable)
+		flags |= SDL_WINDOW_RESIZABLE;
+	if (!fSpec.bordered)
+		flags |= SDL_WINDOW_BORDERLESS;
+	fWindow = SDL_CreateWindow(fSpec.title.c_str(), fSpec.x, fSpec.y, fSpec.width,
+		fSpec.height, flags);
+	if (fWindow == nullptr) {
+		fprintf(stderr, "cindral: cannot create a window: %s\n", SDL_GetError());
+		return;
+	}
+	// Created at a point, a window's frame lands there; placed afterwards,
+	// its content does, and the kit's frame is the content.
+	SDL_SetWindowPosition(fWindow, fSpec.x, fSpec.y);
+}
+
+void
+SdlWindow::Destroy()
+{
+	fClient = nullptr;
+	if (fWindow != nullptr)
+		SDL_DestroyWindow(fWindow);
+	fWindow = nullptr;
+}
+
+void
+SdlWindow::Blit()
+{
+	if (fWindow == nullptr)
+		return;
+	SDL_Surface* surface = SDL_GetWindowSurface(fWindow);
+	if (surface == nullptr)
+		return;
+	std::lock_guard<std::mutex> guard(fFrameLock);
+	if (fFrame.empty())
+		return;
+	int32_t width = std::min<int32_t>(fFrameWidth, surface->w);
+	int32_t height = std::min<int32_t>(fFrameHeight, surface->h);
+	SDL_LockSurface(surface);
+	if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
+		for (int32_t y = 0; y < height; y++) {
+			memcpy(static_cast<uint8_t*>(surface->pixels) + (size_t)y * surface->pitch,
+				fFrame.data() + (size_t)y * fFrameWidth, (size_t)width * 4);
+		}
+	} else {
+		SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, fFrame.data(),
+			fFrameWidth * 4, surface->format->format, surface->pixels, surface->pitch);
+	}
+	SDL_UnlockSurface(surface);
+	SDL_UpdateWindowSurface(fWindow);
+}
+
+void
+SdlWindow::SetTitle(const std::string& title)
+{
+	fBackend->Post([this, title] {
+		if (fWindow != nullptr)
+			SDL_SetWindowTitle(fWindow, title.c_str());
+	});
+}
+
+void
+SdlWindow::MoveTo(int32_t x, int32_t y)
+{
+	fBackend->Post([this, x, y] {
+		fSpec.x = x;
+		fSpec.y = y;
+		if (fWindow != nullptr)
+			SDL_SetWindowPosition(fWindow, x, y);
+	});
+}
+
+void
+SdlWindow::ResizeTo(int32_t width, int32_t height)
+{
+	fBackend->Post([this, width, height] {
+		if (fWindow != nullptr)
+			SDL_SetWindowSize(fWindow, width, height);
+	});
+}
+
+void
+SdlWindow::SetSizeLimits(int32_t minWidth, int32_t maxWidth, int32_t minHeight,
+	int32_t maxHeight)
+{
+	fBackend->Post([=] {
+		if (fWindow == nullptr)
+			return;
+		SDL_SetWindowMinimumSize(fWindow, std::max(1, minWidth), std::max(1, minHeight));
+		SDL_SetWindowMaximumSize(fWindow, std::max(1, maxWidth), std::max(1, maxHeight));
+	});
+}
+
+void
+SdlWindow::Show()
+{
+	fBackend->Post([this] {
+		if (fWindow == nullptr)
+			return;
+		SDL_ShowWindow(fWindow);
+		SDL_SetWindowPosition(fWindow, fSpec.x, fSpec.y);
+		Blit();
+	});
+}
+
+void
+SdlWindow::Hide()
+{
+	fBackend->Post([this] {
+		if (fWindow != nullptr)
+			SDL_HideWindow(fWindow);
+	});
+}
+
+void
+SdlWindow::Activate()
+{
+	fBackend->Post([this] {
+		if (fWindow != nullptr)
+			SDL_RaiseWindow(fWindow);
+	});
+}
+
+void
+SdlWindow::Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t stride)
+{
+	{
+		std::lock_guard<std::mutex> guard(fFrameLock);
+		fFrame.resize((size_t)width * height);
+		for (int32_t y = 0; y < height; y++) {
+			memcpy(fFrame.data() + (size_t)y * width, pixels + (size_t)y * stride,
+				(size_t)width * 4);
+		}
+		fFrameWidth = width;
+		fFrameHeight = height;
+	}
+	fBackend->Post([this] { Blit(); });
+}
+
+bool
+SdlBackend::Start(std::string* error)
+{
+	std::promise<std::string> started;
+	std::future<std::string> result = started.get_future();
+	fThread = std::thread(&SdlBackend::_Loop, this, &started);
+	*error = result.get();
+	if (!error->empty()) {
+		fThread.join();
+		return false;
+	}
+	// The display lives as long as the process.
+	fThread.detach();
+	return true;
+}
+
+void
+SdlBackend::_Loop(std::promise<std::string>* started)
+{
+	// A window surface in memory: without this SDL starts OpenGL for it,
+	// three times slower to the first frame and many times the memory.
+	SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+	SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+	SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+	SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+	// SDL falls back on drivers that show nothing (a framebuffer console, or
+	// nothing at all) where there is no display server; a window nobody
+	// can see would leave the program running unnoticed. A driver asked for
+	// by name in SDL_VIDEODRIVER is the user's choice.
+	const char* asked = getenv("SDL_VIDEODRIVER");
+	bool chosen = asked != nullptr && asked[0] != '\0';
+	const char* x11 = getenv("DISPLAY");
+	const char* wayland = getenv("WAYLAND_DISPLAY");
+	if (!chosen && (x11 == nullptr || x11[0] == '\0')
+		&& (wayland == nullptr || wayland[0] == '\0')) {
+		started->set_value("neither DISPLAY nor WAYLAND_DISPLAY is set");
+		return;
+	}
+	if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+		started->set_value(SDL_GetError());
+		return;
+	}
+	const char* driver = SDL_GetCurrentVideoDriver();
+	if (!chosen && (driver == nullptr
+			|| (strcmp(driver, "x11") != 0 && strcmp(driver, "wayland") != 0))) {
+		started->set_value(std::string("no display server, only the video driver ")
+			+ (driver != nullptr ? driver : "(none)"));
+		SDL_Quit();
+		return;
+	}
+	fWakeEvent = SDL_RegisterEvents(1);
+	SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+	SDL_EventState(SDL_DROPTEXT, SDL_ENABLE);
+	started->set_value("");
+
+	// SDL turns SIGTERM into SDL_QUIT when it pumps events, but the signal
+	// lands in any thread and does not wake this one from its wait for the
+	// X server: look again every tenth of a second.
+	SDL_Event event;
+	while (true) {
+		if (!SDL_WaitEventTimeout(&event, 100))
+			continue;
+		if (event.type == fWakeEvent)
+			_RunCommands();
+		else
+			_Handle(event);
+	}
+}
+
+void
+SdlBackend::Post(std::function<void()> command)
+{
+	bool wake;
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		wake = fCommands.empty();
+		fCommands.push_back(std::move(command));
+	}
+	if (wake) {
+		SDL_Event event;
+		SDL_zero(event);
+		event.type = fWakeEvent;
+		SDL_PushEvent(&event);
+	}
+}
+
+void
+SdlBackend::Call(std::function<void()> command)
+{
+	std::promise<void> done;
+	std::future<void> finished = done.get_future();
+	Post([&] {
+		command();
+		done.set_value();
+	});
+	finished.wait();
+}
+
+void
+SdlBackend::_RunCommands()
+{
+	while (true) {
+		std::function<void()> command;
+		{
+			std::lock_guard<std::mutex> guard(fLock);
+			if (fCommands.empty())
+				return;
+			command = std::move(fCommands.front());
+			fCommands.pop_front();
+		}
+		command();
+	}
+}
+
+DisplayWindow*
+SdlBackend::CreateWindow(const DisplayWindowSpec& spec, DisplayClient* client)
+{
+	SdlWindow* window = new SdlWindow(this, spec, client);
+	Call([this, window] {
+		window->Create();
+		if (window->Handle() != nullptr)
+			fWindows[SDL_GetWindowID(window->Handle())] = window;
+	});
+	return window;
+}
+
+void
+SdlBackend::DestroyWindow(DisplayWindow* displayWindow)
+{
+	SdlWindow* window = static_cast<SdlWindow*>(displayWindow);
+	Call([this, window] {
+		for (auto i = fWindows.begin(); i != fWindows.end(); ++i) {
+			if (i->second == window) {
+				fWindows.erase(i);
+				break;
+			}
+		}
+		window->Destroy();
+	});
+	// Commands queued for it before are gone with the Call's turn.
+	delete window;
+}
+
+void
+SdlBackend::SetClipboardText(const std::string& text)
+{
+	Call([&text] { SDL_SetClipboardText(text.c_str()); });
+}
+
+std::string
+SdlBackend::ClipboardText()
+{
+	std::string text;
+	Call([&text] {
+		char* clip = SDL_GetClipboardText();
+		if (clip != nullptr) {
+			text = clip;
+			SDL_free(clip);
+		}
+	});
+	return text;
+}
+
+SdlWindow*
+SdlBackend::_Find(Uint32 id)
+{
+	auto found = fWindows.find(id);
+	return found != fWindows.end() ? found->second : nullptr;
+}
+
+void
+SdlBackend::_Handle(const SDL_Event& event)
+{
+	DisplayEvent out;
+	switch (event.type) {
+		case SDL_QUIT:
+			// SIGTERM and the like: every window is asked, as at its close box.
+			out.kind = DisplayEvent::kQuitRequested;
+			for (auto& entry : fWindows)
+				entry.second->Deliver(out);
+			break;
+		case SDL_WINDOWEVENT:
+			_HandleWindowEvent(event.window);
+			break;
+		case SDL_MOUSEMOTION:
+			if (SdlWindow* window = _Find(event.motion.windowID)) {
+				out.kind = DisplayEvent::kMouseMoved;
+				out.x = (float)event.motion.x;
+				out.y = (float)event.motion.y;
+				out.buttons = kit_buttons(event.motion.state);
+				out.modifiers = kit_modifiers(SDL_GetModState());
+				window->Deliver(out);
+			}
+			break;
+		case SDL_MOUSEBUTTONDOWN:
+		case SDL_MOUSEBUTTONUP:
+			if (SdlWindow* window = _Find(event.button.windowID)) {
+				out.kind = event.type == SDL_MOUSEBUTTONDOWN ? DisplayEvent::kMouseDown
+					: DisplayEvent::kMouseUp;
+				out.x = (float)event.button.x;
+				out.y = (float)event.button.y;
+				out.buttons = kit_buttons(SDL_GetMouseState(nullptr, nullptr));
+				out.clicks = event.button.clicks;
+				out.modifiers = kit_modifiers(SDL_GetModState());
+				window->Deliver(out);
+			}
+			break;
+		case SDL_KEYDOWN:
+		case SDL_KEYUP:
+			_HandleKey(event.key, event.type == SDL_KEYDOWN);
+			break;
+		case SDL_TEXTINPUT:
+			if (SdlWindow* window = _Find(event.text.windowID)) {
+				// With Ctrl or Alt down the key went out as a Command key.
+				if ((SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) != 0)
+					break;
+				const char* text = event.text.text;
+				out.kind = DisplayEvent::kKeyDown;
+				out.modifiers = kit_modifiers(SDL_GetModState());
+				for (size_t i = 0; text[i] != '\0';) {
+					size_t length = 1;
+					unsigned char lead = (unsigned char)text[i];
+					if (lead >= 0xf0)
+						length = 4;
+					else if (lead >= 0xe0)
+						length = 3;
+					else if (lead >= 0xc0)
+						length = 2;
+					out.bytes.assign(text + i, strnlen(text + i, length));
+					window->Deliver(out);
+					i += out.bytes.size();
+				}
+			}
+			break;
+		case SDL_DROPBEGIN:
+		case SDL_DROPFILE:
+		case SDL_DROPTEXT:
+		case SDL_DROPCOMPLETE:
+			_HandleDrop(event.drop);
+			break;
+	}
+}
+
+void
+SdlBackend::_HandleWindowEvent(const SDL_WindowEvent& event)
+{
+	SdlWindow* window = _Find(event.windowID);
+	if (window == nullptr)
+		return;
+	DisplayEvent out;
+	switch (event.event) {
+		case SDL_WINDOWEVENT_CLOSE:
+			if (!window->Closable())
+				return;
+			out.kind = DisplayEvent::kQuitRequested;
+			break;
+		case SDL_WINDOWEVENT_SIZE_CHANGED:
+			out.kind = DisplayEvent::kResized;
+			out.width = event.data1;
+			out.height = event.data2;
+			break;
+		case SDL_WINDOWEVENT_MOVED:
+			out.kind = DisplayEvent::kMoved;
+			out.x = (float)event.data1;
+			out.y = (float)event.data2;
+			break;
+		case SDL_WINDOWEVENT_FOCUS_GAINED:
+		case SDL_WINDOWEVENT_FOCUS_LOST:
+			out.kind = DisplayEvent::kActivated;
+			out.active = event.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+			break;
+		case SDL_WINDOWEVENT_EXPOSED:
+		case SDL_WINDOWEVENT_SHOWN:
+			window->Blit();
+			return;
+		case SDL_WINDOWEVENT_LEAVE:
+			return;
+		default:
+			return;
+	}
+	window->Deliver(out);
+}
+
+void
+SdlBackend::_HandleKey(const SDL_KeyboardEvent& event, bool down)
+{
+	SdlWindow* window = _Find(event.windowID);
+	if (window == nullptr)
+		return;
+	DisplayEvent out;
+	out.kind = down ? DisplayEvent::kKeyDown : DisplayEvent::kKeyUp;
+	out.key = (uint32_t)event.keysym.scancode;
+	out.modifiers = kit_modifiers(event.keysym.mod);
+	SDL_Keycode key = event.keysym.sym;
+	if (char special = special_key(key)) {
+		out.bytes.assign(1, special);
+	} else if (key > 0 && key < 128 && key >= ' '
+		&& ((event.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0 || !down)) {
+		// Text comes as text input; Command keys and releases come here.
+		out.bytes.assign(1, (char)key);
+	} else {
+		return;
+	}
+	window->Deliver(out);
+}
+
+void
+SdlBackend::_HandleDrop(const SDL_DropEvent& event)
+{
+	SdlWindow* window = _Find(event.windowID);
+	if (window == nullptr) {
+		if (event.file != nullptr)
+			SDL_free(event.file);
+		return;
+	}
+	std::vector<std::string>& paths = window->DropPaths();
+	switch (event.type) {
+		case SDL_DROPBEGIN:
+			paths.clear();
+			break;
+		case SDL_DROPFILE:
+			if (event.file != nullptr)
+				paths.push_back(event.file);
+			break;
+		case SDL_DROPTEXT:
+			// A source that offers text first hands over its URI list.
+			if (event.file != nullptr) {
+				std::string text(event.file);
+				size_t start = 0;
+				while (start < text.size()) {
+					size_t end = text.find('\n', start);
+					if (end == std::string::npos)
+						end = text.size();
+					std::string path = path_of_uri(text.substr(start, end - start));
+					if (!path.empty())
+						paths.push_back(path);
+					start = end + 1;
+				}
+			}
+			break;
+		case SDL_DROPCOMPLETE: {
+			// Drops carry no position: the pointer's is where it landed.
+			int gx = 0, gy = 0, wx = 0, wy = 0;
+			SDL_GetGlobalMouseState(&gx, &gy);
+			SDL_GetWindowPosition(window->Handle(), &wx, &wy);
+			DisplayEvent out;
+			out.kind = DisplayEvent::kDrop;
+			out.x = (float)(gx - wx);
+			out.y = (float)(gy - wy);
+			out.paths.swap(paths);
+			if (!out.paths.empty())
+				window->Deliver(out);
+			break;
+		}
+	}
+	if (event.file != nullptr)
+		SDL_free(event.file);
+}
+
+} // namespace cindral
+
+extern "C" __attribute__((visibility("default"))) cindral::DisplayBackend*
+cindral_display_sdl_open(std::string* error)
+{
+	cindral::SdlBackend* backend = new cindral::SdlBackend;
+	if (!backend->Start(error)) {
+		delete backend;
+		return nullptr;
+	}
+	return backend;
+}
