@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -114,6 +116,61 @@ TEST_F(RunFilesTest, ArgumentsRunInOrderAndTheProgramEnds)
 	struct stat st;
 	EXPECT_EQ(stat(fSandbox.Sub("tmp/Tovanik Cindral").c_str(), &st), 0);
 	EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// A file opened from the file manager, which hands the program its path:
+// the five-line script "1", the terminal titled with the name, the window's
+// frame saved although it was never shown, and the program gone while the
+// terminal still runs. No display is opened for a start with files.
+TEST_F(RunFilesTest, TheRoadOfOneFile)
+{
+	TempFolder data;
+	std::string file = data.WriteFile("tools/build.sh", "echo building\n", 0755);
+	std::string signature("application/x-vnd.Tovanik-Cindral", 34);
+	std::string raw = std::string("EMIM", 4) + signature;
+	ASSERT_EQ(setxattr(file.c_str(), "user.haiku.BEOS:PREF_APP", raw.data(), raw.size(), 0), 0);
+	std::string slowTerminal = fSandbox.WriteFile("bin/slow-terminal",
+		"#!/bin/sh\n\"" + fRecorder + "\" \"$@\"\nexec sleep 5\n", 0755);
+	Environment env = Env();
+	env.set["CINDRAL_TERMINAL"] = slowTerminal;
+	env.set["DISPLAY"] = ":9999";
+
+	auto started = std::chrono::steady_clock::now();
+	ASSERT_EQ(Start("/", {file}, env), 0);
+	EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
+
+	EXPECT_EQ(ReadWholeFile(Folder() + "/1"),
+		"#!/bin/sh\ncd \n" + file + " \nread -p \"\n(Press Enter to quit)\"\n");
+	auto starts = Recorded();
+	ASSERT_EQ(starts.size(), 1u);
+	EXPECT_EQ(starts[0], (std::vector<std::string>{"-t", "build.sh", Folder() + "/1"}));
+	int status;
+	RunAndCapture("pgrep -f '" + slowTerminal + "' >/dev/null", &status);
+	EXPECT_EQ(status, 0) << "the terminal should still run";
+
+	std::string settings = ReadWholeFile(fSandbox.Sub("config/Tovanik/Cindral/settings"));
+	EXPECT_EQ(settings.size(), 49u);
+	EXPECT_EQ(settings.substr(0, 4), "1BOF");
+}
+
+TEST_F(RunFilesTest, AnUnreadableWorkingDirectorySkipsRelativeNames)
+{
+	TempFolder work;
+	std::string absolute = work.WriteFile("b.sh", "");
+	std::string gone = work.Sub("gone");
+	std::vector<std::string> argv = {"/bin/sh", "-c",
+		"mkdir \"$1\" && cd \"$1\" && rmdir \"$1\" && shift && exec \"$@\"", "sh", gone,
+		kProgram, "a.sh", absolute};
+	std::string errorFile = fSandbox.Sub("stderr");
+	ChildProcess child;
+	ASSERT_TRUE(child.Start(argv, Env(), "", errorFile));
+	EXPECT_EQ(child.Wait(20000), 0);
+	EXPECT_NE(ReadWholeFile(errorFile).find("skipped a.sh"), std::string::npos)
+		<< ReadWholeFile(errorFile);
+	auto starts = Recorded();
+	ASSERT_EQ(starts.size(), 1u);
+	EXPECT_EQ(starts[0][1], "b.sh");
+	EXPECT_EQ(ScriptLine3("1"), absolute + " ");
 }
 
 TEST_F(RunFilesTest, RootLinksAndMissingFiles)
