@@ -6,6 +6,7 @@
 #include <Window.h>
 
 #include <Entry.h>
+#include <MenuBar.h>
 #include <Message.h>
 #include <View.h>
 
@@ -161,6 +162,13 @@ key_down(BWindow* window, BWindow::Private* p, BMessage* message)
 	if (length == 0)
 		return;
 	uint32 first = (uint8)bytes[0];
+	// An open menu has the keyboard to itself: Enter chooses in it, Tab
+	// and shortcuts wait until it is closed.
+	if (p->keyMenuBar != NULL && p->keyMenuBar->IsMenuOpen()) {
+		if (p->focus != NULL)
+			p->focus->KeyDown(bytes, length);
+		return;
+	}
 	if (length == 1 && handle_shortcut(window, p, first, (uint32)modifiers))
 		return;
 	if (length == 1 && first == B_TAB && (modifiers & (B_COMMAND_KEY | B_CONTROL_KEY)) == 0) {

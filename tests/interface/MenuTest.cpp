@@ -4,6 +4,7 @@
 // Command-key shortcut works with every menu closed. Subclassed items
 // size and draw themselves where the menu says.
 #include <Bitmap.h>
+#include <Button.h>
 #include <Menu.h>
 #include <MenuBar.h>
 #include <MenuItem.h>
@@ -201,6 +202,28 @@ TEST(MenuTest, KeyboardInAnOpenMenu)
 	s.harness.Sync();
 	EXPECT_EQ(s.window->Count(kHelp), 1u);
 	EXPECT_FALSE(s.IsOpen());
+}
+
+TEST(MenuTest, EnterChoosesInAnOpenMenuEvenWithADefaultButton)
+{
+	Sample s;
+	BButton* ok = new BButton(BRect(200, 100, 300, 125), "ok", "Ok", new BMessage(kAbout));
+	s.Locked([&] {
+		s.window->AddChild(ok);
+		ok->MakeDefault(true);
+	});
+	ASSERT_TRUE(s.harness.Show());
+	s.harness.Click(s.BarItemMiddle());
+	s.harness.PressKey(B_DOWN_ARROW);
+	s.harness.PressKey(B_DOWN_ARROW);
+	s.harness.PressKey(B_ENTER);
+	s.harness.Sync();
+	EXPECT_EQ(s.window->Count(kHelp), 1u);
+	EXPECT_EQ(s.window->Count(kAbout), 0u) << "the default button kept still";
+	EXPECT_FALSE(s.IsOpen());
+	s.harness.PressKey(B_ENTER);
+	s.harness.Sync();
+	EXPECT_EQ(s.window->Count(kAbout), 1u) << "closed again, Enter is the button's";
 }
 
 TEST(MenuTest, ShortcutWorksWithTheMenuClosed)
