@@ -232,6 +232,12 @@ bool BApplication::_QuitAllWindows()
 			std::this_thread::sleep_for(std::chrono::milliseconds(1));
 			continue;
 		}
+		if (window->_IsQuitting()) {
+			// It is on its way out by itself and goes from the list soon.
+			window->Unlock();
+			std::this_thread::sleep_for(std::chrono::milliseconds(1));
+			continue;
+		}
 		asked.push_back(window);
 		if (!window->QuitRequested()) {
 			window->Unlock();

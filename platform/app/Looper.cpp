@@ -21,6 +21,9 @@ BLooper::BLooper(const char* name)
 
 BLooper::~BLooper()
 {
+	// A looper that deletes itself holds its lock to the end (see
+	// _ThreadEntry); nobody can be waiting for it by now.
+	_UnlockFully();
 	if (fThread.joinable()) {
 		if (fThread.get_id() == std::this_thread::get_id())
 			fThread.detach();
@@ -150,8 +153,12 @@ void BLooper::_ThreadEntry(BLooper* looper)
 {
 	looper->fLoopThread = std::this_thread::get_id();
 	looper->_Loop();
-	if (!looper->fDeletedByQuitter)
+	// Taking the lock first means that whoever holds it (the application
+	// asking its windows to quit) is done with us before we go.
+	if (!looper->fDeletedByQuitter) {
+		looper->Lock();
 		delete looper;
+	}
 }
 
 BMessage* BLooper::_NextMessage()

@@ -51,6 +51,8 @@ public:
 	int32 CountLocks() const;
 	thread_id Thread() const { return fThreadId; }
 	bool IsRunning() const { return fRunning; }
+	// Kit-internal: the loop has been told to end.
+	bool _IsQuitting() const { return _Quitting(); }
 
 protected:
 	// The loop itself: takes messages until Quit. BApplication runs it in
