@@ -6,8 +6,11 @@
 
 #include <Window.h>
 
+#include "SingleLaunch.h"
+
 #include <fstream>
 #include <iterator>
+#include <stdlib.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -89,6 +92,18 @@ thread_id BApplication::Run()
 	int argc;
 	char** argv;
 	_GetCommandLine(&argc, &argv);
+	// A later start of a single-launch application hands its command line
+	// to the instance that runs, and ends here.
+	SingleLaunch launch;
+	launch.SetTo(fSignature.c_str());
+	switch (launch.HandOver(argc, argv)) {
+		case SingleLaunch::kHandedOver:
+			return B_OK;
+		case SingleLaunch::kFailed:
+			exit(1);
+		case SingleLaunch::kRunHere:
+			break;
+	}
 	if (argc > 1) {
 		BMessage message(B_ARGV_RECEIVED);
 		message.AddInt32("argc", argc);
@@ -100,7 +115,9 @@ thread_id BApplication::Run()
 		PostMessage(&message);
 	}
 	PostMessage(B_READY_TO_RUN);
+	launch.Listen(this);
 	_Loop();
+	launch.Stop();
 	return B_OK;
 }
 

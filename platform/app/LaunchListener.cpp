@@ -1,0 +1,337 @@
+// A request is answered exactly once. Files are taken (kTaken) in the
+// application's thread, at the moment their B_ARGV_RECEIVED is
+// dispatched, so nothing acknowledged can be left behind in the queue of
+// an application that quits. Until then the start waits and may withdraw;
+// whatever has no answer when the instance stops is refused, and its start
+// runs it itself.
+//
+// Requests wait, unposted, until the launch has settled: until a message
+// sent round the queue twice comes back after B_READY_TO_RUN and after
+// anything ReadyToRun posted. A start with files has posted its quit
+// request by then and never settles, so it refuses everything rather than
+// taking files it would drop; a start without files would find no window
+// there either.
+#include "LaunchListener.h"
+
+#include "LaunchRequest.h"
+#include "LaunchSocket.h"
+
+#include <Application.h>
+#include <Looper.h>
+#include <Window.h>
+
+#include <time.h>
+
+#include <vector>
+
+namespace {
+
+enum State {
+	kReading,  // the request is still coming in
+	kHeld,     // complete; waits for the launch to settle
+	kPosted,   // in the looper's queue, not taken yet
+	kDone,     // answered or given up: only to be closed
+};
+
+// Enough for every start at once; more wait in the socket's backlog.
+const size_t kMaxConnections = 256;
+const int kReadTimeoutMs = 10000;
+const int kAnswerSendTimeoutMs = 200;
+
+int64 NowMs()
+{
+	timespec now;
+	clock_gettime(CLOCK_MONOTONIC, &now);
+	return (int64)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+}
+
+struct LaunchListener::Connection {
+	int32 id = 0;
+	int fd = -1;
+	State state = kReading;
+	std::vector<char> data;
+	uint32 size = 0;
+	int64 deadline = 0;
+	BMessage request;
+};
+
+LaunchListener::LaunchListener(int listenFd)
+	: BHandler("launch listener"), fNextId(1), fSettled(false), fStopped(false),
+	  fListenFd(listenFd), fTarget(NULL)
+{
+	fWake[0] = fWake[1] = -1;
+}
+
+LaunchListener::~LaunchListener()
+{
+	Stop();
+	if (fTarget != NULL && fTarget->Lock()) {
+		fTarget->RemoveHandler(this);
+		fTarget->Unlock();
+	}
+}
+
+status_t LaunchListener::Start(BLooper* looper)
+{
+	status_t status = LaunchSocket::MakeWakePipe(fWake);
+	if (status != B_OK)
+		return status;
+	fTarget = looper;
+	looper->AddHandler(this);
+	BMessage settle(LaunchRequest::kSettle);
+	settle.AddInt32("round", 0);
+	looper->PostMessage(&settle, this);
+	fThread = std::thread(&LaunchListener::_Work, this);
+	return B_OK;
+}
+
+void LaunchListener::Stop()
+{
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		fStopped = true;
+		for (auto& entry : fConnections) {
+			Connection& connection = entry.second;
+			if (connection.state == kHeld || connection.state == kPosted)
+				_Answer(connection, LaunchRequest::kRefused);
+			LaunchSocket::Close(connection.fd);
+		}
+		fConnections.clear();
+	}
+	if (fThread.joinable()) {
+		LaunchSocket::Wake(fWake[1]);
+		fThread.join();
+	}
+	LaunchSocket::Close(fListenFd);
+	LaunchSocket::Close(fWake[0]);
+	LaunchSocket::Close(fWake[1]);
+	fListenFd = fWake[0] = fWake[1] = -1;
+}
+
+int32 LaunchListener::CountWaiting() const
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	int32 count = 0;
+	for (const auto& entry : fConnections) {
+		if (entry.second.state == kHeld || entry.second.state == kPosted)
+			count++;
+	}
+	return count;
+}
+
+void LaunchListener::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+		case LaunchRequest::kSettle:
+			_Settle(message);
+			break;
+		case LaunchRequest::kDeliver:
+			_Deliver(message);
+			break;
+		default:
+			BHandler::MessageReceived(message);
+			break;
+	}
+}
+
+void LaunchListener::_Work()
+{
+	for (;;) {
+		std::vector<int> fds = {fWake[0], fListenFd};
+		std::vector<int32> ids = {0, 0};
+		{
+			std::lock_guard<std::mutex> guard(fLock);
+			if (fStopped)
+				return;
+			int64 now = NowMs();
+			for (auto it = fConnections.begin(); it != fConnections.end();) {
+				Connection& connection = it->second;
+				if (connection.state == kReading && now > connection.deadline)
+					connection.state = kDone;
+				if (connection.state == kDone) {
+					LaunchSocket::Close(connection.fd);
+					it = fConnections.erase(it);
+					continue;
+				}
+				fds.push_back(connection.fd);
+				ids.push_back(it->first);
+				++it;
+			}
+		}
+		std::vector<bool> ready;
+		if (LaunchSocket::Poll(fds, 1000, &ready) != B_OK) {
+			LaunchSocket::Sleep(10);
+			continue;
+		}
+		if (ready[0])
+			LaunchSocket::DrainWake(fWake[0]);
+		std::lock_guard<std::mutex> guard(fLock);
+		if (fStopped)
+			return;
+		if (ready[1])
+			_AcceptAll();
+		for (size_t i = 2; i < fds.size(); i++) {
+			auto it = fConnections.find(ids[i]);
+			if (ready[i] && it != fConnections.end())
+				_Read(it->second);
+		}
+	}
+}
+
+void LaunchListener::_AcceptAll()
+{
+	while (fConnections.size() < kMaxConnections) {
+		int fd;
+		if (LaunchSocket::Accept(fListenFd, &fd) != B_OK)
+			return;
+		// The folder is the user's own already; a peer of another user
+		// (root, say) still gets nothing run as us.
+		uid_t peer;
+		if (LaunchSocket::PeerUser(fd, &peer) != B_OK || peer != LaunchSocket::User()) {
+			LaunchSocket::Close(fd);
+			continue;
+		}
+		int32 id = fNextId++;
+		Connection& connection = fConnections[id];
+		connection.id = id;
+		connection.fd = fd;
+		connection.deadline = NowMs() + kReadTimeoutMs;
+	}
+}
+
+void LaunchListener::_Read(Connection& connection)
+{
+	if (connection.state != kReading) {
+		// A waiting start may withdraw, or give up and close.
+		char byte;
+		ssize_t got = LaunchSocket::Receive(connection.fd, &byte, 1);
+		if (got == B_WOULD_BLOCK)
+			return;
+		if (got == 1 && byte == LaunchRequest::kWithdraw)
+			_Answer(connection, LaunchRequest::kRefused);
+		else if (got <= 0)
+			connection.state = kDone;
+		return;
+	}
+
+	size_t wanted = connection.data.size() < LaunchRequest::kHeaderSize
+		? LaunchRequest::kHeaderSize - connection.data.size()
+		: LaunchRequest::kHeaderSize + connection.size - connection.data.size();
+	char buffer[16384];
+	ssize_t got = LaunchSocket::Receive(connection.fd, buffer,
+		wanted < sizeof(buffer) ? wanted : sizeof(buffer));
+	if (got == B_WOULD_BLOCK)
+		return;
+	if (got <= 0) {
+		connection.state = kDone;
+		return;
+	}
+	connection.data.insert(connection.data.end(), buffer, buffer + got);
+	if (connection.data.size() == LaunchRequest::kHeaderSize
+		&& LaunchRequest::DecodeHeader(connection.data.data(), &connection.size) != B_OK) {
+		connection.state = kDone;
+		return;
+	}
+	if (connection.data.size() < LaunchRequest::kHeaderSize + connection.size
+		|| connection.size == 0)
+		return;
+	if (LaunchRequest::Decode(connection.data.data() + LaunchRequest::kHeaderSize,
+			connection.size, &connection.request) != B_OK) {
+		connection.state = kDone;
+		return;
+	}
+	connection.data.clear();
+	_Received(connection);
+}
+
+void LaunchListener::_Received(Connection& connection)
+{
+	if (!fSettled)
+		connection.state = kHeld;
+	else
+		_Post(connection);
+}
+
+void LaunchListener::_Post(Connection& connection)
+{
+	BMessage deliver(LaunchRequest::kDeliver);
+	deliver.AddInt32("id", connection.id);
+	deliver.AddMessage("request", &connection.request);
+	if (fTarget->PostMessage(&deliver, this) != B_OK) {
+		// The looper has stopped taking messages: it is quitting.
+		_Answer(connection, LaunchRequest::kRefused);
+	} else if (connection.request.what == LaunchRequest::kActivate) {
+		// Nothing is lost if the window goes away meanwhile.
+		_Answer(connection, LaunchRequest::kTaken);
+	} else {
+		connection.state = kPosted;
+	}
+}
+
+void LaunchListener::_Answer(Connection& connection, char answer)
+{
+	LaunchSocket::Send(connection.fd, &answer, 1, kAnswerSendTimeoutMs);
+	connection.state = kDone;
+}
+
+void LaunchListener::_Settle(BMessage* message)
+{
+	int32 round = 0;
+	message->FindInt32("round", &round);
+	if (round == 0) {
+		BMessage again(LaunchRequest::kSettle);
+		again.AddInt32("round", 1);
+		Looper()->PostMessage(&again, this);
+		return;
+	}
+	std::lock_guard<std::mutex> guard(fLock);
+	if (fStopped)
+		return;
+	fSettled = true;
+	for (auto& entry : fConnections) {
+		if (entry.second.state == kHeld)
+			_Post(entry.second);
+	}
+}
+
+void LaunchListener::_Deliver(BMessage* message)
+{
+	int32 id;
+	BMessage request;
+	if (message->FindInt32("id", &id) != B_OK
+		|| message->FindMessage("request", &request) != B_OK)
+		return;
+	if (request.what == LaunchRequest::kActivate) {
+		_ActivateWindows();
+		return;
+	}
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		auto it = fConnections.find(id);
+		// Withdrawn or refused meanwhile: its start runs it.
+		if (it == fConnections.end() || it->second.state != kPosted)
+			return;
+		// Answered before the files run, so that an instance that dies
+		// while running them is never taken for one that did not take them.
+		_Answer(it->second, LaunchRequest::kTaken);
+	}
+	LaunchSocket::Wake(fWake[1]);
+	Looper()->DispatchMessage(&request, Looper());
+}
+
+void LaunchListener::_ActivateWindows()
+{
+	BApplication* application = dynamic_cast<BApplication*>(Looper());
+	if (application == NULL)
+		return;
+	for (int32 i = 0; i < application->CountWindows(); i++) {
+		BWindow* window = application->WindowAt(i);
+		if (window == NULL || window->LockWithTimeout(100000) != B_OK)
+			continue;
+		if (!window->IsHidden())
+			window->Activate();
+		window->Unlock();
+	}
+}

@@ -1,0 +1,113 @@
+// The socket's name comes from the application's identity: the canonical
+// path of the executable for single launch, so that two builds or two
+// installations never take each other's files, and the signature for
+// exclusive launch, which allows one instance of the signature however it
+// was started. A readable part of the name helps whoever lists the folder.
+#include "LaunchPlace.h"
+
+#include "LaunchSocket.h"
+
+#include <AppFileInfo.h>
+#include <File.h>
+#include <FindDirectory.h>
+#include <Path.h>
+
+#include <stdio.h>
+
+namespace {
+
+uint64 HashOf(const std::string& text)
+{
+	uint64 hash = 0xcbf29ce484222325ULL;
+	for (unsigned char c : text) {
+		hash ^= c;
+		hash *= 0x100000001b3ULL;
+	}
+	return hash;
+}
+
+std::string ReadablePart(const std::string& identity)
+{
+	std::string leaf = identity.substr(identity.find_last_of("/:") + 1);
+	std::string safe;
+	for (char c : leaf) {
+		bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
+			|| (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+		safe += plain ? c : '_';
+		if (safe.size() == 24)
+			break;
+	}
+	return safe.empty() ? "app" : safe;
+}
+
+}
+
+LaunchPlace::LaunchPlace()
+	: fStatus(B_NO_INIT)
+{
+}
+
+LaunchPlace::LaunchPlace(const std::string& folder, const std::string& identity)
+{
+	fStatus = _SetTo(folder, identity);
+}
+
+status_t LaunchPlace::_SetTo(const std::string& folder, const std::string& identity)
+{
+	char hash[17];
+	snprintf(hash, sizeof(hash), "%016llx", (unsigned long long)HashOf(identity));
+	std::string base = folder + "/" + ReadablePart(identity) + "-" + hash;
+	fSocketPath = base + ".socket";
+	fLockPath = base + ".lock";
+	if (fSocketPath.size() > LaunchSocket::MaxSocketPath())
+		return B_NAME_TOO_LONG;
+	return B_OK;
+}
+
+bool LaunchPlace::WantsOneInstance(uint32 flags)
+{
+	// An argv-only application takes no messages once it runs, so a later
+	// start could not hand it anything: every start runs on its own.
+	if ((flags & B_ARGV_ONLY) != 0)
+		return false;
+	uint32 launch = flags & B_LAUNCH_MASK;
+	return launch == B_SINGLE_LAUNCH || launch == B_EXCLUSIVE_LAUNCH;
+}
+
+status_t LaunchPlace::ForThisProcess(const char* signature, LaunchPlace* place)
+{
+	std::string executable;
+	status_t status = LaunchSocket::ExecutablePath(&executable);
+	if (status != B_OK)
+		return status;
+	BFile file(executable.c_str(), B_READ_ONLY);
+	BAppFileInfo info(&file);
+	uint32 flags;
+	if (info.InitCheck() != B_OK || info.GetAppFlags(&flags) != B_OK
+		|| !WantsOneInstance(flags))
+		return B_NAME_NOT_FOUND;
+	std::string identity = (flags & B_LAUNCH_MASK) == B_EXCLUSIVE_LAUNCH
+		? std::string("signature:") + (signature != NULL ? signature : "")
+		: "executable:" + executable;
+
+	// The runtime folder is the user's own by definition, but only when it
+	// really is; otherwise a folder of our own in the temp folder.
+	std::string runtime = LaunchSocket::Environment("XDG_RUNTIME_DIR");
+	if (!runtime.empty() && runtime[0] == '/'
+		&& LaunchSocket::CheckPrivateFolder(runtime, false) == B_OK) {
+		*place = LaunchPlace(runtime, identity);
+		if (place->InitCheck() == B_OK)
+			return B_OK;
+	}
+	BPath temp;
+	status = find_directory(B_COMMON_TEMP_DIRECTORY, &temp);
+	if (status != B_OK)
+		return status;
+	std::string folder = std::string(temp.Path()) + "/cindral-launch-"
+		+ std::to_string((unsigned long)LaunchSocket::User());
+	status = LaunchSocket::CheckPrivateFolder(folder, true);
+	if (status != B_OK)
+		return status;
+	*place = LaunchPlace(folder, identity);
+	return place->InitCheck();
+}

@@ -1,0 +1,37 @@
+// Where the instances of one application meet: a socket and a lock file,
+// one pair per user and application, in a folder only the user can enter.
+#ifndef LAUNCH_PLACE_H
+#define LAUNCH_PLACE_H
+
+#include <SupportDefs.h>
+
+#include <string>
+
+class LaunchPlace {
+public:
+	LaunchPlace();
+	// For a given folder and identity; the kit itself uses ForThisProcess.
+	LaunchPlace(const std::string& folder, const std::string& identity);
+
+	// The place of the running executable, when its launch flags ask for
+	// one instance at a time. B_NAME_NOT_FOUND when they do not (or the
+	// executable has no flags), another status when no place could be
+	// found; then each start runs on its own.
+	static status_t ForThisProcess(const char* signature, LaunchPlace* place);
+	// Whether flags read from "BEOS:APP_FLAGS" ask for one instance, and
+	// which identity the instances share.
+	static bool WantsOneInstance(uint32 flags);
+
+	status_t InitCheck() const { return fStatus; }
+	const std::string& SocketPath() const { return fSocketPath; }
+	const std::string& LockPath() const { return fLockPath; }
+
+private:
+	status_t _SetTo(const std::string& folder, const std::string& identity);
+
+	status_t fStatus;
+	std::string fSocketPath;
+	std::string fLockPath;
+};
+
+#endif

@@ -1,0 +1,99 @@
+#include "LaunchRequest.h"
+
+#include <stdio.h>
+#include <string.h>
+
+namespace LaunchRequest {
+
+namespace {
+
+void PutUint32(char* to, uint32 value)
+{
+	for (int i = 0; i < 4; i++)
+		to[i] = (char)((value >> (8 * i)) & 0xff);
+}
+
+uint32 GetUint32(const char* from)
+{
+	uint32 value = 0;
+	for (int i = 0; i < 4; i++)
+		value |= (uint32)(unsigned char)from[i] << (8 * i);
+	return value;
+}
+
+}
+
+BMessage ForCommandLine(int argc, char** argv, const std::string& cwd)
+{
+	if (argc <= 1)
+		return BMessage(kActivate);
+
+	// The instance runs in a folder of its own, so a relative name would
+	// be taken against the wrong one there.
+	std::string prefix = cwd;
+	if (!prefix.empty() && prefix.back() != '/')
+		prefix += '/';
+	std::vector<std::string> arguments;
+	arguments.push_back(argv[0]);
+	for (int i = 1; i < argc; i++) {
+		if (argv[i][0] == '/') {
+			arguments.push_back(argv[i]);
+		} else if (!prefix.empty()) {
+			arguments.push_back(prefix + argv[i]);
+		} else {
+			fprintf(stderr, "%s: cannot read the current directory; skipped %s\n",
+				argv[0], argv[i]);
+		}
+	}
+	BMessage request(B_ARGV_RECEIVED);
+	request.AddInt32("argc", (int32)arguments.size());
+	for (const std::string& argument : arguments)
+		request.AddString("argv", argument.c_str());
+	if (!cwd.empty())
+		request.AddString("cwd", cwd.c_str());
+	return request;
+}
+
+status_t Encode(const BMessage& request, std::vector<char>* bytes)
+{
+	ssize_t size = request.FlattenedSize();
+	if (size < 0)
+		return (status_t)size;
+	if ((size_t)size > kMaxSize)
+		return B_BAD_VALUE;
+	bytes->assign(kHeaderSize + (size_t)size, 0);
+	PutUint32(bytes->data(), kMagic);
+	PutUint32(bytes->data() + 4, (uint32)size);
+	return request.Flatten(bytes->data() + kHeaderSize, size);
+}
+
+status_t DecodeHeader(const char* header, uint32* size)
+{
+	if (GetUint32(header) != kMagic)
+		return B_BAD_DATA;
+	*size = GetUint32(header + 4);
+	if (*size == 0 || *size > kMaxSize)
+		return B_BAD_DATA;
+	return B_OK;
+}
+
+status_t Decode(const char* body, uint32 size, BMessage* request)
+{
+	status_t status = request->Unflatten(body, (ssize_t)size);
+	if (status != B_OK)
+		return status;
+	if (request->what == kActivate)
+		return B_OK;
+	if (request->what != B_ARGV_RECEIVED)
+		return B_BAD_DATA;
+	int32 argc;
+	type_code type;
+	int32 count = 0;
+	if (request->FindInt32("argc", &argc) != B_OK
+		|| request->GetInfo("argv", &type, &count) != B_OK
+		|| type != B_STRING_TYPE || count != argc || argc < 1)
+		return B_BAD_DATA;
+	return B_OK;
+}
+
+}

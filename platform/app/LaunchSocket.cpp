@@ -1,0 +1,330 @@
+#include "LaunchSocket.h"
+
+#include <Errors.h>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace LaunchSocket {
+
+namespace {
+
+status_t LastError()
+{
+	return StatusFromErrno(errno);
+}
+
+status_t MakeAddress(const std::string& path, sockaddr_un* address)
+{
+	memset(address, 0, sizeof(*address));
+	address->sun_family = AF_UNIX;
+	if (path.size() >= sizeof(address->sun_path))
+		return B_NAME_TOO_LONG;
+	memcpy(address->sun_path, path.c_str(), path.size() + 1);
+	return B_OK;
+}
+
+int64 NowMs()
+{
+	timespec now;
+	clock_gettime(CLOCK_MONOTONIC, &now);
+	return (int64)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+}
+
+status_t StatusFromErrno(int error)
+{
+	switch (error) {
+		case 0:
+			return B_OK;
+		case ENOENT:
+			return B_ENTRY_NOT_FOUND;
+		case EEXIST:
+			return B_FILE_EXISTS;
+		case EACCES:
+		case EPERM:
+			return B_PERMISSION_DENIED;
+		case ENOTDIR:
+			return B_NOT_A_DIRECTORY;
+		case ENAMETOOLONG:
+			return B_NAME_TOO_LONG;
+		case ELOOP:
+			return B_LINK_LIMIT;
+		case ENOMEM:
+		case ENOBUFS:
+			return B_NO_MEMORY;
+		case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+		case EWOULDBLOCK:
+#endif
+			return B_WOULD_BLOCK;
+		case EINTR:
+			return B_INTERRUPTED;
+		case ECONNREFUSED:
+		case ECONNRESET:
+		case EPIPE:
+		case ENOTCONN:
+			return B_BAD_PORT_ID;
+		case ETIMEDOUT:
+			return B_TIMED_OUT;
+		default:
+			return B_POSIX_ERROR_BASE + error;
+	}
+}
+
+status_t ExecutablePath(std::string* path)
+{
+	char resolved[PATH_MAX];
+	if (realpath("/proc/self/exe", resolved) == NULL)
+		return LastError();
+	*path = resolved;
+	return B_OK;
+}
+
+status_t CurrentDirectory(std::string* path)
+{
+	char buffer[PATH_MAX];
+	if (getcwd(buffer, sizeof(buffer)) == NULL)
+		return LastError();
+	*path = buffer;
+	return B_OK;
+}
+
+std::string Environment(const char* name)
+{
+	const char* value = getenv(name);
+	return value != NULL ? value : "";
+}
+
+uid_t User()
+{
+	return geteuid();
+}
+
+status_t CheckPrivateFolder(const std::string& path, bool create)
+{
+	if (create && mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+		return LastError();
+	struct stat st;
+	if (lstat(path.c_str(), &st) != 0)
+		return LastError();
+	if (!S_ISDIR(st.st_mode))
+		return B_NOT_A_DIRECTORY;
+	if (st.st_uid != geteuid() || (st.st_mode & 077) != 0)
+		return B_PERMISSION_DENIED;
+	return B_OK;
+}
+
+size_t MaxSocketPath()
+{
+	return sizeof(((sockaddr_un*)NULL)->sun_path) - 1;
+}
+
+status_t OpenLockFile(const std::string& path, int* fd)
+{
+	int opened = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+	if (opened < 0)
+		return LastError();
+	*fd = opened;
+	return B_OK;
+}
+
+status_t TryLock(int fd)
+{
+	while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+		if (errno == EWOULDBLOCK)
+			return B_BUSY;
+		if (errno != EINTR)
+			return LastError();
+	}
+	return B_OK;
+}
+
+status_t Listen(const std::string& path, int* fd)
+{
+	sockaddr_un address;
+	status_t status = MakeAddress(path, &address);
+	if (status != B_OK)
+		return status;
+	int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+	if (listener < 0)
+		return LastError();
+	if ((unlink(path.c_str()) != 0 && errno != ENOENT)
+		|| bind(listener, (sockaddr*)&address, sizeof(address)) != 0
+		|| listen(listener, SOMAXCONN) != 0) {
+		status = LastError();
+		close(listener);
+		return status;
+	}
+	*fd = listener;
+	return B_OK;
+}
+
+status_t Unlink(const std::string& path)
+{
+	if (unlink(path.c_str()) != 0)
+		return LastError();
+	return B_OK;
+}
+
+status_t Connect(const std::string& path, int* fd)
+{
+	sockaddr_un address;
+	status_t status = MakeAddress(path, &address);
+	if (status != B_OK)
+		return status;
+	int client = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+	if (client < 0)
+		return LastError();
+	while (connect(client, (sockaddr*)&address, sizeof(address)) != 0) {
+		if (errno == EINTR)
+			continue;
+		status = errno == EAGAIN ? B_BUSY : LastError();
+		close(client);
+		return status;
+	}
+	*fd = client;
+	return B_OK;
+}
+
+status_t Accept(int listenFd, int* fd)
+{
+	for (;;) {
+		int accepted = accept4(listenFd, NULL, NULL, SOCK_CLOEXEC | SOCK_NONBLOCK);
+		if (accepted >= 0) {
+			*fd = accepted;
+			return B_OK;
+		}
+		if (errno != EINTR)
+			return LastError();
+	}
+}
+
+status_t PeerUser(int fd, uid_t* user)
+{
+	ucred credentials;
+	socklen_t size = sizeof(credentials);
+	if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+		return LastError();
+	*user = credentials.uid;
+	return B_OK;
+}
+
+status_t Send(int fd, const void* data, size_t size, int timeoutMs)
+{
+	const char* bytes = static_cast<const char*>(data);
+	int64 deadline = NowMs() + timeoutMs;
+	while (size > 0) {
+		ssize_t sent = send(fd, bytes, size, MSG_NOSIGNAL);
+		if (sent > 0) {
+			bytes += sent;
+			size -= (size_t)sent;
+			continue;
+		}
+		if (sent < 0 && errno == EINTR)
+			continue;
+		if (sent < 0 && errno != EAGAIN)
+			return LastError();
+		int left = (int)(deadline - NowMs());
+		if (left <= 0)
+			return B_TIMED_OUT;
+		pollfd entry = {fd, POLLOUT, 0};
+		if (poll(&entry, 1, left) < 0 && errno != EINTR)
+			return LastError();
+	}
+	return B_OK;
+}
+
+ssize_t Receive(int fd, void* buffer, size_t size)
+{
+	for (;;) {
+		ssize_t got = recv(fd, buffer, size, 0);
+		if (got >= 0)
+			return got;
+		if (errno != EINTR)
+			return LastError();
+	}
+}
+
+status_t WaitReadable(int fd, int timeoutMs)
+{
+	int64 deadline = NowMs() + timeoutMs;
+	for (;;) {
+		int left = (int)(deadline - NowMs());
+		if (left < 0)
+			left = 0;
+		pollfd entry = {fd, POLLIN, 0};
+		int count = poll(&entry, 1, left);
+		if (count > 0)
+			return B_OK;
+		if (count == 0)
+			return B_TIMED_OUT;
+		if (errno != EINTR)
+			return LastError();
+	}
+}
+
+status_t Poll(const std::vector<int>& fds, int timeoutMs, std::vector<bool>* ready)
+{
+	std::vector<pollfd> entries;
+	for (int fd : fds)
+		entries.push_back(pollfd{fd, POLLIN, 0});
+	int count;
+	do
+		count = poll(entries.data(), entries.size(), timeoutMs);
+	while (count < 0 && errno == EINTR);
+	if (count < 0)
+		return LastError();
+	ready->assign(fds.size(), false);
+	for (size_t i = 0; i < entries.size(); i++)
+		(*ready)[i] = (entries[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+	return B_OK;
+}
+
+status_t MakeWakePipe(int fds[2])
+{
+	if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
+		return LastError();
+	return B_OK;
+}
+
+void Wake(int writeFd)
+{
+	char byte = 1;
+	// A full pipe already wakes the reader.
+	while (write(writeFd, &byte, 1) < 0 && errno == EINTR) {
+	}
+}
+
+void DrainWake(int readFd)
+{
+	char buffer[64];
+	while (read(readFd, buffer, sizeof(buffer)) > 0) {
+	}
+}
+
+void Close(int fd)
+{
+	if (fd >= 0)
+		close(fd);
+}
+
+void Sleep(int milliseconds)
+{
+	timespec pause = {milliseconds / 1000, (long)(milliseconds % 1000) * 1000000L};
+	while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+	}
+}
+
+}
