@@ -74,7 +74,9 @@ status_t FavoriteWindow::ReadSettings()
 
 // The new content goes to a file of its own beside the old one, which it
 // then replaces in one step, so that an interrupted save leaves the last
-// frame rather than a cut-off file.
+// frame rather than a cut-off file. (No sync: it would cost every start
+// some milliseconds, and the file systems in use keep a replacing rename
+// in order with the data it replaces.)
 status_t FavoriteWindow::SaveSettings()
 {
 	BMessage settings;
@@ -100,8 +102,6 @@ status_t FavoriteWindow::SaveSettings()
 	status = file.SetSize(0);
 	if (status == B_OK)
 		status = settings.Flatten(&file);
-	if (status == B_OK)
-		status = file.Sync();
 	file.Unset();
 	BEntry entry(&directory, temporary.String());
 	if (status == B_OK)

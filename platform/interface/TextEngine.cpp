@@ -1,5 +1,6 @@
 #include "TextEngine.h"
 
+#include "FontFile.h"
 #include "Module.h"
 #include "TextModule.h"
 
@@ -46,7 +47,12 @@ font_path(uint16 face)
 namespace {
 
 struct Face {
+	// Opened at the first text measured or drawn; the metrics come from the
+	// font file itself, so laying out needs no text module.
 	void* handle = nullptr;
+	bool opened = false;
+	uint16 style = 0;
+	int size = 0;
 	int ascent = 0;
 	int descent = 0;
 	int height = 0;
@@ -89,12 +95,14 @@ face_for(const BFont& font)
 	if (found != tFaces.faces.end())
 		return found->second;
 	Face& face = tFaces.faces[key];
-	const cindral_text_api* api = text_api();
-	if (api != nullptr)
-		face.handle = api->open_font(font_path(style).c_str(), size);
-	if (face.handle != nullptr) {
-		api->metrics(face.handle, &face.ascent, &face.descent, &face.height,
-			&face.lineSkip);
+	face.style = style;
+	face.size = size;
+	FontMetrics metrics;
+	if (ReadFontMetrics(font_path(style), size, &metrics)) {
+		face.ascent = metrics.ascent;
+		face.descent = metrics.descent;
+		face.height = metrics.height;
+		face.lineSkip = metrics.lineSkip;
 	} else {
 		// Without glyphs, keep layouts plausible rather than collapsed.
 		face.ascent = size;
@@ -105,11 +113,23 @@ face_for(const BFont& font)
 	return face;
 }
 
+static void*
+handle_for(Face& face)
+{
+	if (!face.opened) {
+		face.opened = true;
+		const cindral_text_api* api = text_api();
+		if (api != nullptr)
+			face.handle = api->open_font(font_path(face.style).c_str(), face.size);
+	}
+	return face.handle;
+}
+
 bool
 TextEngine::HasFonts()
 {
 	BFont font;
-	return face_for(font).handle != nullptr;
+	return handle_for(face_for(font)) != nullptr;
 }
 
 float
@@ -123,7 +143,8 @@ TextEngine::Width(const BFont& font, const char* text, int32 length)
 	if (found != face.widths.end())
 		return found->second;
 	float width;
-	int measured = face.handle != nullptr ? sApi->measure(face.handle, key.c_str()) : -1;
+	void* handle = handle_for(face);
+	int measured = handle != nullptr ? sApi->measure(handle, key.c_str()) : -1;
 	if (measured >= 0)
 		width = (float)measured;
 	else
@@ -149,7 +170,7 @@ TextEngine::Render(const BFont& font, const char* text, int32 length)
 	if (text == nullptr || length <= 0)
 		return nullptr;
 	Face& face = face_for(font);
-	if (face.handle == nullptr)
+	if (handle_for(face) == nullptr)
 		return nullptr;
 	std::string key(text, strnlen(text, length));
 	auto found = face.images.find(key);

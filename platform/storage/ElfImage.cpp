@@ -6,6 +6,8 @@
 
 #include <string.h>
 
+#include <vector>
+
 namespace {
 
 uint64 GetLE(const uint8* bytes, size_t size)
@@ -34,6 +36,18 @@ bool ReadExactly(BPositionIO* file, off_t fileSize, uint64 position, void* buffe
 	if (position > (uint64)fileSize || size > (uint64)fileSize - position)
 		return false;
 	return file->ReadAt((off_t)position, buffer, size) == (ssize_t)size;
+}
+
+// A table of `count` entries of `entrySize` bytes, checked against the
+// file before anything is allocated for it.
+bool ReadTable(BPositionIO* file, off_t fileSize, uint64 offset, uint64 entrySize,
+	uint64 count, std::vector<uint8>* table)
+{
+	uint64 size = entrySize * count;
+	if (offset > (uint64)fileSize || size > (uint64)fileSize - offset)
+		return false;
+	table->resize((size_t)size);
+	return ReadExactly(file, fileSize, offset, table->data(), table->size());
 }
 
 // Field offsets and sizes of the two ELF classes.
@@ -89,11 +103,12 @@ status_t find_resource_start(BPositionIO* file, off_t fileSize, off_t* start)
 			end = tableEnd;
 		if (phnum > 0 && phentsize < layout.programHeaderSize)
 			return B_BAD_DATA;
+		// One read for the whole table: a file of one's own is read at every start.
+		std::vector<uint8> table;
+		if (!ReadTable(file, fileSize, phoff, phentsize, phnum, &table))
+			return B_BAD_DATA;
 		for (uint64 i = 0; i < phnum; i++) {
-			uint8 entry[56];
-			if (!ReadExactly(file, fileSize, phoff + i * phentsize, entry,
-					layout.programHeaderSize))
-				return B_BAD_DATA;
+			const uint8* entry = table.data() + i * phentsize;
 			if (GetLE(entry + layout.pType, 4) == kPtNull)
 				continue;
 			uint64 segmentEnd = AddSaturated(GetLE(entry + layout.pOffset, word),
@@ -112,11 +127,11 @@ status_t find_resource_start(BPositionIO* file, off_t fileSize, off_t* start)
 			end = tableEnd;
 		if (shnum > 0 && shentsize < layout.sectionHeaderSize)
 			return B_BAD_DATA;
+		std::vector<uint8> table;
+		if (!ReadTable(file, fileSize, shoff, shentsize, shnum, &table))
+			return B_BAD_DATA;
 		for (uint64 i = 0; i < shnum; i++) {
-			uint8 entry[64];
-			if (!ReadExactly(file, fileSize, shoff + i * shentsize, entry,
-					layout.sectionHeaderSize))
-				return B_BAD_DATA;
+			const uint8* entry = table.data() + i * shentsize;
 			uint32 type = (uint32)GetLE(entry + layout.shType, 4);
 			if (type == kShtNull || type == kShtNobits)
 				continue;
