@@ -160,12 +160,7 @@ BWindow::Show()
 {
 	Lock();
 	bool first = !fPrivate->shownOnce;
-	if (first) {
-		fPrivate->shownOnce = true;
-		cindral::DisplayBackend* backend = Display::BackendOrExit();
-		fPrivate->display = backend->CreateWindow(display_spec(fPrivate), &fPrivate->client);
-		sync_display_limits(fPrivate);
-	}
+	fPrivate->shownOnce = true;
 	fPrivate->showLevel--;
 	bool appears = fPrivate->showLevel == 0;
 	Unlock();
@@ -174,7 +169,27 @@ BWindow::Show()
 	// The window appears with its first frame drawn, in its own thread.
 	if (appears)
 		PostMessage(cindral::kMsgShow, this);
+	// Opening the display overlaps with that first drawing; the window's
+	// thread waits for it only to hand the frame over.
+	if (first)
+		Display::BackendOrExit();
 }
+
+namespace cindral {
+
+void
+WindowInternals::OpenDisplay(BWindow* window)
+{
+	BWindow::Private* p = window->fPrivate;
+	if (p->display != NULL)
+		return;
+	DisplayBackend* backend = Display::BackendOrExit();
+	p->display = backend->CreateWindow(display_spec(p), &p->client);
+	sync_display_limits(p);
+	p->needsPresent = true;
+}
+
+} // namespace cindral
 
 void
 BWindow::Hide()

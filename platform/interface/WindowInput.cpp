@@ -339,10 +339,13 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			drop(this, message);
 			break;
 		case cindral::kMsgShow:
+			if (p->showLevel > 0)
+				break;
 			WindowInternals::Invalidate(this, cindral::PixelRect(0, 0, 1 << 15, 1 << 15));
 			UpdateIfNeeded();
-			if (p->display != NULL && p->showLevel <= 0)
-				p->display->Show();
+			WindowInternals::OpenDisplay(this);
+			UpdateIfNeeded();
+			p->display->Show();
 			break;
 		case cindral::kMsgSync:
 			sync(this, message);

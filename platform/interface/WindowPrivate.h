@@ -107,6 +107,8 @@ struct WindowInternals {
 	}
 	static BView* TopView(BWindow* window) { return window->fPrivate->top; }
 	static void GetMouse(BWindow* window, BPoint* where, uint32* buttons);
+	// Creates the window on the display, at the first Show.
+	static void OpenDisplay(BWindow* window);
 	// Offers a Command-key press to the key menu bar.
 	static bool MenuShortcut(BWindow* window, uint32 key, uint32 modifiers);
 };
