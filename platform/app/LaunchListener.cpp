@@ -67,9 +67,11 @@ LaunchListener::LaunchListener(int listenFd)
 LaunchListener::~LaunchListener()
 {
 	Stop();
-	if (fTarget != NULL && fTarget->Lock()) {
-		fTarget->RemoveHandler(this);
-		fTarget->Unlock();
+	// A looper that went first has let go of its handlers already.
+	BLooper* looper = Looper();
+	if (looper != NULL && looper->Lock()) {
+		looper->RemoveHandler(this);
+		looper->Unlock();
 	}
 }
 

@@ -52,6 +52,7 @@ SingleLaunch::SingleLaunch()
 SingleLaunch::~SingleLaunch()
 {
 	Stop();
+	delete fListener;
 }
 
 void SingleLaunch::SetTo(const char* signature)
@@ -119,6 +120,10 @@ SingleLaunch::Outcome SingleLaunch::HandOver(int argc, char** argv)
 			}
 			Offer offer = _Offer(fd, bytes);
 			LaunchSocket::Close(fd);
+			if (offer == kTaken || offer == kNoAnswer) {
+				LaunchSocket::Close(fLockFd);
+				fLockFd = -1;
+			}
 			if (offer == kTaken)
 				return kHandedOver;
 			if (offer == kNoAnswer) {
@@ -188,8 +193,6 @@ void SingleLaunch::Stop()
 	// Still holding the lock: no newer instance can have made this socket.
 	if (fLockFd >= 0 && (fListener != NULL || fListenFd >= 0))
 		LaunchSocket::Unlink(fPlace.SocketPath());
-	delete fListener;
-	fListener = NULL;
 	LaunchSocket::Close(fListenFd);
 	fListenFd = -1;
 	LaunchSocket::Close(fLockFd);

@@ -36,7 +36,8 @@ public:
 	// the socket and the lock.
 	void Stop();
 
-	bool IsInstance() const { return fListenFd >= 0 || fListener != NULL; }
+	// Holds the lock: this start is the instance.
+	bool IsInstance() const { return fLockFd >= 0; }
 	LaunchListener* Listener() const { return fListener; }
 
 	// How long a start waits for the instance to take its files before it
