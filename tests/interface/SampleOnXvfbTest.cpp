@@ -48,6 +48,9 @@ protected:
 		environment.set["DISPLAY"] = server->Display();
 		environment.unset.push_back("WAYLAND_DISPLAY");
 		environment.unset.push_back("CINDRAL_DISPLAY");
+		// Under the sanitizers, the leaks of SDL's own libraries are theirs.
+		environment.set["LSAN_OPTIONS"] = std::string("suppressions=") + CINDRAL_SOURCE_DIR
+			+ "/tests/interface/system-libraries.supp";
 		ASSERT_TRUE(sample.Start({kSample}, environment, output, folder.Sub("stderr")))
 			<< sample.Error();
 		window = server->FindWindow("^Sample$");
