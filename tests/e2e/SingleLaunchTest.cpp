@@ -1,0 +1,268 @@
+// The real program, started again and again as a user starts it: files
+// opened while it runs go to the running instance, which keeps its window;
+// many starts at once run every file exactly once; a killed instance
+// blocks nobody; two first starts agree on one instance. The terminal is
+// a recorder that writes which instance ran which file.
+#include "ChildProcess.h"
+#include "TempFolder.h"
+#include "Xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+static const std::string kProgram = std::string(CINDRAL_BUILD_DIR) + "/cindral";
+
+namespace {
+
+struct Record {
+	std::string mark;    // which start's environment the terminal had
+	std::string title;   // the file's name
+	std::string script;  // the wrapper script
+};
+
+template<typename Condition>
+bool WaitFor(Condition condition, int timeoutMs)
+{
+	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+	while (!condition()) {
+		if (std::chrono::steady_clock::now() > end)
+			return false;
+		std::this_thread::sleep_for(std::chrono::milliseconds(20));
+	}
+	return true;
+}
+
+}
+
+class SingleLaunchTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		fRecorder = fSandbox.WriteFile("bin/recorder",
+			"#!/bin/sh\n"
+			"printf '%s\\037%s\\037%s\\n' \"$MARK\" \"$2\" \"$3\" >> \"$RECORD\"\n", 0755);
+		fRecord = fSandbox.Sub("record");
+		// A runtime folder of this test's own, so that no instance of
+		// another test (or of the user) is found.
+		for (const char* folder : {"run", "tmp", "config", "work"})
+			ASSERT_EQ(mkdir(fSandbox.Sub(folder).c_str(), 0700), 0);
+	}
+
+	Environment Env(const std::string& mark, bool headless = true) const
+	{
+		Environment env;
+		env.set["XDG_RUNTIME_DIR"] = fSandbox.Sub("run");
+		env.set["TMPDIR"] = fSandbox.Sub("tmp");
+		env.set["XDG_CONFIG_HOME"] = fSandbox.Sub("config");
+		env.set["CINDRAL_TERMINAL"] = fRecorder;
+		env.set["RECORD"] = fRecord;
+		env.set["MARK"] = mark;
+		if (headless) {
+			env.set["CINDRAL_DISPLAY"] = "headless";
+			env.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+		}
+		return env;
+	}
+
+	// Starts the program in `cwd` with `args`, without waiting.
+	std::unique_ptr<ChildProcess> Launch(const std::vector<std::string>& args,
+		const Environment& env, const std::string& cwd = "")
+	{
+		std::vector<std::string> argv = {"/bin/sh", "-c", "cd \"$1\" && shift && exec \"$@\"",
+			"sh", cwd.empty() ? fSandbox.Sub("work") : cwd, kProgram};
+		argv.insert(argv.end(), args.begin(), args.end());
+		auto child = std::make_unique<ChildProcess>();
+		EXPECT_TRUE(child->Start(argv, env, "", fSandbox.Sub("stderr-" + env.set.at("MARK"))))
+			<< child->Error();
+		return child;
+	}
+
+	// Starts an instance without files and waits until it takes requests:
+	// a start without files is answered only by an instance that settled.
+	std::unique_ptr<ChildProcess> StartInstance(bool headless = true)
+	{
+		auto instance = Launch({}, Env("instance", headless));
+		auto probe = Launch({}, Env("probe", headless));
+		EXPECT_EQ(probe->Wait(15000), 0) << "a start without files did not hand over";
+		EXPECT_TRUE(instance->Running());
+		return instance;
+	}
+
+	std::vector<Record> Records() const
+	{
+		std::vector<Record> records;
+		std::istringstream lines(ReadWholeFile(fRecord));
+		std::string line;
+		while (std::getline(lines, line)) {
+			std::vector<std::string> fields;
+			size_t start = 0, end;
+			while ((end = line.find('\037', start)) != std::string::npos) {
+				fields.push_back(line.substr(start, end - start));
+				start = end + 1;
+			}
+			fields.push_back(line.substr(start));
+			records.push_back({fields[0], fields.size() > 1 ? fields[1] : "",
+				fields.size() > 2 ? fields[2] : ""});
+		}
+		return records;
+	}
+
+	bool WaitForRecords(size_t count, int timeoutMs = 15000) const
+	{
+		return WaitFor([&] { return Records().size() >= count; }, timeoutMs);
+	}
+
+	std::string File(const std::string& name)
+	{
+		return fSandbox.WriteFile("work/" + name, "echo " + name + "\n", 0755);
+	}
+
+	TempFolder fSandbox;
+	std::string fRecorder;
+	std::string fRecord;
+};
+
+TEST_F(SingleLaunchTest, FilesOpenedWhileWindowIsShownRunInTheInstance)
+{
+	std::string missing = Xvfb::MissingTools(true) + MissingPrograms({"xmessage"});
+	if (!missing.empty())
+		GTEST_SKIP() << "missing: " << missing;
+	Xvfb server(true);
+	ASSERT_TRUE(server.InitCheck()) << server.Error();
+	setenv("DISPLAY", server.Display().c_str(), 1);
+
+	auto instance = StartInstance(false);
+	std::string window = server.FindWindow("^Cindral$");
+	ASSERT_FALSE(window.empty()) << "no window";
+
+	// A relative name, from another folder than the instance's.
+	File("sub/a.sh");
+	auto later = Launch({"a.sh"}, Env("later", false), fSandbox.Sub("work/sub"));
+	EXPECT_EQ(later->Wait(15000), 0);
+	ASSERT_TRUE(WaitForRecords(1));
+	std::vector<Record> records = Records();
+	ASSERT_EQ(records.size(), 1u);
+	EXPECT_EQ(records[0].mark, "instance");
+	EXPECT_EQ(records[0].title, "a.sh");
+	EXPECT_NE(ReadWholeFile(records[0].script).find(fSandbox.Sub("work/sub/a.sh")),
+		std::string::npos) << ReadWholeFile(records[0].script);
+
+	EXPECT_TRUE(instance->Running()) << "the instance quit";
+	EXPECT_EQ(server.FindWindow("^Cindral$", 2000), window) << "the window did not stay";
+
+	// Another window takes the focus; a start without files brings ours
+	// back to the front, and opens no second one.
+	ChildProcess other;
+	ASSERT_TRUE(other.Start({"xmessage", "-name", "other", "other"}, {}));
+	ASSERT_FALSE(server.FindWindow("^other$").empty());
+	ASSERT_TRUE(WaitFor([&] { return server.Run({"xdotool", "getactivewindow"}) != window + "\n"; },
+		5000)) << "the other window never took the focus";
+	auto again = Launch({}, Env("again", false));
+	EXPECT_EQ(again->Wait(15000), 0);
+	EXPECT_TRUE(WaitFor([&] { return server.Run({"xdotool", "getactivewindow"}) == window + "\n"; },
+		5000)) << "the window was not brought to the front";
+	EXPECT_EQ(server.Run({"xdotool", "search", "--onlyvisible", "--name", "^Cindral$"}),
+		window + "\n");
+	EXPECT_TRUE(instance->Running());
+	other.Stop();
+	instance->Stop();
+	unsetenv("DISPLAY");
+}
+
+// With an instance that runs, and with none (then the first starts become
+// instances that quit after their own files and refuse the rest): either
+// way every file runs exactly once and every start ends with status 0.
+TEST_F(SingleLaunchTest, FiftyStartsAtOnceRunEveryFileOnce)
+{
+	const int kStarts = 50;
+	for (bool withInstance : {true, false}) {
+		SCOPED_TRACE(withInstance ? "instance running" : "no instance");
+		unlink(fRecord.c_str());
+		std::unique_ptr<ChildProcess> instance;
+		if (withInstance)
+			instance = StartInstance();
+
+		std::vector<std::unique_ptr<ChildProcess>> starts;
+		for (int i = 0; i < kStarts; i++) {
+			std::string name = "f" + std::to_string(i) + ".sh";
+			starts.push_back(Launch({File(name)}, Env("start" + std::to_string(i))));
+		}
+		for (int i = 0; i < kStarts; i++)
+			EXPECT_EQ(starts[i]->Wait(30000), 0) << "start " << i;
+
+		ASSERT_TRUE(WaitForRecords(kStarts)) << Records().size() << " of " << kStarts;
+		std::this_thread::sleep_for(std::chrono::milliseconds(300));
+		std::map<std::string, int> runs;
+		for (const Record& record : Records()) {
+			runs[record.title]++;
+			if (withInstance) {
+				EXPECT_EQ(record.mark, "instance") << record.title;
+			}
+		}
+		EXPECT_EQ(runs.size(), (size_t)kStarts);
+		for (const auto& run : runs)
+			EXPECT_EQ(run.second, 1) << run.first;
+		if (withInstance) {
+			EXPECT_TRUE(instance->Running());
+			instance->Stop();
+		}
+	}
+}
+
+TEST_F(SingleLaunchTest, KilledInstanceDoesNotBlockTheNextStart)
+{
+	auto instance = StartInstance();
+	kill(instance->Pid(), SIGKILL);
+	ASSERT_EQ(instance->Wait(5000), 128 + SIGKILL);
+	// What the killed instance left behind.
+	bool socketLeft = false;
+	if (DIR* folder = opendir(fSandbox.Sub("run").c_str())) {
+		while (dirent* entry = readdir(folder))
+			socketLeft = socketLeft || std::string(entry->d_name).find(".socket") != std::string::npos;
+		closedir(folder);
+	}
+	EXPECT_TRUE(socketLeft);
+
+	auto start = std::chrono::steady_clock::now();
+	auto later = Launch({File("after.sh")}, Env("later"));
+	EXPECT_EQ(later->Wait(5000), 0);
+	EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+	ASSERT_TRUE(WaitForRecords(1));
+	EXPECT_EQ(Records()[0].title, "after.sh");
+	EXPECT_EQ(Records()[0].mark, "later");
+	// And the next start without files is a working instance again.
+	StartInstance()->Stop();
+}
+
+TEST_F(SingleLaunchTest, TwoFirstStartsAgreeOnOneInstance)
+{
+	auto first = Launch({}, Env("first"));
+	auto second = Launch({}, Env("second"));
+	ASSERT_TRUE(WaitFor([&] { return !first->Running() || !second->Running(); }, 15000))
+		<< "both still run";
+	ChildProcess* gone = first->Running() ? second.get() : first.get();
+	ChildProcess* stays = first->Running() ? first.get() : second.get();
+	EXPECT_EQ(gone->Wait(1000), 0);
+	std::this_thread::sleep_for(std::chrono::milliseconds(500));
+	EXPECT_TRUE(stays->Running());
+
+	// The one that stayed is the instance.
+	File("check.sh");
+	auto later = Launch({"check.sh"}, Env("later"));
+	EXPECT_EQ(later->Wait(15000), 0);
+	ASSERT_TRUE(WaitForRecords(1));
+	EXPECT_EQ(Records()[0].mark, stays == first.get() ? "first" : "second");
+	stays->Stop();
+}
