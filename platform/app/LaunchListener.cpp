@@ -147,6 +147,10 @@ void LaunchListener::_Work()
 			std::lock_guard<std::mutex> guard(fLock);
 			if (fStopped)
 				return;
+			// When full, further starts wait in the backlog; a listening
+			// socket left in the set would wake us without end.
+			if (fConnections.size() >= kMaxConnections)
+				fds[1] = -1;
 			int64 now = NowMs();
 			for (auto it = fConnections.begin(); it != fConnections.end();) {
 				Connection& connection = it->second;

@@ -265,6 +265,77 @@ TEST_F(SingleLaunchTest, QuittingInstanceRefusesAndLaterStartTakesOver)
 	looper->Quit();
 }
 
+// Files already in the queue of an instance that stops before it reaches
+// them (its window was closed meanwhile) are refused, not dropped.
+TEST_F(SingleLaunchTest, QueuedFilesOfStoppingInstanceAreRefused)
+{
+	StartInstance(false);
+	SingleLaunch warmUp;
+	auto first = Start(&warmUp, {});
+	ASSERT_TRUE(Ready(first));
+	ASSERT_EQ(first.get(), SingleLaunch::kHandedOver);
+
+	fLooper->PostMessage(kMsgGate);
+	SingleLaunch later;
+	auto outcome = Start(&later, {"/x/queued.sh"});
+	ASSERT_TRUE(WaitFor([this] { return fInstance.Listener()->CountWaiting() == 1; }));
+	fInstance.Stop();
+	ASSERT_TRUE(Ready(outcome));
+	EXPECT_EQ(outcome.get(), SingleLaunch::kRunHere);
+	EXPECT_TRUE(later.IsInstance());
+
+	fLooper->OpenGate();
+	ASSERT_TRUE(fLooper->Drain());
+	EXPECT_TRUE(fLooper->Received().empty()) << "the refused file ran in the old instance too";
+}
+
+TEST(LaunchRequestTest, CommandLineBecomesRequest)
+{
+	struct {
+		std::vector<std::string> args;
+		std::string cwd;
+		std::vector<std::string> expected;  // argv after the program name
+		uint32 what;
+	} cases[] = {
+		{{}, "/w", {}, LaunchRequest::kActivate},
+		{{"a.sh", "/x/b.sh", "sub/c.sh"}, "/w", {"/w/a.sh", "/x/b.sh", "/w/sub/c.sh"},
+			B_ARGV_RECEIVED},
+		{{"a.sh"}, "/", {"/a.sh"}, B_ARGV_RECEIVED},
+		{{"a.sh"}, "/w/", {"/w/a.sh"}, B_ARGV_RECEIVED},
+		// The folder could not be read: relative names are left out.
+		{{"a.sh", "/x/b.sh"}, "", {"/x/b.sh"}, B_ARGV_RECEIVED},
+		{{"a.sh"}, "", {}, B_ARGV_RECEIVED},
+	};
+	for (const auto& c : cases) {
+		std::vector<std::string> words = c.args;
+		words.insert(words.begin(), "probe");
+		std::vector<char*> argv;
+		for (std::string& word : words)
+			argv.push_back(&word[0]);
+		BMessage request = LaunchRequest::ForCommandLine((int)argv.size(), argv.data(), c.cwd);
+		SCOPED_TRACE("cwd " + c.cwd + ", " + std::to_string(c.args.size()) + " arguments");
+		EXPECT_EQ(request.what, c.what);
+		if (c.what != B_ARGV_RECEIVED)
+			continue;
+		int32 argc = 0;
+		EXPECT_EQ(request.FindInt32("argc", &argc), B_OK);
+		EXPECT_EQ(argc, (int32)c.expected.size() + 1);
+		for (size_t i = 0; i < c.expected.size(); i++) {
+			const char* arg = nullptr;
+			ASSERT_EQ(request.FindString("argv", (int32)i + 1, &arg), B_OK);
+			EXPECT_EQ(std::string(arg), c.expected[i]);
+		}
+		std::vector<char> bytes;
+		ASSERT_EQ(LaunchRequest::Encode(request, &bytes), B_OK);
+		uint32 size;
+		ASSERT_EQ(LaunchRequest::DecodeHeader(bytes.data(), &size), B_OK);
+		BMessage decoded;
+		EXPECT_EQ(LaunchRequest::Decode(bytes.data() + LaunchRequest::kHeaderSize, size, &decoded),
+			B_OK);
+		EXPECT_EQ(decoded.what, B_ARGV_RECEIVED);
+	}
+}
+
 // A settled instance whose thread is busy: the start withdraws after its
 // time-out and runs the files itself; the instance never runs them.
 TEST_F(SingleLaunchTest, BusyInstanceLetsStartWithdraw)
