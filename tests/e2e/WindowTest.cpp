@@ -1,0 +1,406 @@
+// The real program's window under Xvfb with openbox, driven as a user
+// drives it: the window where its frame says, a file dropped from a file
+// manager opened in the editor, the settings clicked and typed, saved on
+// the file's attributes, and then run with them; the close box quits and
+// the next start finds the window where it was left.
+#include "ChildProcess.h"
+#include "TempFolder.h"
+#include "Xvfb.h"
+
+#include <Message.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string kProgram = std::string(CINDRAL_BUILD_DIR) + "/cindral";
+// The editor's place in the window: the background box starts at (1, H + 2)
+// below the menu bar of height H, and the editor sits at (5, 5) in it.
+const int kEditorLeft = 6;
+const int kEditorInset = 7;
+
+struct Geometry {
+	int x = -1;
+	int y = -1;
+	int width = 0;
+	int height = 0;
+};
+
+// The window's content as the screen shows it, 8-bit RGB.
+struct Picture {
+	int width = 0;
+	int height = 0;
+	std::string rgb;
+
+	bool Valid() const { return rgb.size() == (size_t)width * height * 3 && width > 0; }
+	void Pixel(int x, int y, int* r, int* g, int* b) const
+	{
+		const unsigned char* p = (const unsigned char*)rgb.data() + ((size_t)y * width + x) * 3;
+		*r = p[0];
+		*g = p[1];
+		*b = p[2];
+	}
+	// Pixels in [left, right] x [top, bottom] that `test` accepts.
+	int Count(int left, int top, int right, int bottom,
+		const std::function<bool(int, int, int)>& test) const
+	{
+		int count = 0;
+		for (int y = top; y <= bottom; y++) {
+			for (int x = left; x <= right; x++) {
+				int r, g, b;
+				Pixel(x, y, &r, &g, &b);
+				if (test(r, g, b))
+					count++;
+			}
+		}
+		return count;
+	}
+};
+
+bool white(int r, int g, int b) { return r == 255 && g == 255 && b == 255; }
+bool dark(int r, int g, int b) { return r < 100 && g < 100 && b < 100; }
+bool light(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
+
+// Polls `condition` until it holds or `timeoutMs` has passed.
+bool eventually(const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+	while (true) {
+		if (condition())
+			return true;
+		if (std::chrono::steady_clock::now() >= end)
+			return false;
+		std::this_thread::sleep_for(std::chrono::milliseconds(50));
+	}
+}
+
+// The file's attribute `name` as stored: the 4-byte type code, then the
+// bytes; "<none>" when it is missing.
+std::string raw_attribute(const std::string& path, const std::string& name)
+{
+	std::string key = "user.haiku." + name;
+	char buffer[8192];
+	ssize_t size = getxattr(path.c_str(), key.c_str(), buffer, sizeof(buffer));
+	if (size < 0)
+		return "<none>";
+	return std::string(buffer, (size_t)size);
+}
+
+std::string describe(BRect r)
+{
+	std::ostringstream out;
+	out << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+	return out.str();
+}
+
+std::set<std::string> attribute_names(const std::string& path)
+{
+	char buffer[8192];
+	ssize_t size = listxattr(path.c_str(), buffer, sizeof(buffer));
+	std::set<std::string> names;
+	for (ssize_t start = 0; size > 0 && start < size; start += (ssize_t)strlen(buffer + start) + 1)
+		names.insert(buffer + start);
+	return names;
+}
+
+class WindowTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		std::string missing = Xvfb::MissingTools(true)
+			+ MissingPrograms({"xwininfo", "convert", "bash"});
+		int status = -1;
+		RunAndCapture("/usr/bin/python3 -c 'import Xlib' 2>/dev/null", &status);
+		if (status != 0)
+			missing += " python3-xlib";
+		if (!missing.empty())
+			GTEST_SKIP() << "missing: " << missing;
+		fServer.reset(new Xvfb(true));
+		ASSERT_TRUE(fServer->InitCheck()) << fServer->Error();
+		for (const char* dir : {"tmp", "config", "runtime"})
+			mkdir(fSandbox.Sub(dir).c_str(), 0700);
+		fRecorder = fSandbox.WriteFile("bin/recorder",
+			"#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$RECORD\"\n", 0755);
+	}
+
+	// The screenshots of a failed test stay in the build folder to look at.
+	void TearDown() override
+	{
+		if (!HasFailure())
+			return;
+		std::string keep = std::string(CINDRAL_BUILD_DIR) + "/Testing/WindowTest/"
+			+ testing::UnitTest::GetInstance()->current_test_info()->name();
+		RunAndCapture("mkdir -p '" + keep + "' && cp '" + fSandbox.Path() + "'/*.png '" + keep
+			+ "/' 2>/dev/null");
+		printf("screenshots: %s\n", keep.c_str());
+	}
+
+	Environment Env() const
+	{
+		Environment env;
+		env.set["DISPLAY"] = fServer->Display();
+		env.set["TMPDIR"] = fSandbox.Sub("tmp");
+		env.set["XDG_CONFIG_HOME"] = fSandbox.Sub("config");
+		env.set["XDG_RUNTIME_DIR"] = fSandbox.Sub("runtime");
+		env.set["CINDRAL_TERMINAL"] = fRecorder;
+		env.set["RECORD"] = fSandbox.Sub("record");
+		// Under the sanitizers, the leaks of SDL's own libraries are theirs.
+		env.set["LSAN_OPTIONS"] = std::string("suppressions=") + CINDRAL_SOURCE_DIR
+			+ "/tests/interface/system-libraries.supp";
+		env.unset = {"WAYLAND_DISPLAY", "CINDRAL_DISPLAY", "SDL_VIDEODRIVER"};
+		return env;
+	}
+
+	// Starts the program without files and waits for its window.
+	void StartWindow()
+	{
+		ASSERT_TRUE(fProgram.Start({kProgram}, Env(), fSandbox.Sub("stdout"),
+			fSandbox.Sub("stderr"))) << fProgram.Error();
+		fWindow = fServer->FindWindow("^Cindral$");
+		ASSERT_FALSE(fWindow.empty()) << "no window; stderr: "
+			<< ReadWholeFile(fSandbox.Sub("stderr"));
+	}
+
+	// The window's content area on the screen, as the X server has it.
+	Geometry Place() const
+	{
+		std::istringstream lines(fServer->Run({"xwininfo", "-id", fWindow}));
+		Geometry place;
+		std::string line;
+		while (std::getline(lines, line)) {
+			auto value = [&](const char* label, int* field) {
+				size_t at = line.find(label);
+				if (at != std::string::npos)
+					*field = std::stoi(line.substr(at + strlen(label)));
+			};
+			value("Absolute upper-left X:", &place.x);
+			value("Absolute upper-left Y:", &place.y);
+			value("Width:", &place.width);
+			value("Height:", &place.height);
+		}
+		return place;
+	}
+
+	// The menu bar's height H, from the content height 160 + H + 2 + 1.
+	int MenuBarHeight() const { return Place().height - 163; }
+
+	// A screenshot from outside the program, cut to the window's content.
+	// `name` keeps a PNG of it beside the test's other files, to look at.
+	Picture Content(const std::string& name = "") const
+	{
+		Geometry place = Place();
+		Picture picture;
+		std::string shot = fSandbox.Sub("screen.png");
+		if (!fServer->Screenshot(shot))
+			return picture;
+		std::string crop = std::to_string(place.width) + "x" + std::to_string(place.height)
+			+ "+" + std::to_string(place.x) + "+" + std::to_string(place.y);
+		int status = -1;
+		picture.rgb = RunAndCapture("convert '" + shot + "' -crop " + crop + " rgb:-", &status);
+		picture.width = place.width;
+		picture.height = place.height;
+		if (!name.empty())
+			RunAndCapture("convert '" + shot + "' -crop " + crop + " '" + fSandbox.Sub(name) + "'");
+		return picture;
+	}
+
+	// A click at (x, y) in the window's content.
+	void Click(int x, int y) const
+	{
+		Geometry place = Place();
+		fServer->Run({"xdotool", "mousemove", "--sync", std::to_string(place.x + x),
+			std::to_string(place.y + y), "click", "1"});
+	}
+
+	// A click at (x, y) in the editor.
+	void ClickEditor(int x, int y) const
+	{
+		Click(kEditorLeft + x, MenuBarHeight() + kEditorInset + y);
+	}
+
+	void Type(const std::string& text) const
+	{
+		fServer->Run({"xdotool", "type", "--delay", "20", "--", text});
+	}
+
+	TempFolder fSandbox;
+	std::unique_ptr<Xvfb> fServer;
+	ChildProcess fProgram;
+	std::string fWindow;
+	std::string fRecorder;
+};
+
+} // namespace
+
+TEST_F(WindowTest, ADroppedFileIsEditedSavedAndRunsWithItsSettings)
+{
+	std::string file = fSandbox.WriteFile("my tools/tool.sh",
+		"#!/bin/sh\nprintf '%s|' \"$(pwd)\" \"$@\" > \"$MARKER\"\n", 0755);
+	std::string runDir = fSandbox.Sub("run dir");
+	mkdir(runDir.c_str(), 0700);
+	ASSERT_TRUE(attribute_names(file).empty());
+
+	ASSERT_NO_FATAL_FAILURE(StartWindow());
+	Geometry place = Place();
+	EXPECT_EQ(place.x, 300);
+	EXPECT_EQ(place.y, 200);
+	EXPECT_EQ(place.width, 337);
+	int menuBar = MenuBarHeight();
+	EXPECT_GE(menuBar, 14);
+	EXPECT_LE(menuBar, 30);
+
+	// The drop box's label is written into its top border, on the grey of
+	// a drawn window (a window not drawn yet is black).
+	auto labelShown = [&](const Picture& p) {
+		return p.Valid() && p.Count(15, menuBar + 2, 150, menuBar + 16, dark) > 20
+			&& p.Count(0, 0, p.width - 1, p.height - 1, light) > p.width * p.height / 2;
+	};
+	Picture dropBox;
+	ASSERT_TRUE(eventually([&] { return labelShown(dropBox = Content("1-drop-box.png")); }))
+		<< "the drop box never showed";
+
+	int status = -1;
+	fServer->Run({"/usr/bin/python3", std::string(CINDRAL_E2E_TOOLS_DIR) + "/xdnd_drop.py",
+		"--display", fServer->Display(), "--x", std::to_string(place.x + 168), "--y",
+		std::to_string(place.y + menuBar + 80), file}, &status);
+	ASSERT_EQ(status, 0) << "the window refused the drop";
+
+	// Editor coordinates of the Working dir field's text area, right of its label.
+	const int fieldLeft = 150, fieldRight = 310, dirTop = 62, dirBottom = 78;
+	auto field = [&](const Picture& p, int top, int bottom,
+		const std::function<bool(int, int, int)>& test) {
+		return p.Count(kEditorLeft + fieldLeft, menuBar + kEditorInset + top,
+			kEditorLeft + fieldRight, menuBar + kEditorInset + bottom, test);
+	};
+	const int fieldArea = (fieldRight - fieldLeft + 1) * (dirBottom - dirTop + 1);
+	// A file without a preferred application opens with its fields disabled.
+	Picture editor;
+	ASSERT_TRUE(eventually([&] {
+		editor = Content("2-editor.png");
+		return editor.Valid() && editor.rgb != dropBox.rgb
+			&& field(editor, dirTop, dirBottom, light) == fieldArea;
+	})) << "the editor never showed";
+	EXPECT_EQ(field(editor, dirTop, dirBottom, white), 0) << "a disabled field is not white";
+
+	// "Open in Terminal", the check box in the editor's top border.
+	ClickEditor(50, 10);
+	ASSERT_TRUE(eventually([&] {
+		return field(Content(), dirTop, dirBottom, white) == fieldArea;
+	})) << "the fields were not enabled";
+	const std::string signature("application/x-vnd.Tovanik-Cindral\0", 34);
+	EXPECT_EQ(raw_attribute(file, "BEOS:PREF_APP"), "EMIM" + signature)
+		<< "the preferred application is written at once";
+
+	// What a shell user types: a folder with a space in quotes.
+	const std::string dirText = "\"" + runDir + "\"";
+	const std::string argsText = "-v \"two words\"";
+	ClickEditor(200, 70);
+	Type(dirText);
+	ClickEditor(200, 95);
+	Type(argsText);
+	ClickEditor(30, 127);
+	EXPECT_TRUE(eventually([&] {
+		return field(Content("3-typed.png"), dirTop, dirBottom, dark) > 30;
+	})) << "the typed text never showed";
+	// Before Save nothing but the preferred application is on the file.
+	EXPECT_EQ(attribute_names(file), std::set<std::string>{"user.haiku.BEOS:PREF_APP"});
+
+	// Save brings the drop box back, exactly as it was.
+	ClickEditor(260, 127);
+	EXPECT_TRUE(eventually([&] { return Content("4-saved.png").rgb == dropBox.rgb; }))
+		<< "the drop box did not come back";
+	EXPECT_EQ(raw_attribute(file, "Cindral:Args"), "RTSC" + argsText);
+	EXPECT_EQ(raw_attribute(file, "Cindral:Dir"), "RTSC" + dirText);
+	EXPECT_EQ(raw_attribute(file, "Cindral:Close"), std::string("RTSCY\0", 6));
+	EXPECT_EQ(raw_attribute(file, "BEOS:PREF_APP"), "EMIM" + signature);
+	EXPECT_EQ(attribute_names(file), (std::set<std::string>{"user.haiku.BEOS:PREF_APP",
+		"user.haiku.Cindral:Args", "user.haiku.Cindral:Close", "user.haiku.Cindral:Dir"}));
+
+	fServer->Run({"xdotool", "windowfocus", "--sync", fWindow});
+	fServer->Run({"xdotool", "key", "ctrl+q"});
+	EXPECT_EQ(fProgram.Wait(10000), 0) << ReadWholeFile(fSandbox.Sub("stderr"));
+
+	// The file opened as the file manager opens it: its script carries the
+	// saved folder and arguments and no keep-open prompt.
+	ChildProcess run;
+	Environment env = Env();
+	env.unset.push_back("DISPLAY");
+	ASSERT_TRUE(run.Start({kProgram, file}, env));
+	ASSERT_EQ(run.Wait(10000), 0);
+	std::istringstream recorded(ReadWholeFile(fSandbox.Sub("record")));
+	std::vector<std::string> args;
+	for (std::string line; std::getline(recorded, line);)
+		args.push_back(line);
+	std::string script = fSandbox.Sub("tmp/Tovanik Cindral/1");
+	ASSERT_EQ(args, (std::vector<std::string>{"-t", "tool.sh", script}));
+	std::string quoted = file;
+	quoted.replace(quoted.find("my tools"), 8, "my\\ tools");
+	EXPECT_EQ(ReadWholeFile(script),
+		"#!/bin/sh\ncd " + dirText + "\n" + quoted + " " + argsText + "\n");
+
+	// And run as the terminal runs it, it ends at once in that folder.
+	Environment shell;
+	shell.set["MARKER"] = fSandbox.Sub("marker");
+	ChildProcess::Output({"bash", script}, shell, 5000, &status);
+	EXPECT_EQ(status, 0);
+	EXPECT_EQ(ReadWholeFile(fSandbox.Sub("marker")), runDir + "|-v|two words|");
+}
+
+TEST_F(WindowTest, TheCloseBoxQuitsAndTheNextStartIsWhereTheWindowWasLeft)
+{
+	ASSERT_NO_FATAL_FAILURE(StartWindow());
+	Geometry first = Place();
+	fServer->Run({"xdotool", "windowmove", "--sync", fWindow, "500", "400"});
+	Geometry moved;
+	ASSERT_TRUE(eventually([&] {
+		moved = Place();
+		return moved.x != first.x && moved.y != first.y;
+	})) << "the window did not move";
+	EXPECT_EQ(moved.width, first.width);
+	EXPECT_EQ(moved.height, first.height);
+
+	// openbox's close button: the rightmost in its title bar, 10 pixels in
+	// from the frame's right and top edges.
+	std::string extents = fServer->Run({"xprop", "-id", fWindow, "_NET_FRAME_EXTENTS"});
+	int left = 0, right = 0, top = 0, bottom = 0;
+	ASSERT_EQ(sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &left,
+		&right, &top, &bottom), 4) << extents;
+	ASSERT_GT(top, 10) << "no title bar";
+	fServer->Screenshot(fSandbox.Sub("5-moved.png"));
+	fServer->Run({"xdotool", "mousemove", "--sync",
+		std::to_string(moved.x + moved.width + right - 11),
+		std::to_string(moved.y - top + 10), "click", "1"});
+	ASSERT_EQ(fProgram.Wait(10000), 0) << "the close box did not quit the program; stderr: "
+		<< ReadWholeFile(fSandbox.Sub("stderr"));
+	EXPECT_TRUE(fServer->WaitForNoWindow("^Cindral$", 2000));
+
+	std::string saved = ReadWholeFile(fSandbox.Sub("config/Tovanik/Cindral/settings"));
+	BMessage settings;
+	ASSERT_EQ(settings.Unflatten(saved.data(), (ssize_t)saved.size()), B_OK);
+	BRect frame;
+	ASSERT_EQ(settings.FindRect("winframe", &frame), B_OK);
+	EXPECT_EQ(describe(frame), describe(BRect(moved.x, moved.y, moved.x + moved.width - 1,
+		moved.y + moved.height - 1)));
+
+	ASSERT_NO_FATAL_FAILURE(StartWindow());
+	Geometry again = Place();
+	EXPECT_EQ(again.x, moved.x);
+	EXPECT_EQ(again.y, moved.y);
+	EXPECT_EQ(again.width, moved.width);
+	EXPECT_EQ(again.height, moved.height);
+	fServer->Run({"xdotool", "windowfocus", "--sync", fWindow});
+	fServer->Run({"xdotool", "key", "ctrl+q"});
+	EXPECT_EQ(fProgram.Wait(10000), 0);
+}
