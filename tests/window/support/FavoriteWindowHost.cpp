@@ -31,12 +31,12 @@ Typed(uint32 type, const std::string& bytes)
 	return value + bytes;
 }
 
-void
+bool
 SetRawAttribute(const std::string& path, const std::string& name, uint32 type,
 	const std::string& bytes)
 {
 	std::string value = Typed(type, bytes);
-	setxattr(path.c_str(), OnDisk(name).c_str(), value.data(), value.size(), 0);
+	return setxattr(path.c_str(), OnDisk(name).c_str(), value.data(), value.size(), 0) == 0;
 }
 
 std::vector<std::string>

@@ -128,7 +128,8 @@ private:
 // Attributes as they lie on disk: "user.haiku." + name, the type code
 // little-endian, then the value's bytes.
 std::optional<std::string> RawAttribute(const std::string& path, const std::string& name);
-void SetRawAttribute(const std::string& path, const std::string& name, uint32 type,
+// False when the file system refused the value.
+bool SetRawAttribute(const std::string& path, const std::string& name, uint32 type,
 	const std::string& bytes);
 // The value with its type code in front, as RawAttribute returns it.
 std::string Typed(uint32 type, const std::string& bytes);
