@@ -41,6 +41,7 @@ CindralApp::CindralApp()
 
 CindralApp::~CindralApp()
 {
+	delete fTempDir;
 }
 
 // The folder lives in a place every user can write to, so it must be a
