@@ -47,6 +47,7 @@ public:
 	void Create();
 	void Destroy();
 	void Blit();
+	void Settle();
 	void Deliver(const DisplayEvent& event)
 	{
 		if (fClient != nullptr)
@@ -62,6 +63,9 @@ private:
 	DisplayClient* fClient;
 	SDL_Window* fWindow = nullptr;
 	std::vector<std::string> fDropPaths;
+	// Until the window manager has told its frame's size, a shown window
+	// cannot be placed by its content; 0 once placed or given up.
+	Uint32 fSettleUntil = 0;
 
 	std::mutex fFrameLock;
 	std::vector<uint32_t> fFrame;
@@ -92,6 +96,7 @@ private:
 	void _HandleWindowEvent(const SDL_WindowEvent& event);
 	void _HandleKey(const SDL_KeyboardEvent& event, bool down);
 	void _HandleDrop(const SDL_DropEvent& event);
+	void _Settle();
 	SdlWindow* _Find(Uint32 id);
 
 	std::thread fThread;
@@ -305,8 +310,33 @@ SdlWindow::Show()
 			return;
 		SDL_ShowWindow(fWindow);
 		SDL_SetWindowPosition(fWindow, fSpec.x, fSpec.y);
+		fSettleUntil = SDL_GetTicks() + 1000;
 		Blit();
 	});
+}
+
+void
+SdlWindow::Settle()
+{
+	// A window manager places a new window by its frame, where SDL, not
+	// knowing the frame yet, put the content: once the frame's size is known
+	// the content goes where it belongs. Without a window manager there is
+	// no frame and nothing to do.
+	if (fSettleUntil == 0 || fWindow == nullptr)
+		return;
+	int top = 0, left = 0, bottom = 0, right = 0;
+	if (SDL_GetWindowBordersSize(fWindow, &top, &left, &bottom, &right) != 0
+		|| SDL_TICKS_PASSED(SDL_GetTicks(), fSettleUntil)) {
+		fSettleUntil = 0;
+		return;
+	}
+	if (top == 0 && left == 0)
+		return;
+	fSettleUntil = 0;
+	int x = 0, y = 0;
+	SDL_GetWindowPosition(fWindow, &x, &y);
+	if (x != fSpec.x || y != fSpec.y)
+		SDL_SetWindowPosition(fWindow, fSpec.x, fSpec.y);
 }
 
 void
@@ -403,13 +433,20 @@ SdlBackend::_Loop(std::promise<std::string>* started)
 	// X server: look again every tenth of a second.
 	SDL_Event event;
 	while (true) {
-		if (!SDL_WaitEventTimeout(&event, 100))
-			continue;
-		if (event.type == fWakeEvent)
+		bool got = SDL_WaitEventTimeout(&event, 100) != 0;
+		if (got && event.type == fWakeEvent)
 			_RunCommands();
-		else
+		else if (got)
 			_Handle(event);
+		_Settle();
 	}
+}
+
+void
+SdlBackend::_Settle()
+{
+	for (auto& entry : fWindows)
+		entry.second->Settle();
 }
 
 void

@@ -171,6 +171,19 @@ protected:
 		fWindow = fServer->FindWindow("^Cindral$");
 		ASSERT_FALSE(fWindow.empty()) << "no window; stderr: "
 			<< ReadWholeFile(fSandbox.Sub("stderr"));
+		// Mapped is not yet placed: the window manager frames the window
+		// and the program then puts its content where it belongs.
+		Geometry last;
+		ASSERT_TRUE(eventually([&] {
+			Geometry now = Place();
+			bool still = now.x == last.x && now.y == last.y && now.width == last.width
+				&& now.height == last.height;
+			last = now;
+			if (still)
+				return true;
+			std::this_thread::sleep_for(std::chrono::milliseconds(250));
+			return false;
+		})) << "the window did not come to rest";
 	}
 
 	// The window's content area on the screen, as the X server has it.
