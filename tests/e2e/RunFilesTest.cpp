@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <set>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -59,9 +61,17 @@ protected:
 		return status;
 	}
 
-	// The recorded terminal starts, each as its list of arguments.
-	std::vector<std::vector<std::string>> Recorded() const
+	// The recorded terminal starts, each as its list of arguments. The
+	// terminals run in the background, so the program may end before they
+	// have all written: wait a while for `expected` of them.
+	std::vector<std::vector<std::string>> Recorded(size_t expected = 0) const
 	{
+		for (int waited = 0; waited < 5000; waited += 20) {
+			std::string all = ReadWholeFile(fRecord);
+			if ((size_t)std::count(all.begin(), all.end(), '\n') >= expected)
+				break;
+			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+		}
 		std::vector<std::vector<std::string>> starts;
 		std::istringstream lines(ReadWholeFile(fRecord));
 		std::string line;
@@ -104,7 +114,7 @@ TEST_F(RunFilesTest, ArgumentsRunInOrderAndTheProgramEnds)
 	EXPECT_EQ(ScriptLine3("1"), work.Path() + "/a.sh ");
 	EXPECT_EQ(ScriptLine3("2"), absolute + " ");
 	EXPECT_EQ(ScriptLine3("3"), work.Path() + "/sub/c.sh ");
-	auto starts = Recorded();
+	auto starts = Recorded(3);
 	ASSERT_EQ(starts.size(), 3u);
 	const char* titles[] = {"a.sh", "b.sh", "c.sh"};
 	for (int i = 0; i < 3; i++) {
@@ -141,7 +151,7 @@ TEST_F(RunFilesTest, TheRoadOfOneFile)
 
 	EXPECT_EQ(ReadWholeFile(Folder() + "/1"),
 		"#!/bin/sh\ncd \n" + file + " \nread -p \"\n(Press Enter to quit)\"\n");
-	auto starts = Recorded();
+	auto starts = Recorded(1);
 	ASSERT_EQ(starts.size(), 1u);
 	EXPECT_EQ(starts[0], (std::vector<std::string>{"-t", "build.sh", Folder() + "/1"}));
 	int status;
@@ -167,7 +177,7 @@ TEST_F(RunFilesTest, AnUnreadableWorkingDirectorySkipsRelativeNames)
 	EXPECT_EQ(child.Wait(20000), 0);
 	EXPECT_NE(ReadWholeFile(errorFile).find("skipped a.sh"), std::string::npos)
 		<< ReadWholeFile(errorFile);
-	auto starts = Recorded();
+	auto starts = Recorded(1);
 	ASSERT_EQ(starts.size(), 1u);
 	EXPECT_EQ(starts[0][1], "b.sh");
 	EXPECT_EQ(ScriptLine3("1"), absolute + " ");
@@ -185,7 +195,7 @@ TEST_F(RunFilesTest, RootLinksAndMissingFiles)
 	ASSERT_EQ(Start(work.Path(), {"link.sh", "missing.sh"}, Env()), 0);
 	EXPECT_EQ(ScriptLine3("2"), work.Path() + "/link.sh ");
 	EXPECT_EQ(ScriptLine3("3"), work.Path() + "/missing.sh ");
-	auto starts = Recorded();
+	auto starts = Recorded(3);
 	ASSERT_EQ(starts.size(), 3u);
 	EXPECT_EQ(starts[1][1], "link.sh");
 }
@@ -255,7 +265,7 @@ TEST_F(RunFilesTest, TwoStartsAtOnceNeverShareAScript)
 
 	std::multiset<std::string> runs;
 	std::set<std::string> scripts;
-	for (const auto& args : Recorded()) {
+	for (const auto& args : Recorded(60)) {
 		ASSERT_EQ(args.size(), 3u);
 		scripts.insert(args[2]);
 		runs.insert(ScriptLine3(args[2].substr(Folder().size() + 1)));
