@@ -11,7 +11,10 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <stdio.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -89,14 +92,42 @@ protected:
 		return child;
 	}
 
+	// Whether something listens on a socket in the runtime folder: the
+	// socket of a killed instance is there too, but takes no connection.
+	bool InstanceListens() const
+	{
+		bool listens = false;
+		DIR* folder = opendir(fSandbox.Sub("run").c_str());
+		if (folder == nullptr)
+			return false;
+		while (dirent* entry = readdir(folder)) {
+			std::string name = entry->d_name;
+			if (name.size() < 7 || name.compare(name.size() - 7, 7, ".socket") != 0)
+				continue;
+			sockaddr_un address = {};
+			address.sun_family = AF_UNIX;
+			std::string path = fSandbox.Sub("run/" + name);
+			snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
+			int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+			listens = listens || connect(fd, (sockaddr*)&address, sizeof(address)) == 0;
+			close(fd);
+		}
+		closedir(folder);
+		return listens;
+	}
+
 	// Starts an instance without files and waits until it takes requests:
-	// a start without files is answered only by an instance that settled.
+	// first until it listens (so that the probe cannot become the instance
+	// instead), then until a start without files is answered, which only
+	// an instance that settled does.
 	std::unique_ptr<ChildProcess> StartInstance(bool headless = true)
 	{
 		auto instance = Launch({}, Env("instance", headless));
+		EXPECT_TRUE(WaitFor([&] { return InstanceListens() || !instance->Running(); }, 10000));
 		auto probe = Launch({}, Env("probe", headless));
-		EXPECT_EQ(probe->Wait(15000), 0) << "a start without files did not hand over";
-		EXPECT_TRUE(instance->Running());
+		EXPECT_EQ(probe->Wait(15000), 0) << "a start without files did not hand over: "
+			<< ReadWholeFile(fSandbox.Sub("stderr-probe"));
+		EXPECT_TRUE(instance->Running()) << ReadWholeFile(fSandbox.Sub("stderr-instance"));
 		return instance;
 	}
 
@@ -235,10 +266,11 @@ TEST_F(SingleLaunchTest, KilledInstanceDoesNotBlockTheNextStart)
 	}
 	EXPECT_TRUE(socketLeft);
 
-	auto start = std::chrono::steady_clock::now();
+	// A start that waited for the dead instance would still be trying to
+	// reach it when the wait ends.
 	auto later = Launch({File("after.sh")}, Env("later"));
 	EXPECT_EQ(later->Wait(5000), 0);
-	EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+	EXPECT_EQ(ReadWholeFile(fSandbox.Sub("stderr-later")), "");
 	ASSERT_TRUE(WaitForRecords(1));
 	EXPECT_EQ(Records()[0].title, "after.sh");
 	EXPECT_EQ(Records()[0].mark, "later");
