@@ -98,6 +98,12 @@ thread_id BApplication::Run()
 	launch.SetTo(fSignature.c_str());
 	switch (launch.HandOver(argc, argv)) {
 		case SingleLaunch::kHandedOver:
+			// Nothing of this start was shown: its windows go without being
+			// asked, so that they store nothing over the running instance's.
+			while (BWindow* window = WindowAt(0)) {
+				window->Lock();
+				window->Quit();
+			}
 			return B_OK;
 		case SingleLaunch::kFailed:
 			exit(1);
