@@ -45,7 +45,8 @@ std::string ProgramName(int argc, char** argv)
 }
 
 SingleLaunch::SingleLaunch()
-	: fAnswerTimeoutMs(kAnswerTimeoutMs), fLockFd(-1), fListenFd(-1), fListener(NULL)
+	: fPlaceStatus(B_NAME_NOT_FOUND), fAnswerTimeoutMs(kAnswerTimeoutMs), fLockFd(-1),
+	  fListenFd(-1), fListener(NULL)
 {
 }
 
@@ -58,21 +59,29 @@ SingleLaunch::~SingleLaunch()
 void SingleLaunch::SetTo(const char* signature)
 {
 	LaunchPlace place;
-	if (LaunchPlace::ForThisProcess(signature, &place) == B_OK)
+	fPlaceStatus = LaunchPlace::ForThisProcess(signature, &place);
+	if (fPlaceStatus == B_OK)
 		SetTo(place);
 }
 
 void SingleLaunch::SetTo(const LaunchPlace& place, int answerTimeoutMs)
 {
 	fPlace = place;
+	fPlaceStatus = place.InitCheck();
 	fAnswerTimeoutMs = answerTimeoutMs;
 }
 
 SingleLaunch::Outcome SingleLaunch::HandOver(int argc, char** argv)
 {
+	std::string name = ProgramName(argc, argv);
+	if (fPlaceStatus != B_OK && fPlaceStatus != B_NAME_NOT_FOUND) {
+		// Wanted, but the runtime folder and the temp folder both failed
+		// (someone else's folder in the temp folder, say).
+		fprintf(stderr, "%s: no private folder for the launch socket; starting a separate"
+			" instance\n", name.c_str());
+	}
 	if (fPlace.InitCheck() != B_OK)
 		return kRunHere;
-	std::string name = ProgramName(argc, argv);
 	if (LaunchSocket::OpenLockFile(fPlace.LockPath(), &fLockFd) != B_OK) {
 		fprintf(stderr, "%s: cannot open %s; starting a separate instance\n", name.c_str(),
 			fPlace.LockPath().c_str());

@@ -50,6 +50,7 @@ private:
 	Offer _Offer(int fd, const std::vector<char>& request);
 
 	LaunchPlace fPlace;
+	status_t fPlaceStatus;
 	int fAnswerTimeoutMs;
 	int fLockFd;
 	int fListenFd;

@@ -298,3 +298,76 @@ TEST_F(SingleLaunchTest, TwoFirstStartsAgreeOnOneInstance)
 	EXPECT_EQ(Records()[0].mark, stays == first.get() ? "first" : "second");
 	stays->Stop();
 }
+
+// The socket lives in the runtime folder when it is the user's private
+// one, else in a private folder in the temp folder; when neither can be
+// had, every start runs on its own and says so.
+TEST_F(SingleLaunchTest, SocketFolder)
+{
+	const std::string fallback = "tmp/cindral-launch-" + std::to_string(geteuid());
+	struct {
+		const char* name;
+		bool setRuntime;
+		mode_t runtimeMode;
+		mode_t fallbackMode;  // 0: not made beforehand
+		const char* socketFolder;  // nullptr: no single launch
+	} cases[] = {
+		{"private runtime folder", true, 0700, 0, "run"},
+		{"no runtime folder", false, 0700, 0, "fallback"},
+		{"runtime folder open to others", true, 0755, 0, "fallback"},
+		{"fallback open to others", false, 0700, 0777, nullptr},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		RemoveTree(fSandbox.Sub("tmp"));
+		ASSERT_EQ(mkdir(fSandbox.Sub("tmp").c_str(), 0700), 0);
+		RemoveTree(fSandbox.Sub("run"));
+		ASSERT_EQ(mkdir(fSandbox.Sub("run").c_str(), 0700), 0);
+		chmod(fSandbox.Sub("run").c_str(), c.runtimeMode);
+		if (c.fallbackMode != 0) {
+			ASSERT_EQ(mkdir(fSandbox.Sub(fallback).c_str(), 0700), 0);
+			chmod(fSandbox.Sub(fallback).c_str(), c.fallbackMode);
+		}
+		unlink(fRecord.c_str());
+
+		Environment instanceEnv = Env("instance");
+		Environment laterEnv = Env("later");
+		if (!c.setRuntime) {
+			instanceEnv.set.erase("XDG_RUNTIME_DIR");
+			instanceEnv.unset.push_back("XDG_RUNTIME_DIR");
+			laterEnv.set.erase("XDG_RUNTIME_DIR");
+			laterEnv.unset.push_back("XDG_RUNTIME_DIR");
+		}
+		auto instance = Launch({}, instanceEnv);
+		std::string folder = c.socketFolder == nullptr ? ""
+			: fSandbox.Sub(std::string(c.socketFolder) == "run" ? "run" : fallback);
+		auto hasSocket = [&] {
+			DIR* dir = opendir(folder.c_str());
+			bool found = false;
+			while (dir != nullptr && !found) {
+				dirent* entry = readdir(dir);
+				if (entry == nullptr)
+					break;
+				found = std::string(entry->d_name).find(".socket") != std::string::npos;
+			}
+			if (dir != nullptr)
+				closedir(dir);
+			return found;
+		};
+		if (c.socketFolder != nullptr)
+			EXPECT_TRUE(WaitFor(hasSocket, 10000)) << "no socket in " << folder;
+		else
+			std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+		auto later = Launch({File("where.sh")}, laterEnv);
+		EXPECT_EQ(later->Wait(15000), 0);
+		ASSERT_TRUE(WaitForRecords(1));
+		EXPECT_EQ(Records()[0].mark, c.socketFolder != nullptr ? "instance" : "later");
+		if (c.socketFolder == nullptr) {
+			EXPECT_NE(ReadWholeFile(fSandbox.Sub("stderr-later")).find("separate instance"),
+				std::string::npos);
+		}
+		EXPECT_TRUE(instance->Running());
+		instance->Stop();
+	}
+}
