@@ -140,7 +140,7 @@ TEST_F(RunFilesTest, TheRoadOfOneFile)
 	std::string raw = std::string("EMIM", 4) + signature;
 	ASSERT_EQ(setxattr(file.c_str(), "user.haiku.BEOS:PREF_APP", raw.data(), raw.size(), 0), 0);
 	std::string slowTerminal = fSandbox.WriteFile("bin/slow-terminal",
-		"#!/bin/sh\n\"" + fRecorder + "\" \"$@\"\nexec sleep 5\n", 0755);
+		"#!/bin/sh\n\"" + fRecorder + "\" \"$@\"\nsleep 5\n", 0755);
 	Environment env = Env();
 	env.set["CINDRAL_TERMINAL"] = slowTerminal;
 	env.set["DISPLAY"] = ":9999";
