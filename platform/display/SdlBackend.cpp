@@ -398,6 +398,9 @@ SdlBackend::_Loop(std::promise<std::string>* started)
 	SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 	SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 	SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+	// A desktop utility has no business keeping the screen awake, and
+	// asking for that costs a start of dbus-launch where no session bus runs.
+	SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 	// SDL falls back on drivers that show nothing (a framebuffer console, or
 	// nothing at all) where there is no display server; a window nobody
 	// can see would leave the program running unnoticed. A driver asked for

@@ -4,6 +4,7 @@
 #include "Module.h"
 #include "TextModule.h"
 
+#include <pthread.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -76,7 +77,31 @@ struct ThreadFaces {
 
 } // namespace
 
-static thread_local ThreadFaces tFaces;
+// Each thread's faces hang off a plain thread_local pointer and are freed
+// through a thread-specific key: a thread_local with a destructor would
+// register it with the C library at first use, which waits on the dynamic
+// loader's lock, so a window thread would stall on its first text for as
+// long as another thread is busy loading the display module.
+static pthread_key_t sFacesKey;
+static pthread_once_t sFacesKeyOnce = PTHREAD_ONCE_INIT;
+static thread_local ThreadFaces* tFaces = nullptr;
+
+static void
+free_thread_faces(void* faces)
+{
+	delete static_cast<ThreadFaces*>(faces);
+}
+
+static ThreadFaces&
+thread_faces()
+{
+	if (tFaces == nullptr) {
+		pthread_once(&sFacesKeyOnce, [] { pthread_key_create(&sFacesKey, free_thread_faces); });
+		tFaces = new ThreadFaces();
+		pthread_setspecific(sFacesKey, tFaces);
+	}
+	return *tFaces;
+}
 
 static int
 pixel_size(const BFont& font)
@@ -91,10 +116,11 @@ face_for(const BFont& font)
 	uint16 style = (font.Face() & B_BOLD_FACE) != 0 ? B_BOLD_FACE : B_REGULAR_FACE;
 	int size = pixel_size(font);
 	auto key = std::make_pair(style, size);
-	auto found = tFaces.faces.find(key);
-	if (found != tFaces.faces.end())
+	ThreadFaces& faces = thread_faces();
+	auto found = faces.faces.find(key);
+	if (found != faces.faces.end())
 		return found->second;
-	Face& face = tFaces.faces[key];
+	Face& face = faces.faces[key];
 	face.style = style;
 	face.size = size;
 	FontMetrics metrics;
@@ -123,6 +149,12 @@ handle_for(Face& face)
 			face.handle = api->open_font(font_path(face.style).c_str(), face.size);
 	}
 	return face.handle;
+}
+
+void
+TextEngine::LoadModule()
+{
+	text_api();
 }
 
 bool

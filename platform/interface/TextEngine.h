@@ -28,6 +28,8 @@ public:
 	static const TextImage* Render(const BFont& font, const char* text, int32 length);
 	// Whether real glyphs are there (the text module and the fonts loaded).
 	static bool HasFonts();
+	// Loads the text module, so that a thread about to draw need not.
+	static void LoadModule();
 };
 
 } // namespace cindral

@@ -7,6 +7,7 @@
 
 #include "Display.h"
 #include "ViewPrivate.h"
+#include "TextEngine.h"
 #include "WindowPrivate.h"
 
 #include <math.h>
@@ -170,9 +171,14 @@ BWindow::Show()
 	if (appears)
 		PostMessage(cindral::kMsgShow, this);
 	// Opening the display overlaps with that first drawing; the window's
-	// thread waits for it only to hand the frame over.
-	if (first)
+	// thread waits for it only to hand the frame over. The text module goes
+	// first: loading it brings in most of what the display module needs,
+	// and the window's thread, which cannot load anything while this thread
+	// does, then finds it there.
+	if (first) {
+		cindral::TextEngine::LoadModule();
 		Display::BackendOrExit();
+	}
 }
 
 namespace cindral {
