@@ -4,6 +4,8 @@
 
 #include "TempFolder.h"
 
+#include <Window.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +13,15 @@
 class QuotingTest : public testing::Test {
 protected:
 	void SetUp() override { fApp = new CindralApp(); }
-	void TearDown() override { delete fApp; }
+	void TearDown() override
+	{
+		// The hidden window goes as the application's quit would take it.
+		while (BWindow* window = fApp->WindowAt(0)) {
+			window->Lock();
+			window->Quit();
+		}
+		delete fApp;
+	}
 
 	std::string Full(const std::string& text)
 	{

@@ -8,6 +8,8 @@
 #include <Node.h>
 #include <TypeConstants.h>
 
+#include <Window.h>
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -46,6 +48,11 @@ protected:
 	void TearDown() override
 	{
 		sCapture = false;
+		// The hidden window goes as the application's quit would take it.
+		while (BWindow* window = fApp->WindowAt(0)) {
+			window->Lock();
+			window->Quit();
+		}
 		delete fApp;
 		unsetenv("CINDRAL_TERMINAL");
 	}
