@@ -4,6 +4,8 @@
 // default quit request asks every window, each locked in turn.
 #include <Application.h>
 
+#include <AppFileInfo.h>
+#include <File.h>
 #include <Window.h>
 
 #include "SingleLaunch.h"
@@ -285,6 +287,13 @@ status_t BApplication::GetAppInfo(app_info* info) const
 		return status;
 	info->team = (team_id)getpid();
 	info->thread = Thread();
+	// The launch flags are the executable's own resource; without one the
+	// application counts as single launch, the kit's default.
+	BFile file(&info->ref, B_READ_ONLY);
+	BAppFileInfo appFileInfo(&file);
+	uint32 flags;
+	if (appFileInfo.InitCheck() == B_OK && appFileInfo.GetAppFlags(&flags) == B_OK)
+		info->flags = flags;
 	snprintf(info->signature, sizeof(info->signature), "%s", fSignature.c_str());
 	return B_OK;
 }
