@@ -40,6 +40,8 @@ private:
 	FavoriteWindow* fWindow;
 	ScriptNames fScriptNames;
 	BString fTerminal;
+	// The temporary folder's path, for the scripts' paths.
+	BString fTempPath;
 };
 
 // Ends the process with status -1 after one line on stderr saying what

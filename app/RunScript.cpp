@@ -73,8 +73,12 @@ void CindralApp::RunScript(const entry_ref* ref)
 	}
 	file.Write(script.String(), (size_t)script.Length());
 
-	BPath scriptPath(fTempDir, name.String());
-	BString command(scriptPath.Path());
+	if (fTempPath.Length() == 0) {
+		BPath folder(fTempDir, NULL);
+		fTempPath = folder.Path();
+	}
+	BString command(fTempPath);
+	command << "/" << name;
 	NameSafe(&command);
 	command.Prepend(" ");
 	command.Prepend(leaf);
