@@ -13,52 +13,10 @@
 #include <Mime.h>
 #include <Window.h>
 
-#include "WindowHarness.h"
+#include "IconBar.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-
-class ProbedIconMenu : public IconMenu {
-public:
-	using IconMenu::IconMenu;
-
-	BPoint ContentSize()
-	{
-		float width = -1;
-		float height = -1;
-		GetContentSize(&width, &height);
-		return BPoint(width, height);
-	}
-};
-
-// The main window's menu bar with one item in it.
-struct BarWindow {
-	BWindow* window = new BWindow(BRect(100, 100, 435, 200), "icon", B_TITLED_WINDOW, 0);
-	BMenuBar* bar = new BMenuBar(BRect(0, 0, 195, 20), "menubar",
-		B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_ITEMS_IN_ROW, true);
-	WindowHarness harness{window};
-
-	explicit BarWindow(BMenuItem* item)
-	{
-		bar->AddItem(item);
-		window->AddChild(bar);
-		harness.Show();
-	}
-	~BarWindow() { harness.Quit(); }
-
-	float PreferredHeight()
-	{
-		float width = 0;
-		float height = 0;
-		window->Lock();
-		bar->GetPreferredSize(&width, &height);
-		window->Unlock();
-		return height;
-	}
-};
-
-} // namespace
 
 TEST(IconMenuFromExecutableTest, TheProgramsMiniIconStandsInTheBar)
 {
