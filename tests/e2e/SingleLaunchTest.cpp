@@ -197,9 +197,14 @@ TEST_F(SingleLaunchTest, FilesOpenedWhileWindowIsShownRunInTheInstance)
 	// back to the front, and opens no second one.
 	ChildProcess other;
 	ASSERT_TRUE(other.Start({"xmessage", "-name", "other", "other"}, {}));
-	ASSERT_FALSE(server.FindWindow("^other$").empty());
-	ASSERT_TRUE(WaitFor([&] { return server.Run({"xdotool", "getactivewindow"}) != window + "\n"; },
-		5000)) << "the other window never took the focus";
+	std::string otherWindow = server.FindWindow("^other$");
+	ASSERT_FALSE(otherWindow.empty());
+	// Whether the window manager focuses a new window by itself depends on
+	// timing; ask it to.
+	ASSERT_TRUE(WaitFor([&] {
+		server.Run({"xdotool", "windowactivate", "--sync", otherWindow});
+		return server.Run({"xdotool", "getactivewindow"}) != window + "\n";
+	}, 5000)) << "the other window never took the focus";
 	auto again = Launch({}, Env("again", false));
 	EXPECT_EQ(again->Wait(15000), 0);
 	EXPECT_TRUE(WaitFor([&] { return server.Run({"xdotool", "getactivewindow"}) == window + "\n"; },
