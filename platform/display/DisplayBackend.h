@@ -89,8 +89,8 @@ class DisplayBackend {
 public:
 	virtual ~DisplayBackend() {}
 	virtual const char* Name() const = 0;
-	// The window starts hidden, its content at spec's place and size.
-	virtual DisplayWindow* CreateWindow(const DisplayWindowSpec& spec,
+	// The window starts hidden, its content at the wanted place and size.
+	virtual DisplayWindow* CreateWindow(const DisplayWindowSpec& wanted,
 		DisplayClient* client) = 0;
 	// Once this returns, the client gets no more events.
 	virtual void DestroyWindow(DisplayWindow* window) = 0;

@@ -4,9 +4,9 @@
 
 namespace cindral {
 
-HeadlessWindow::HeadlessWindow(const DisplayWindowSpec& spec, DisplayClient* client)
+HeadlessWindow::HeadlessWindow(const DisplayWindowSpec& wanted, DisplayClient* client)
 	:
-	fSpec(spec),
+	fSpec(wanted),
 	fClient(client),
 	fVisible(false)
 {
@@ -146,9 +146,9 @@ HeadlessBackend::Instance()
 }
 
 DisplayWindow*
-HeadlessBackend::CreateWindow(const DisplayWindowSpec& spec, DisplayClient* client)
+HeadlessBackend::CreateWindow(const DisplayWindowSpec& wanted, DisplayClient* client)
 {
-	return new HeadlessWindow(spec, client);
+	return new HeadlessWindow(wanted, client);
 }
 
 void

@@ -13,7 +13,7 @@ namespace cindral {
 
 class HeadlessWindow : public DisplayWindow {
 public:
-	HeadlessWindow(const DisplayWindowSpec& spec, DisplayClient* client);
+	HeadlessWindow(const DisplayWindowSpec& wanted, DisplayClient* client);
 
 	void SetTitle(const std::string& title) override;
 	void MoveTo(int32_t x, int32_t y) override;
@@ -58,7 +58,7 @@ public:
 	static HeadlessBackend* Instance();
 
 	const char* Name() const override { return "headless"; }
-	DisplayWindow* CreateWindow(const DisplayWindowSpec& spec,
+	DisplayWindow* CreateWindow(const DisplayWindowSpec& wanted,
 		DisplayClient* client) override;
 	void DestroyWindow(DisplayWindow* window) override;
 	bool Beep() override { return false; }

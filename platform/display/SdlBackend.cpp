@@ -29,8 +29,8 @@ class SdlBackend;
 
 class SdlWindow : public DisplayWindow {
 public:
-	SdlWindow(SdlBackend* backend, const DisplayWindowSpec& spec, DisplayClient* client)
-		: fBackend(backend), fSpec(spec), fClient(client) {}
+	SdlWindow(SdlBackend* backend, const DisplayWindowSpec& wanted, DisplayClient* client)
+		: fBackend(backend), fSpec(wanted), fClient(client) {}
 
 	void SetTitle(const std::string& title) override;
 	void MoveTo(int32_t x, int32_t y) override;
@@ -78,7 +78,7 @@ public:
 	bool Start(std::string* error);
 
 	const char* Name() const override { return "sdl"; }
-	DisplayWindow* CreateWindow(const DisplayWindowSpec& spec,
+	DisplayWindow* CreateWindow(const DisplayWindowSpec& wanted,
 		DisplayClient* client) override;
 	void DestroyWindow(DisplayWindow* window) override;
 	bool Beep() override { return false; }
@@ -498,9 +498,9 @@ SdlBackend::_RunCommands()
 }
 
 DisplayWindow*
-SdlBackend::CreateWindow(const DisplayWindowSpec& spec, DisplayClient* client)
+SdlBackend::CreateWindow(const DisplayWindowSpec& wanted, DisplayClient* client)
 {
-	SdlWindow* window = new SdlWindow(this, spec, client);
+	SdlWindow* window = new SdlWindow(this, wanted, client);
 	Call([this, window] {
 		window->Create();
 		if (window->Handle() != nullptr)

@@ -122,18 +122,18 @@ BWindow::~BWindow()
 static cindral::DisplayWindowSpec
 display_spec(BWindow::Private* p)
 {
-	cindral::DisplayWindowSpec spec;
-	spec.title = p->title;
-	spec.x = (int32)floorf(p->frame.left + 0.5f);
-	spec.y = (int32)floorf(p->frame.top + 0.5f);
-	spec.width = pixels(p->frame.Width());
-	spec.height = pixels(p->frame.Height());
-	spec.resizable = (p->flags & B_NOT_RESIZABLE) == 0
+	cindral::DisplayWindowSpec wanted;
+	wanted.title = p->title;
+	wanted.x = (int32)floorf(p->frame.left + 0.5f);
+	wanted.y = (int32)floorf(p->frame.top + 0.5f);
+	wanted.width = pixels(p->frame.Width());
+	wanted.height = pixels(p->frame.Height());
+	wanted.resizable = (p->flags & B_NOT_RESIZABLE) == 0
 		&& (p->flags & (B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE))
 			!= (B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE);
-	spec.closable = (p->flags & B_NOT_CLOSABLE) == 0;
-	spec.bordered = p->look != B_NO_BORDER_WINDOW_LOOK;
-	return spec;
+	wanted.closable = (p->flags & B_NOT_CLOSABLE) == 0;
+	wanted.bordered = p->look != B_NO_BORDER_WINDOW_LOOK;
+	return wanted;
 }
 
 // What the window manager is told: the limits, narrowed to the current
