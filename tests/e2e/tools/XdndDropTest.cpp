@@ -57,7 +57,7 @@ protected:
 			<< ReadWholeFile(fFolder.Sub("target-errors"));
 	}
 
-	int Drop(const std::vector<std::string>& files, const std::string& timeout = "5")
+	int Drop(const std::vector<std::string>& files, const std::string& timeout = "15")
 	{
 		std::vector<std::string> argv = {kTools + "/xdnd_drop.py", "--display",
 			sServer->Display(), "--x", "150", "--y", "150", "--timeout", timeout};

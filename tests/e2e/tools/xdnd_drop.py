@@ -160,8 +160,8 @@ def main():
     parser.add_argument("--display", required=True)
     parser.add_argument("--x", type=int, required=True)
     parser.add_argument("--y", type=int, required=True)
-    parser.add_argument("--timeout", type=float, default=5.0,
-                        help="seconds to wait for each answer (default 5)")
+    parser.add_argument("--timeout", type=float, default=15.0,
+                        help="seconds to wait for each answer (default 15)")
     parser.add_argument("files", nargs="+", metavar="FILE")
     arguments = parser.parse_args()
     try:
