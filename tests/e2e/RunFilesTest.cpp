@@ -84,7 +84,17 @@ protected:
 			}
 			starts.push_back(args);
 		}
+		// The terminals run side by side, so they may write in any order;
+		// the scripts' numbers say the order in which they were started.
+		std::sort(starts.begin(), starts.end(), [](const auto& a, const auto& b) {
+			return a.size() == 3 && b.size() == 3 && ScriptNumber(a[2]) < ScriptNumber(b[2]);
+		});
 		return starts;
+	}
+
+	static long ScriptNumber(const std::string& path)
+	{
+		return strtol(path.substr(path.rfind('/') + 1).c_str(), nullptr, 10);
 	}
 
 	std::string Folder() const { return fSandbox.Sub("tmp/Tovanik Cindral"); }
