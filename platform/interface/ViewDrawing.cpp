@@ -369,7 +369,11 @@ void
 BView::Invalidate(BRect rect)
 {
 	Canvas* canvas;
-	if (!rect.IsValid() || !cindral::ViewInternals::Prepare(this, &canvas))
+	// A hidden window that never appeared has no pixels to keep up to date
+	// (and a start with files should not allocate them).
+	if (!rect.IsValid() || fPrivate->window == NULL
+		|| !WindowInternals::HasBeenShown(fPrivate->window)
+		|| !cindral::ViewInternals::Prepare(this, &canvas))
 		return;
 	WindowInternals::Invalidate(fPrivate->window,
 		pixel_rect(rect, fPrivate->originX, fPrivate->originY));

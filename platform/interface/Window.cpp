@@ -537,6 +537,12 @@ WindowInternals::Invalidate(BWindow* window, const PixelRect& rect)
 		p->update.Include(r);
 }
 
+bool
+WindowInternals::HasBeenShown(BWindow* window)
+{
+	return window->fPrivate->shownOnce;
+}
+
 Canvas*
 WindowInternals::PrepareCanvas(BWindow* window)
 {

@@ -100,6 +100,9 @@ struct WindowInternals {
 	static void GeometryChanged(BWindow* window) { window->fPrivate->generation++; }
 	static uint64 Generation(BWindow* window) { return window->fPrivate->generation; }
 	static Canvas* PrepareCanvas(BWindow* window);
+	// Before the first Show() there is nothing to update: the window is
+	// drawn whole when it first appears.
+	static bool HasBeenShown(BWindow* window);
 	static void DrawingDone(BWindow* window, const PixelRect& rect);
 	static const Region* RenderClip(BWindow* window)
 	{

@@ -445,6 +445,28 @@ TEST_F(AdapterTmuxTest, WithoutTmuxRunningADetachedSessionRunsTheScriptAndWaits)
 	EXPECT_TRUE(HasSession(name + "-2"));
 }
 
+// Terminals for files of one name, started at the same moment: each gets a
+// session of its own, none fails on a name another one took first.
+TEST_F(AdapterTmuxTest, StartsAtTheSameMomentEachGetASession)
+{
+	RunOnScript("same.sh");
+	ASSERT_EQ(0, fStatus) << fErrors;
+	const int kStarts = 8;
+	std::vector<std::unique_ptr<ChildProcess>> adapters;
+	for (int i = 0; i < kStarts; i++) {
+		adapters.push_back(std::make_unique<ChildProcess>());
+		ASSERT_TRUE(adapters.back()->Start({kAdapter, "-t", "same.sh", fScript}, fEnvironment,
+			"", fFolder.Sub("errors" + std::to_string(i))));
+	}
+	for (int i = 0; i < kStarts; i++) {
+		EXPECT_EQ(0, adapters[(size_t)i]->Wait(10000))
+			<< ReadWholeFile(fFolder.Sub("errors" + std::to_string(i)));
+	}
+	EXPECT_TRUE(HasSession("cindral-same_sh"));
+	for (int i = 2; i <= kStarts + 1; i++)
+		EXPECT_TRUE(HasSession("cindral-same_sh-" + std::to_string(i))) << i;
+}
+
 TEST_F(AdapterTmuxTest, InsideTmuxANewWindowNamedAfterTheTitle)
 {
 	int status = -1;
