@@ -43,10 +43,20 @@ status_t ScriptNames::_Read(BDirectory* folder)
 	status_t status = folder->Rewind();
 	if (status != B_OK)
 		return status;
+	// A folder of N entries has a free number among 1 to N + 1, so larger
+	// numbers need no place in the table (a stray "999999999" would
+	// otherwise cost its full size); should the search ever reach one, the
+	// exclusive creation finds it taken.
+	std::vector<uint32> numbers;
 	entry_ref ref;
 	while (folder->GetNextRef(&ref) == B_OK) {
 		uint32 number = NumberOf(ref.name);
 		if (number != 0)
+			numbers.push_back(number);
+	}
+	uint32 limit = (uint32)numbers.size() + 1;
+	for (uint32 number : numbers) {
+		if (number <= limit)
 			_MarkTaken(number);
 	}
 	fRead = true;

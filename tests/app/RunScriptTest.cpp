@@ -136,6 +136,16 @@ TEST_F(RunScriptTest, NamesAreTheSmallestFreeNumber)
 	for (size_t i = 0; i < expected.size(); i++)
 		EXPECT_NE(sCommands[i].find("/" + expected[i] + "\" &"), std::string::npos) << sCommands[i];
 
+	// A number far beyond the others changes nothing, and is not passed over
+	// when the search comes to it.
+	fTemp.WriteFile("Tovanik Cindral/999999999", "");
+	fTemp.WriteFile("Tovanik Cindral/11", "");
+	Run(file);
+	Run(file);
+	EXPECT_NE(sCommands[sCommands.size() - 2].find("/10\" &"), std::string::npos)
+		<< sCommands[sCommands.size() - 2];
+	EXPECT_NE(sCommands.back().find("/12\" &"), std::string::npos) << sCommands.back();
+
 	// A number freed by someone else is used again.
 	ASSERT_EQ(unlink((Folder() + "/3").c_str()), 0);
 	Run(file);
