@@ -8,8 +8,8 @@
 #include <Button.h>
 #include <Window.h>
 
-#include "HeadlessBackend.h"
 #include "TempFolder.h"
+#include "AlertDriver.h"
 #include "WindowHarness.h"
 
 #include <gtest/gtest.h>
@@ -31,44 +31,6 @@ const char* kHelpText =
 	"addon)\n\nYou can specify preferences (working directory, arguments and keep-open) on "
 	"a per-file basis, by dropping your script/app in Cindral's window. It has an editor "
 	"built into it.";
-
-// The alert another thread runs, once it is on the display.
-BAlert*
-WaitForAlert()
-{
-	for (int i = 0; i < 500; i++) {
-		for (int32 w = 0; w < be_app->CountWindows(); w++) {
-			BAlert* alert = dynamic_cast<BAlert*>(be_app->WindowAt(w));
-			if (alert != NULL && !alert->IsHidden()) {
-				WindowHarness harness(alert);
-				if (harness.Display() != NULL && harness.Sync())
-					return alert;
-			}
-		}
-		std::this_thread::sleep_for(std::chrono::milliseconds(10));
-	}
-	return NULL;
-}
-
-// Presses a button of the alert with the mouse. The release is sent
-// without waiting for a frame: the alert is gone by then.
-void
-Press(BAlert* alert, int32 index)
-{
-	alert->Lock();
-	BButton* button = alert->ButtonAt(index);
-	BRect bounds = button->Bounds();
-	BPoint where = button->ConvertToScreen(BPoint(bounds.Width() / 2, bounds.Height() / 2))
-		- alert->Frame().LeftTop();
-	alert->Unlock();
-	WindowHarness harness(alert);
-	harness.MouseDown(where);
-	cindral::DisplayEvent event;
-	event.kind = cindral::DisplayEvent::kMouseUp;
-	event.x = where.x;
-	event.y = where.y;
-	harness.Display()->Inject(event);
-}
 
 bool
 Done(std::future<void>& run)
@@ -132,7 +94,7 @@ TEST_F(BoxesTest, OkEndsTheAboutBoxAndNothingFollows)
 	EXPECT_EQ(alert->DefaultButton(), alert->ButtonAt(1));
 	alert->Unlock();
 
-	Press(alert, 1);
+	PressAlertButton(alert, 1);
 	ASSERT_TRUE(Done(run));
 	EXPECT_EQ(Opened(false), "");
 }
@@ -142,7 +104,7 @@ TEST_F(BoxesTest, TovanikOpensTheWebSiteOnceWithoutAShell)
 	std::future<void> run = std::async(std::launch::async, [&] { fApp.AboutRequested(); });
 	BAlert* alert = WaitForAlert();
 	ASSERT_NE(alert, nullptr);
-	Press(alert, 0);
+	PressAlertButton(alert, 0);
 	ASSERT_TRUE(Done(run));
 	EXPECT_EQ(Opened(true), "parent=" + std::to_string(getpid()) + "\nargc=1\narg="
 		+ CINDRAL_WEBSITE + "\n");
@@ -160,7 +122,7 @@ TEST_F(BoxesTest, HelpShowsItsTextWithOneButton)
 	ASSERT_EQ(alert->CountButtons(), 1);
 	EXPECT_STREQ(alert->ButtonAt(0)->Label(), "I see");
 	alert->Unlock();
-	Press(alert, 0);
+	PressAlertButton(alert, 0);
 	ASSERT_TRUE(Done(run));
 	EXPECT_EQ(Opened(false), "");
 }

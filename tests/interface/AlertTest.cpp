@@ -6,8 +6,7 @@
 #include <Application.h>
 #include <Button.h>
 
-#include "HeadlessBackend.h"
-#include "WindowHarness.h"
+#include "AlertDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -16,62 +15,6 @@
 #include <thread>
 
 namespace {
-
-// Waits for the alert that another thread runs to be among the
-// application's windows and on the display. An alert that was answered a
-// moment ago may still be on its way out: only `expected` counts.
-BAlert*
-WaitForAlert(BAlert* expected)
-{
-	for (int i = 0; i < 500; i++) {
-		for (int32 w = 0; w < be_app->CountWindows(); w++) {
-			BAlert* alert = dynamic_cast<BAlert*>(be_app->WindowAt(w));
-			if (alert != NULL && alert == expected && !alert->IsHidden()) {
-				WindowHarness harness(alert);
-				if (harness.Display() != NULL && harness.Sync())
-					return alert;
-			}
-		}
-		std::this_thread::sleep_for(std::chrono::milliseconds(10));
-	}
-	return NULL;
-}
-
-BPoint
-ButtonMiddle(BAlert* alert, int32 index)
-{
-	alert->Lock();
-	BButton* button = alert->ButtonAt(index);
-	BRect frame = button->Bounds();
-	BPoint where = button->ConvertToScreen(BPoint(frame.Width() / 2, frame.Height() / 2))
-		- alert->Frame().LeftTop();
-	alert->Unlock();
-	return where;
-}
-
-// The input that answers an alert, sent without waiting for the window
-// to draw afterwards: the alert may be gone before it could.
-void
-FinalKey(WindowHarness& harness, char key)
-{
-	cindral::DisplayEvent event;
-	event.kind = cindral::DisplayEvent::kKeyDown;
-	event.bytes = std::string(1, key);
-	harness.Display()->Inject(event);
-}
-
-
-void
-FinalClick(WindowHarness& harness, BPoint where)
-{
-	harness.MouseDown(where);
-	cindral::DisplayEvent event;
-	event.kind = cindral::DisplayEvent::kMouseUp;
-	event.x = where.x;
-	event.y = where.y;
-	harness.Display()->Inject(event);
-}
-
 
 struct AlertRun {
 	std::future<int32> result;
