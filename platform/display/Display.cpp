@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <mutex>
 
@@ -58,11 +59,20 @@ Display::BackendOrExit()
 	std::string error;
 	DisplayBackend* backend = Backend(&error);
 	if (backend == nullptr) {
-		fprintf(stderr, "cindral: cannot open a window: no display could be opened"
-			" (%s).\nSet DISPLAY or WAYLAND_DISPLAY to a running display, or start the"
-			" program with files to run them without a window.\n", error.c_str());
-		fflush(stderr);
-		exit(1);
+		// The application's thread and the window's both come here at the
+		// first Show(). exit() from two threads at once runs the exit
+		// handlers twice, and with the window's thread still drawing they
+		// would tear down what it uses: one thread says it and ends the
+		// process at once.
+		static std::once_flag once;
+		std::call_once(once, [&error] {
+			fprintf(stderr, "cindral: cannot open a window: no display could be opened"
+				" (%s).\nSet DISPLAY or WAYLAND_DISPLAY to a running display, or start the"
+				" program with files to run them without a window.\n", error.c_str());
+			fflush(stdout);
+			fflush(stderr);
+			_exit(1);
+		});
 	}
 	return backend;
 }
