@@ -57,6 +57,23 @@ AttrValue Decode(const std::vector<char>& stored)
 	return value;
 }
 
+// The named attribute of an open node, decoded. Links have none.
+status_t Load(int fd, bool isLink, const char* name, AttrValue* value)
+{
+	std::string xattr;
+	status_t status = XattrName(name, &xattr);
+	if (status != B_OK)
+		return status;
+	if (isLink)
+		return B_ENTRY_NOT_FOUND;
+	std::vector<char> stored;
+	status = Posix::GetAttr(fd, xattr, &stored);
+	if (status != B_OK)
+		return status;
+	*value = Decode(stored);
+	return B_OK;
+}
+
 std::vector<char> Encode(type_code type, const std::vector<char>& data)
 {
 	std::vector<char> stored(kTypeSize);
@@ -187,17 +204,10 @@ ssize_t BNode::ReadAttr(const char* name, type_code, off_t offset, void* buffer,
 		return fStatus;
 	if ((buffer == NULL && length > 0) || offset < 0)
 		return B_BAD_VALUE;
-	std::string xattr;
-	status_t status = XattrName(name, &xattr);
+	AttrValue value;
+	status_t status = Load(fFd, fIsLink, name, &value);
 	if (status != B_OK)
 		return status;
-	if (fIsLink)
-		return B_ENTRY_NOT_FOUND;
-	std::vector<char> stored;
-	status = Posix::GetAttr(fFd, xattr, &stored);
-	if (status != B_OK)
-		return status;
-	AttrValue value = Decode(stored);
 	if ((size_t)offset >= value.data.size())
 		return 0;
 	size_t count = std::min(length, value.data.size() - (size_t)offset);
@@ -254,17 +264,10 @@ status_t BNode::GetAttrInfo(const char* name, attr_info* info) const
 		return fStatus;
 	if (info == NULL)
 		return B_BAD_VALUE;
-	std::string xattr;
-	status_t status = XattrName(name, &xattr);
+	AttrValue value;
+	status_t status = Load(fFd, fIsLink, name, &value);
 	if (status != B_OK)
 		return status;
-	if (fIsLink)
-		return B_ENTRY_NOT_FOUND;
-	std::vector<char> stored;
-	status = Posix::GetAttr(fFd, xattr, &stored);
-	if (status != B_OK)
-		return status;
-	AttrValue value = Decode(stored);
 	info->type = value.type;
 	info->size = (off_t)value.data.size();
 	return B_OK;
