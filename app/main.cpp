@@ -2,8 +2,9 @@
 
 int main()
 {
-	new CindralApp();
-	be_app->Run();
-	delete be_app;
-	return 0;
+	CindralApp* app = new CindralApp();
+	app->Run();
+	int status = app->ExitStatus();
+	delete app;
+	return status;
 }

@@ -90,6 +90,12 @@ SingleLaunch::Outcome SingleLaunch::HandOver(int argc, char** argv)
 
 	std::string cwd;
 	LaunchSocket::CurrentDirectory(&cwd);
+	// Relative names without a current folder cannot be handed over; the
+	// application says which files it skips, once.
+	for (int i = 1; cwd.empty() && i < argc; i++) {
+		if (argv[i][0] != '/')
+			return kRunHere;
+	}
 	BMessage request = LaunchRequest::ForCommandLine(argc, argv, cwd);
 	bool withFiles = request.what != LaunchRequest::kActivate;
 	std::vector<char> bytes;

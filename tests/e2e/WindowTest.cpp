@@ -356,7 +356,7 @@ TEST_F(WindowTest, ADroppedFileIsEditedSavedAndRunsWithItsSettings)
 	std::vector<std::string> args;
 	for (std::string line; std::getline(recorded, line);)
 		args.push_back(line);
-	std::string script = fSandbox.Sub("tmp/Tovanik Cindral/1");
+	std::string script = fSandbox.Sub("runtime/Tovanik Cindral/1");
 	ASSERT_EQ(args, (std::vector<std::string>{"-t", "tool.sh", script}));
 	std::string quoted = file;
 	quoted.replace(quoted.find("my tools"), 8, "my\\ tools");
