@@ -389,3 +389,93 @@ TEST_F(RunFilesTest, FailureToCreateAScriptEndsTheRun)
 	if (root)
 		RemoveTree(base);
 }
+
+// A wrapper cut short could name another program with what is left of the
+// path: a script that was not written whole is removed, no Terminal starts,
+// and the start ends with one line and status 255. Two ways to run short:
+// a file size limit, and (as root) a full disk.
+TEST_F(RunFilesTest, AWrapperNotWrittenWholeIsNeverRun)
+{
+	TempFolder work;
+	std::string file = work.WriteFile("a long name for a script.sh", "");
+	if (FindProgram("prlimit").empty())
+		GTEST_SKIP() << "prlimit (util-linux) is not installed";
+
+	struct Mount {
+		std::string at;
+		~Mount()
+		{
+			if (!at.empty())
+				RunAndCapture("umount '" + at + "' 2>&1");
+		}
+	} full;
+	struct Case {
+		const char* what;
+		bool fullDisk;
+	} cases[] = {{"a file size limit of 20 bytes", false}, {"a full disk", true}};
+	for (const Case& c : cases) {
+		Environment env = Env();
+		std::vector<std::string> argv = {kProgram, file};
+		std::string folder = Folder();
+		if (c.fullDisk) {
+			if (geteuid() != 0) {
+				printf("skipped %s: mounting a small disk needs root\n", c.what);
+				continue;
+			}
+			full.at = fSandbox.Sub("full");
+			mkdir(full.at.c_str(), 0700);
+			int status;
+			std::string output = RunAndCapture("mount -t tmpfs -o size=64k,mode=0700 tmpfs '"
+				+ full.at + "' 2>&1", &status);
+			ASSERT_EQ(status, 0) << output;
+			folder = full.at + "/Tovanik Cindral";
+			ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+			RunAndCapture("dd if=/dev/zero of='" + full.at + "/fill' bs=4k 2>/dev/null");
+			output = RunAndCapture("df --output=avail -B1 '" + full.at + "' | tail -1");
+			ASSERT_EQ(strtol(output.c_str(), nullptr, 10), 0) << output;
+			env.set["XDG_RUNTIME_DIR"] = full.at;
+		} else {
+			// The limit holds for every file the program writes, its
+			// stderr too: that goes through a pipe.
+			argv.insert(argv.begin(), {"bash", "-c",
+				"set -o pipefail; prlimit --fsize=20 \"$@\" 2>&1 >/dev/null | cat >&2", "sh"});
+		}
+		std::string errorFile = fSandbox.Sub("stderr");
+		ChildProcess child;
+		ASSERT_TRUE(child.Start(argv, env, "", errorFile)) << child.Error();
+		EXPECT_EQ(child.Wait(20000), 255) << c.what;
+		std::string errors = ReadWholeFile(errorFile);
+		EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << c.what << ": " << errors;
+		EXPECT_NE(errors.find("cannot write the whole wrapper script: " + folder + "/1"),
+			std::string::npos) << c.what << ": " << errors;
+		struct stat st;
+		EXPECT_NE(lstat((folder + "/1").c_str(), &st), 0) << c.what << ": the cut script stayed";
+		EXPECT_TRUE(Recorded().empty()) << c.what;
+	}
+}
+
+// A temporary folder whose path would break out of the Terminal command's
+// double quotes (the rest of it then runs as shell text) is refused with
+// one line; nothing of it runs.
+TEST_F(RunFilesTest, ATemporaryFolderTheCommandCannotCarryIsRefused)
+{
+	TempFolder work;
+	std::string file = work.WriteFile("a.sh", "");
+	for (const char* odd : {"x\\\";touch pwned;:\\\"", "x\";touch pwned;:\"", "x`touch pwned`",
+			 "x$(touch pwned)"}) {
+		std::string tmp = work.Sub(odd);
+		ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0) << odd;
+		Environment env = Env();
+		env.set["TMPDIR"] = tmp;
+		env.set.erase("XDG_RUNTIME_DIR");
+		env.unset.push_back("XDG_RUNTIME_DIR");
+		std::string errors;
+		EXPECT_EQ(Start(work.Path(), {"a.sh"}, env, &errors), 255) << odd;
+		EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+		EXPECT_NE(errors.find(tmp + "/cindral-"), std::string::npos) << errors;
+		EXPECT_NE(errors.find("cannot carry"), std::string::npos) << errors;
+		struct stat st;
+		EXPECT_NE(stat(work.Sub("pwned").c_str(), &st), 0) << odd;
+		EXPECT_TRUE(Recorded().empty()) << odd;
+	}
+}
