@@ -13,7 +13,7 @@
 #include <random>
 #include <stdio.h>
 
-static const char* kFolderPath = "Tovanik/Cindral";
+static const char* kFolderNames[] = {"Tovanik", "Cindral"};
 static const char* kFileName = "settings";
 
 // Beyond this every window system's coordinates end (X11's are 16-bit).
@@ -31,8 +31,7 @@ status_t FavoriteWindow::MakeSettingsFolder()
 	if (!settings.Exists() || !settings.IsDirectory())
 		return B_ERROR;
 	BDirectory current(path.Path());
-	const char* names[] = {"Tovanik", "Cindral"};
-	for (const char* name : names) {
+	for (const char* name : kFolderNames) {
 		path.Append(name);
 		BEntry entry(path.Path(), false);
 		if (!entry.Exists()) {
@@ -49,15 +48,21 @@ status_t FavoriteWindow::MakeSettingsFolder()
 	return final.Exists() && final.IsDirectory() ? B_OK : B_ERROR;
 }
 
+// The two folders are taken only as real folders, as MakeSettingsFolder
+// makes them: a link at their place is not followed to write elsewhere.
 static status_t OpenSettingsFolder(BDirectory* folder)
 {
 	BPath path;
 	status_t status = find_directory(B_USER_SETTINGS_DIRECTORY, &path, false, NULL);
 	if (status != B_OK)
 		return status;
-	status = path.Append(kFolderPath);
-	if (status != B_OK)
-		return status;
+	for (const char* name : kFolderNames) {
+		status = path.Append(name);
+		if (status != B_OK)
+			return status;
+		if (!BEntry(path.Path(), false).IsDirectory())
+			return B_NOT_A_DIRECTORY;
+	}
 	return folder->SetTo(path.Path());
 }
 

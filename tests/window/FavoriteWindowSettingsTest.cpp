@@ -292,7 +292,8 @@ TEST_F(FavoriteWindowSettingsTest, AMissingSettingsFolderIsMadePrivate)
 			w.window->MoveTo(70, 80);
 			moved = w.window->Frame();
 			w.window->Unlock();
-			EXPECT_EQ(w.Call(&FavoriteWindow::SaveSettings), c.made != NULL ? B_OK : B_ENTRY_NOT_FOUND);
+			status_t saved = w.Call(&FavoriteWindow::SaveSettings);
+			EXPECT_EQ(saved == B_OK, c.made != NULL) << saved;
 		}
 		umask(oldMask);
 		if (c.made == NULL) {
