@@ -1,7 +1,8 @@
-// The real program under Xvfb started over settings files that are
-// damaged, hostile or in the way: every start shows the same window a
-// fresh start shows, in the same place, takes keys, quits, and leaves a
-// good settings file behind where it can write one. None waits.
+// The real program's settings file under Xvfb. Started over settings files
+// that are damaged, hostile or in the way, every start shows the same
+// window a fresh start shows, in the same place, takes keys, quits, and
+// leaves a good settings file behind where it can write one; none waits.
+// Ended by the signals of a session's end, the window saves its place.
 #include "ChildProcess.h"
 #include "TempFolder.h"
 #include "Xvfb.h"
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <csignal>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -164,7 +166,7 @@ std::vector<Case> Cases(const std::string& sandbox)
 	};
 }
 
-class BadSettingsTest : public testing::Test {
+class WindowSettingsTest : public testing::Test {
 protected:
 	void SetUp() override
 	{
@@ -256,7 +258,7 @@ protected:
 
 }
 
-TEST_F(BadSettingsTest, EveryBadSettingsFileGivesTheFreshWindow)
+TEST_F(WindowSettingsTest, EveryBadSettingsFileGivesTheFreshWindow)
 {
 	// A fresh start, to compare with: its place, its pixels, the file it saves.
 	std::string fresh = fSandbox.Sub("fresh");
@@ -300,5 +302,50 @@ TEST_F(BadSettingsTest, EveryBadSettingsFileGivesTheFreshWindow)
 			before);
 		EXPECT_EQ(RunAndCapture("ls -A '" + config + "/Tovanik/Cindral' 2>/dev/null | grep -c new"),
 			"0\n");
+	}
+}
+
+// SIGTERM (the system shutting down) and SIGHUP (the session ending) both
+// close the window as its close box does: its place is saved anew (the
+// file replaced), where the first start leaves it and where the next one
+// was put.
+TEST_F(WindowSettingsTest, TheEndOfTheSessionSavesThePlace)
+{
+	std::string config = fSandbox.Sub("signals");
+	std::string settings = config + "/Tovanik/Cindral/settings";
+	mkdir(config.c_str(), 0700);
+	int x = 100;
+	for (int signal : {SIGTERM, SIGHUP, SIGHUP}) {
+		SCOPED_TRACE(strsignal(signal));
+		// The first time without a file, then at a place of our own.
+		std::string stored = ReadWholeFile(settings);
+		struct stat before = {};
+		if (!stored.empty()) {
+			ASSERT_EQ(stored.size(), 49u);
+			float edges[4];
+			memcpy(edges, stored.data() + 32, sizeof(edges));
+			x += 40;
+			edges[2] += (float)x - edges[0];
+			edges[0] = (float)x;
+			memcpy(&stored[32], edges, sizeof(edges));
+			Write(settings, stored);
+			ASSERT_EQ(stat(settings.c_str(), &before), 0);
+		}
+		ChildProcess program;
+		std::string errors = config + ".stderr";
+		ASSERT_TRUE(program.Start({kProgram}, Env(config), "", errors)) << program.Error();
+		std::string window = fServer->FindWindow("^Cindral$", 20000);
+		ASSERT_FALSE(window.empty()) << ReadWholeFile(errors);
+		std::string place = std::to_string(stored.empty() ? 300 : x) + " ";
+		ASSERT_TRUE(Eventually([&] { return Place(window).rfind(place, 0) == 0; }, 20000))
+			<< Place(window);
+		kill(program.Pid(), signal);
+		EXPECT_EQ(program.Wait(20000), 0) << ReadWholeFile(errors);
+		struct stat after = {};
+		ASSERT_EQ(stat(settings.c_str(), &after), 0) << "nothing saved";
+		EXPECT_NE(after.st_ino, before.st_ino) << "not saved anew";
+		if (!stored.empty()) {
+			EXPECT_EQ(ReadWholeFile(settings), stored);
+		}
 	}
 }
