@@ -12,6 +12,7 @@
 #include <cmath>
 #include <random>
 #include <stdio.h>
+#include <vector>
 
 static const char* kFolderNames[] = {"Tovanik", "Cindral"};
 static const char* kFileName = "settings";
@@ -144,7 +145,13 @@ status_t FavoriteWindow::SaveSettings()
 	}
 	if (status != B_OK)
 		return status;
-	status = settings.Flatten(&file);
+	// In one write: a file that takes less is full or at its size limit,
+	// and asking again past the limit would end the process.
+	ssize_t size = settings.FlattenedSize();
+	std::vector<char> bytes(size > 0 ? (size_t)size : 0);
+	status = size > 0 ? settings.Flatten(bytes.data(), size) : B_BAD_VALUE;
+	if (status == B_OK && file.Write(bytes.data(), bytes.size()) != size)
+		status = B_DEVICE_FULL;
 	file.Unset();
 	BEntry entry(&folder, temporary.String());
 	if (status == B_OK)
