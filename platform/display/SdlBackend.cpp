@@ -58,6 +58,8 @@ public:
 	std::vector<std::string>& DropPaths() { return fDropPaths; }
 
 private:
+	void _SetIcon();
+
 	SdlBackend* fBackend;
 	DisplayWindowSpec fSpec;
 	DisplayClient* fClient;
@@ -223,6 +225,22 @@ SdlWindow::Create()
 	// Created at a point, a window's frame lands there; placed afterwards,
 	// its content does, and the kit's frame is the content.
 	SDL_SetWindowPosition(fWindow, fSpec.x, fSpec.y);
+	_SetIcon();
+}
+
+// Becomes _NET_WM_ICON under X, which task bars and window switchers show.
+void
+SdlWindow::_SetIcon()
+{
+	int32_t size = fSpec.iconSize;
+	if (size <= 0 || fSpec.icon.size() != (size_t)size * size)
+		return;
+	SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(fSpec.icon.data(), size, size, 32,
+		size * 4, SDL_PIXELFORMAT_ARGB8888);
+	if (icon == nullptr)
+		return;
+	SDL_SetWindowIcon(fWindow, icon);
+	SDL_FreeSurface(icon);
 }
 
 void
