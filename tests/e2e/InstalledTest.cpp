@@ -562,6 +562,22 @@ TEST_F(InstalledTest, SaysWhyTheWindowCannotOpen)
 	EXPECT_FALSE(fServer->FindWindow("^Cindral$", 30000).empty())
 		<< ReadWholeFile(fSandbox.Sub("stderr"));
 	program.Stop();
+	EXPECT_EQ(std::string::npos, ReadWholeFile(fSandbox.Sub("stderr")).find("incomplete"));
+
+	// Without the text module the window still opens, and says why its
+	// labels are blank.
+	RunAndCapture("rm " + shell_quoted(moved + "/" + kModuleDir + "/libcindral-text.so"), &status);
+	ASSERT_EQ(0, status);
+	ChildProcess textless;
+	ASSERT_TRUE(textless.Start({moved + "/" + kBinDir + "/cindral"}, UserEnvironment(moved),
+		fSandbox.Sub("stdout"), fSandbox.Sub("stderr")));
+	EXPECT_FALSE(fServer->FindWindow("^Cindral$", 30000).empty());
+	std::string said = "cindral: the installation is incomplete: libcindral-text.so was not found in "
+		+ moved + "/" + kModuleDir;
+	EXPECT_TRUE(eventually([&] {
+		return ReadWholeFile(fSandbox.Sub("stderr")).find(said) != std::string::npos;
+	})) << ReadWholeFile(fSandbox.Sub("stderr"));
+	textless.Stop();
 }
 
 // --help and --version answer only as the one argument, and only when no
