@@ -605,15 +605,17 @@ TEST_F(SingleLaunchTest, FilesRunWithTheirStartsEnvironment)
 	std::this_thread::sleep_for(std::chrono::milliseconds(300));
 	std::vector<Record> records = Records();
 	ASSERT_EQ(records.size(), 4u);
-	std::map<std::string, std::string> byMark;
+	std::map<std::string, std::vector<std::string>> byMark;
 	for (const Record& record : records)
-		byMark[record.mark] = record.mark == "b" ? record.script : record.title;
-	EXPECT_EQ(byMark["a"], "a.sh");
+		byMark[record.mark].push_back(record.mark == "b" ? record.script : record.title);
+	using Names = std::vector<std::string>;
+	EXPECT_EQ(byMark["a"], Names{"a.sh"});
 	// Its last argument is the wrapper, which runs b.sh.
-	ASSERT_EQ(byMark.count("b"), 1u);
-	EXPECT_NE(ReadWholeFile(byMark["b"]).find("b.sh"), std::string::npos) << byMark["b"];
-	EXPECT_EQ(byMark["instance"], "c.sh");
-	EXPECT_EQ(byMark["other"], "other.sh") << "a start on another display reached the instance";
+	EXPECT_EQ(byMark["b"].size(), 1u);
+	for (const std::string& wrapper : byMark["b"])
+		EXPECT_NE(ReadWholeFile(wrapper).find("b.sh"), std::string::npos) << wrapper;
+	EXPECT_EQ(byMark["instance"], Names{"c.sh"});
+	EXPECT_EQ(byMark["other"], Names{"other.sh"}) << "a start on another display reached the instance";
 	EXPECT_TRUE(instance->Running());
 	instance->Stop();
 }
