@@ -64,10 +64,13 @@ public:
 	bool Beep() override { return false; }
 	void SetClipboardText(const std::string& text) override;
 	std::string ClipboardText() override;
+	void SetPrimarySelectionText(const std::string& text) override;
+	std::string PrimarySelectionText() override;
 
 private:
 	std::mutex fLock;
 	std::string fClipboard;
+	std::string fPrimary;
 };
 
 } // namespace cindral
