@@ -195,4 +195,18 @@ HeadlessBackend::ClipboardText()
 	return fClipboard;
 }
 
+void
+HeadlessBackend::SetPrimarySelectionText(const std::string& text)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fPrimary = text;
+}
+
+std::string
+HeadlessBackend::PrimarySelectionText()
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fPrimary;
+}
+
 } // namespace cindral

@@ -69,6 +69,8 @@ public:
 	bool Beep() override { return false; }
 	void SetClipboardText(const std::string& text) override;
 	std::string ClipboardText() override;
+	void SetPrimarySelectionText(const std::string& text) override;
+	std::string PrimarySelectionText() override;
 
 	// Runs `action` on window `id` while it cannot be destroyed; false when
 	// it is gone. Keeps input from reaching a window that closed meanwhile.
@@ -77,6 +79,7 @@ public:
 private:
 	std::mutex fLock;
 	std::string fClipboard;
+	std::string fPrimary;
 	std::mutex fWindowsLock;
 	std::map<uint64_t, HeadlessWindow*> fWindows;
 };
