@@ -159,6 +159,20 @@ HeadlessBackend::DestroyWindow(DisplayWindow* window)
 	delete headless;
 }
 
+float
+HeadlessBackend::Scale() const
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fScale;
+}
+
+void
+HeadlessBackend::SetScale(float scale)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fScale = scale > 0 ? scale : 1;
+}
+
 void
 HeadlessBackend::SetClipboardText(const std::string& text)
 {

@@ -58,6 +58,9 @@ public:
 	static HeadlessBackend* Instance();
 
 	const char* Name() const override { return "headless"; }
+	float Scale() const override;
+	// Tests pick the scale of the windows made from then on (1 by default).
+	void SetScale(float scale);
 	DisplayWindow* CreateWindow(const DisplayWindowSpec& wanted,
 		DisplayClient* client) override;
 	void DestroyWindow(DisplayWindow* window) override;
@@ -66,8 +69,9 @@ public:
 	std::string ClipboardText() override;
 
 private:
-	std::mutex fLock;
+	mutable std::mutex fLock;
 	std::string fClipboard;
+	float fScale = 1;
 };
 
 } // namespace cindral

@@ -1,7 +1,9 @@
 // libcindral-text.so: SDL2_ttf without SDL's video. TTF_Init and opening or
 // closing a face touch FreeType's shared library object, so they are
 // serialised; rendering with a face of one's own is safe in any thread.
+// Fallback fonts are found through fontconfig (TextFontconfig.cpp).
 #include "TextModule.h"
+#include "TextFontconfig.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -15,7 +17,7 @@ static std::mutex sLock;
 static bool sInitialised = false;
 
 static void*
-open_font(const char* path, int pixelSize)
+open_font(const char* path, long index, int pixelSize)
 {
 	std::lock_guard<std::mutex> guard(sLock);
 	if (!sInitialised) {
@@ -23,7 +25,7 @@ open_font(const char* path, int pixelSize)
 			return nullptr;
 		sInitialised = true;
 	}
-	TTF_Font* font = TTF_OpenFont(path, pixelSize);
+	TTF_Font* font = TTF_OpenFontIndex(path, pixelSize, index);
 	if (font != nullptr)
 		TTF_SetFontHinting(font, TTF_HINTING_NORMAL);
 	return font;
@@ -98,9 +100,28 @@ free_coverage(uint8_t* coverage)
 	free(coverage);
 }
 
+static int
+has_glyph(void* handle, uint32_t character)
+{
+	return TTF_GlyphIsProvided32(static_cast<TTF_Font*>(handle), character) != 0;
+}
+
+static int
+glyph_left(void* handle, uint32_t character)
+{
+	int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+	if (TTF_GlyphMetrics32(static_cast<TTF_Font*>(handle), character, &minX, &maxX, &minY,
+			&maxY, &advance) != 0) {
+		return 0;
+	}
+	// A rendered line starts at the leftmost ink or the pen, whichever is
+	// further left.
+	return minX < 0 ? minX : 0;
+}
+
 static const cindral_text_api kApi = {
 	CINDRAL_TEXT_API_VERSION, open_font, close_font, metrics, measure, render,
-	free_coverage,
+	free_coverage, has_glyph, glyph_left, cindral::find_font_with,
 };
 
 extern "C" __attribute__((visibility("default"))) const cindral_text_api*
