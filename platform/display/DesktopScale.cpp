@@ -16,7 +16,7 @@ number(const char* text)
 		return 0;
 	char* end = nullptr;
 	float value = strtof(text, &end);
-	while (end != nullptr && (*end == ' ' || *end == '\t'))
+	while (end != nullptr && (*end == ' ' || *end == '\t' || *end == '\r'))
 		end++;
 	if (end == text || end == nullptr || *end != '\0' || !(value > 0) || !isfinite(value))
 		return 0;
