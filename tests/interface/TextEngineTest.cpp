@@ -165,3 +165,40 @@ TEST_F(TextEngineTest, CharactersNoFontHasStillShowAndMeasure)
 	EXPECT_GT(be_plain_font->StringWidth(broken), be_plain_font->StringWidth("x"));
 	EXPECT_GT(render(*be_plain_font, broken).width, 0);
 }
+
+// Arabic runs are shaped right to left: the first letter stands at the
+// right, and letters join instead of standing as they would alone.
+TEST_F(TextEngineTest, ArabicIsShapedRightToLeft)
+{
+	// Alef then beh: the alef, a tall stroke, must end up on the right.
+	TextImage pair = render(*be_plain_font, "\xd8\xa7\xd8\xa8");
+	int top = -1;
+	for (int32_t y = 0; y < pair.height && top < 0; y++) {
+		for (int32_t x = 0; x < pair.width; x++) {
+			if (pair.coverage[(size_t)y * pair.width + x] > 128)
+				top = y;
+		}
+	}
+	ASSERT_GE(top, 0);
+	// Only the alef reaches the upper rows.
+	long sum = 0;
+	int count = 0;
+	for (int32_t y = top; y < top + 3; y++) {
+		for (int32_t x = 0; x < pair.width; x++) {
+			if (pair.coverage[(size_t)y * pair.width + x] > 128) {
+				sum += x;
+				count++;
+			}
+		}
+	}
+	ASSERT_GT(count, 0);
+	EXPECT_GT(sum / count, pair.width / 2);
+
+	// Beh, teh, noon joined are narrower than the three alone side by side.
+	const std::string letters[] = {"\xd8\xa8", "\xd8\xaa", "\xd9\x86"};
+	float alone = 0;
+	for (const std::string& letter : letters)
+		alone += be_plain_font->StringWidth(letter.c_str());
+	std::string word = letters[0] + letters[1] + letters[2];
+	EXPECT_LT(be_plain_font->StringWidth(word.c_str()), alone);
+}
