@@ -17,7 +17,7 @@
 namespace cindral {
 
 // Input and window-manager happenings, in the window's content coordinates
-// (pixels from the content area's left top). The same events come from the
+// (device pixels from the content area's left top). The same events come from the
 // SDL backend and from the test harness.
 struct DisplayEvent {
 	enum Kind {
@@ -93,6 +93,10 @@ class DisplayBackend {
 public:
 	virtual ~DisplayBackend() {}
 	virtual const char* Name() const = 0;
+	// Device pixels to one of the kit's logical pixels: the desktop's
+	// scale (DesktopScale.h). Known once the backend is open; all sizes
+	// and places the backend takes and gives are device pixels.
+	virtual float Scale() const = 0;
 	// The window starts hidden, its content at the wanted place and size.
 	virtual DisplayWindow* CreateWindow(const DisplayWindowSpec& wanted,
 		DisplayClient* client) = 0;

@@ -181,6 +181,20 @@ HeadlessBackend::WithWindow(uint64_t id, const std::function<void(HeadlessWindow
 	return true;
 }
 
+float
+HeadlessBackend::Scale() const
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fScale;
+}
+
+void
+HeadlessBackend::SetScale(float scale)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fScale = scale > 0 ? scale : 1;
+}
+
 void
 HeadlessBackend::SetClipboardText(const std::string& text)
 {

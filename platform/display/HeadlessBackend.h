@@ -63,6 +63,9 @@ public:
 	static HeadlessBackend* Instance();
 
 	const char* Name() const override { return "headless"; }
+	float Scale() const override;
+	// Tests pick the scale of the windows made from then on (1 by default).
+	void SetScale(float scale);
 	DisplayWindow* CreateWindow(const DisplayWindowSpec& wanted,
 		DisplayClient* client) override;
 	void DestroyWindow(DisplayWindow* window) override;
@@ -77,11 +80,12 @@ public:
 	bool WithWindow(uint64_t id, const std::function<void(HeadlessWindow*)>& action);
 
 private:
-	std::mutex fLock;
+	mutable std::mutex fLock;
 	std::string fClipboard;
 	std::string fPrimary;
 	std::mutex fWindowsLock;
 	std::map<uint64_t, HeadlessWindow*> fWindows;
+	float fScale = 1;
 };
 
 } // namespace cindral
