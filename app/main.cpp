@@ -42,8 +42,9 @@ int main(int argc, char** argv)
 	int status = answer_option(argc, argv);
 	if (status >= 0)
 		return status;
-	new CindralApp();
-	be_app->Run();
-	delete be_app;
-	return 0;
+	CindralApp* app = new CindralApp();
+	app->Run();
+	status = app->ExitStatus();
+	delete app;
+	return status;
 }

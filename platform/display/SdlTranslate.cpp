@@ -98,6 +98,8 @@ path_of_uri(std::string line)
 				return "";
 			path += c;
 			i += 2;
+		} else if (encoded[i] == '\0') {
+			return "";
 		} else {
 			path += encoded[i];
 		}

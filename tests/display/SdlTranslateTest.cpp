@@ -11,7 +11,7 @@ using namespace cindral;
 namespace {
 
 struct UriCase {
-	const char* uri;
+	std::string uri;
 	const char* path;  // "" when the drop names no file here
 };
 
@@ -25,6 +25,7 @@ const UriCase kUris[] = {
 	{"file:///tmp/%zz", "/tmp/%zz"},          // not hex: kept as written
 	{"file:///tmp/%4", "/tmp/%4"},            // cut escape at the end
 	{"file:///tmp/a%00b", ""},                // a NUL cannot be in a path
+	{std::string("file:///tmp/a\0b", 15), ""},
 	{"file://otherhost/etc/passwd", ""},      // another machine's file
 	{"file://evil.example/home/user/run.sh", ""},
 	{"file://LOCALHOST.evil/x", ""},

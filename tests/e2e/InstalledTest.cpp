@@ -631,6 +631,7 @@ TEST_F(InstalledTest, OptionsAnswerOnlyWhenTheyCannotBeAFile)
 		std::string temp = fSandbox.Sub("tmp-" + std::to_string(&c - cases));
 		mkdir(temp.c_str(), 0700);
 		env.set["TMPDIR"] = temp;
+		env.set["XDG_RUNTIME_DIR"] = temp;
 		std::string out;
 		EXPECT_EQ(0, Run(root, c.arguments, env, &out, nullptr, fSandbox.Sub("home")));
 		EXPECT_EQ(0u, out.find(c.printed)) << out;
@@ -639,7 +640,7 @@ TEST_F(InstalledTest, OptionsAnswerOnlyWhenTheyCannotBeAFile)
 		} else if (c.arguments[0] == "--version") {
 			EXPECT_EQ(c.printed, out);
 		}
-		// An answered option starts nothing: no wrapper folder is made.
+		// An answered option starts nothing: no wrapper folder or socket is made.
 		EXPECT_EQ(c.ran.empty(), RunAndCapture("ls -A " + shell_quoted(temp)).empty());
 		// The terminals start in the background, in no certain order.
 		auto titles = [&] {
@@ -661,6 +662,7 @@ TEST_F(InstalledTest, OptionsAnswerOnlyWhenTheyCannotBeAFile)
 	std::string temp = fSandbox.Sub("fresh-tmp");
 	mkdir(temp.c_str(), 0700);
 	env.set["TMPDIR"] = temp;
+	env.set["XDG_RUNTIME_DIR"] = temp;
 	env.set["CINDRAL_TERMINAL"] = recorder;
 	env.set["RECORD"] = record;
 	std::string out;

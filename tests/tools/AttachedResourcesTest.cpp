@@ -238,7 +238,7 @@ TEST(AttachedResourcesTest, TheProgramStillRunsWithItsBlock)
 		+ "' </dev/null >/dev/null 2>&1", &status);
 	EXPECT_EQ(0, status);
 	// It got as far as writing the wrapper script for the file.
-	std::string wrapper = ReadWholeFile(std::string(getenv("TMPDIR")) + "/Tovanik Cindral/1");
+	std::string wrapper = ReadWholeFile(std::string(getenv("XDG_RUNTIME_DIR")) + "/Tovanik Cindral/1");
 	EXPECT_NE(std::string::npos, wrapper.find("hello.sh"));
 }
 
