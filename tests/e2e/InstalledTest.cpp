@@ -147,6 +147,8 @@ protected:
 	Environment UserEnvironment(const std::string& root) const
 	{
 		Environment env;
+		env.unset = {"WAYLAND_DISPLAY", "CINDRAL_DISPLAY", "SDL_VIDEODRIVER", "CINDRAL_MODULE_DIR",
+			"CINDRAL_TERMINAL", "CINDRAL_FONT_DIR"};
 		if (fServer)
 			env.set["DISPLAY"] = fServer->Display();
 		else
@@ -159,8 +161,6 @@ protected:
 		env.set["TERMINAL"] = "xterm";
 		env.set["LSAN_OPTIONS"] = std::string("suppressions=") + CINDRAL_SOURCE_DIR
 			+ "/tests/interface/system-libraries.supp";
-		env.unset = {"WAYLAND_DISPLAY", "CINDRAL_DISPLAY", "SDL_VIDEODRIVER", "CINDRAL_MODULE_DIR",
-			"CINDRAL_TERMINAL", "CINDRAL_FONT_DIR"};
 		return env;
 	}
 
@@ -208,7 +208,7 @@ protected:
 		return status;
 	}
 
-	// A script that records its folder and arguments in `marker` beside it.
+	// A script that records its folder and arguments in the sandbox's `marker`.
 	std::string WriteScript(const std::string& relative, const std::string& marker)
 	{
 		return fSandbox.WriteFile(relative,
