@@ -568,10 +568,14 @@ TEST_F(InstalledTest, SaysWhyTheWindowCannotOpen)
 		for (const std::string& text : c.unsaid)
 			EXPECT_EQ(std::string::npos, err.find(text)) << text << " in: " << err;
 	}
-	// The moved copy, whole, still opens its window.
+	// The moved copy, whole, still opens its window, also started through a
+	// link from another folder, as a link in ~/bin or /usr/local/bin is.
+	std::string link = fSandbox.Sub("links/cindral");
+	mkdir(fSandbox.Sub("links").c_str(), 0700);
+	ASSERT_EQ(0, symlink((moved + "/" + kBinDir + "/cindral").c_str(), link.c_str()));
 	ChildProcess program;
-	ASSERT_TRUE(program.Start({moved + "/" + kBinDir + "/cindral"}, UserEnvironment(moved),
-		fSandbox.Sub("stdout"), fSandbox.Sub("stderr")));
+	ASSERT_TRUE(program.Start({link}, UserEnvironment(moved), fSandbox.Sub("stdout"),
+		fSandbox.Sub("stderr")));
 	EXPECT_FALSE(fServer->FindWindow("^Cindral$", 30000).empty())
 		<< ReadWholeFile(fSandbox.Sub("stderr"));
 	program.Stop();
