@@ -161,11 +161,17 @@ void BLooper::_ThreadEntry(BLooper* looper)
 	}
 }
 
-BMessage* BLooper::_NextMessage()
+bool BLooper::_WaitForMessage()
 {
 	std::unique_lock<std::mutex> guard(fQueueLock);
 	fQueueChanged.wait(guard, [this] { return fQuitting || !fQueue.empty(); });
-	if (fQuitting)
+	return !fQuitting;
+}
+
+BMessage* BLooper::_TakeMessage()
+{
+	std::lock_guard<std::mutex> guard(fQueueLock);
+	if (fQuitting || fQueue.empty())
 		return NULL;
 	BMessage* message = fQueue.front();
 	fQueue.pop_front();
@@ -175,8 +181,16 @@ BMessage* BLooper::_NextMessage()
 void BLooper::_Loop()
 {
 	fLoopThread = std::this_thread::get_id();
-	while (BMessage* message = _NextMessage()) {
+	while (_WaitForMessage()) {
+		// The message is taken only with the lock held: whoever held it
+		// before (removing a handler, say) has had their say about what
+		// is queued.
 		Lock();
+		BMessage* message = _TakeMessage();
+		if (message == NULL) {
+			Unlock();
+			continue;
+		}
 		BHandler* handler = message->_Target();
 		if (handler == NULL)
 			handler = message->_UsePreferredTarget() && fPreferred != NULL ? fPreferred : this;
