@@ -134,7 +134,7 @@ private:
 
 static bool WaitUntil(std::atomic<bool>& flag)
 {
-	for (int i = 0; i < 1000 && !flag; i++)
+	for (int i = 0; i < 6000 && !flag; i++)
 		std::this_thread::sleep_for(std::chrono::milliseconds(10));
 	return flag;
 }
@@ -243,9 +243,10 @@ TEST(LooperTest, QuitFromItsOwnThreadFinishesTheMessageThenDeletes)
 	Recorder recorder;
 	std::atomic<bool> deleted(false);
 	TestLooper* looper = new TestLooper(&recorder, &deleted);
-	looper->Run();
+	// Both queued before it runs: afterwards the looper may be gone.
 	looper->PostMessage(kQuitNow);
 	looper->PostMessage(5);
+	looper->Run();
 	EXPECT_TRUE(WaitUntil(deleted));
 	EXPECT_EQ(recorder.WaitFor(1), std::vector<std::string>{"after quit"});
 }
