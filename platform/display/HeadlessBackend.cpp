@@ -181,6 +181,20 @@ HeadlessBackend::WithWindow(uint64_t id, const std::function<void(HeadlessWindow
 	return true;
 }
 
+float
+HeadlessBackend::Scale() const
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fScale;
+}
+
+void
+HeadlessBackend::SetScale(float scale)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fScale = scale > 0 ? scale : 1;
+}
+
 void
 HeadlessBackend::SetClipboardText(const std::string& text)
 {
@@ -193,6 +207,20 @@ HeadlessBackend::ClipboardText()
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	return fClipboard;
+}
+
+void
+HeadlessBackend::SetPrimarySelectionText(const std::string& text)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fPrimary = text;
+}
+
+std::string
+HeadlessBackend::PrimarySelectionText()
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fPrimary;
 }
 
 } // namespace cindral

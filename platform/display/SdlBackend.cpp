@@ -5,6 +5,7 @@
 // as commands in the display thread, the callers waiting for them where they
 // need an answer. The display thread never waits for a window: it only
 // posts messages to them, so no lock order can close a circle.
+#include "DesktopScale.h"
 #include "DisplayBackend.h"
 #include "SdlTranslate.h"
 
@@ -12,6 +13,7 @@
 
 #include <SDL.h>
 
+#include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -59,6 +61,8 @@ public:
 	std::vector<std::string>& DropPaths() { return fDropPaths; }
 
 private:
+	void _SetIcon();
+
 	SdlBackend* fBackend;
 	DisplayWindowSpec fSpec;
 	DisplayClient* fClient;
@@ -79,12 +83,15 @@ public:
 	bool Start(std::string* error);
 
 	const char* Name() const override { return "sdl"; }
+	float Scale() const override { return fScale; }
 	DisplayWindow* CreateWindow(const DisplayWindowSpec& wanted,
 		DisplayClient* client) override;
 	void DestroyWindow(DisplayWindow* window) override;
 	bool Beep() override { return false; }
 	void SetClipboardText(const std::string& text) override;
 	std::string ClipboardText() override;
+	void SetPrimarySelectionText(const std::string& text) override;
+	std::string PrimarySelectionText() override;
 
 	// Runs `command` in the display thread; Call waits for it.
 	void Post(std::function<void()> command);
@@ -101,11 +108,42 @@ private:
 	SdlWindow* _Find(Uint32 id);
 
 	std::thread fThread;
+	float fScale = 1;  // set before Start() returns, never after
 	Uint32 fWakeEvent = 0;
 	std::mutex fLock;
 	std::deque<std::function<void()>> fCommands;
 	std::map<Uint32, SdlWindow*> fWindows;  // display thread only
 };
+
+// The X server's resources (what xrdb loaded), through the Xlib that SDL's
+// X11 driver has loaded already, on a connection of its own: SDL shows no
+// display of its before a window exists, and the scale is wanted first.
+static std::string
+x_resources()
+{
+	void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+	if (xlib == nullptr)
+		xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+	if (xlib == nullptr)
+		return "";
+	typedef void* (*OpenFunction)(const char*);
+	typedef char* (*ResourcesFunction)(void*);
+	typedef int (*CloseFunction)(void*);
+	auto open = reinterpret_cast<OpenFunction>(dlsym(xlib, "XOpenDisplay"));
+	auto resources = reinterpret_cast<ResourcesFunction>(dlsym(xlib, "XResourceManagerString"));
+	auto close = reinterpret_cast<CloseFunction>(dlsym(xlib, "XCloseDisplay"));
+	std::string text;
+	void* display = open != nullptr && resources != nullptr && close != nullptr
+		? open(nullptr) : nullptr;
+	if (display != nullptr) {
+		const char* string = resources(display);
+		if (string != nullptr)
+			text = string;
+		close(display);
+	}
+	dlclose(xlib);
+	return text;
+}
 
 void
 SdlWindow::Create()
@@ -124,6 +162,22 @@ SdlWindow::Create()
 	// Created at a point, a window's frame lands there; placed afterwards,
 	// its content does, and the kit's frame is the content.
 	SDL_SetWindowPosition(fWindow, fSpec.x, fSpec.y);
+	_SetIcon();
+}
+
+// Becomes _NET_WM_ICON under X, which task bars and window switchers show.
+void
+SdlWindow::_SetIcon()
+{
+	int32_t size = fSpec.iconSize;
+	if (size <= 0 || fSpec.icon.size() != (size_t)size * size)
+		return;
+	SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(fSpec.icon.data(), size, size, 32,
+		size * 4, SDL_PIXELFORMAT_ARGB8888);
+	if (icon == nullptr)
+		return;
+	SDL_SetWindowIcon(fWindow, icon);
+	SDL_FreeSurface(icon);
 }
 
 void
@@ -327,6 +381,12 @@ SdlBackend::_Loop(std::promise<std::string>* started)
 		SDL_Quit();
 		return;
 	}
+	DesktopSettings settings;
+	settings.gdkScale = getenv("GDK_SCALE");
+	settings.qtScaleFactor = getenv("QT_SCALE_FACTOR");
+	if (driver != nullptr && strcmp(driver, "x11") == 0)
+		settings.resources = x_resources();
+	fScale = desktop_scale(settings);
 	fWakeEvent = SDL_RegisterEvents(1);
 	SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
 	SDL_EventState(SDL_DROPTEXT, SDL_ENABLE);
@@ -447,6 +507,27 @@ SdlBackend::ClipboardText()
 	return text;
 }
 
+void
+SdlBackend::SetPrimarySelectionText(const std::string& text)
+{
+	// Selecting is frequent (every Shift+arrow): no need to wait for it.
+	Post([text] { SDL_SetPrimarySelectionText(text.c_str()); });
+}
+
+std::string
+SdlBackend::PrimarySelectionText()
+{
+	std::string text;
+	Call([&text] {
+		char* selection = SDL_GetPrimarySelectionText();
+		if (selection != nullptr) {
+			text = selection;
+			SDL_free(selection);
+		}
+	});
+	return text;
+}
+
 SdlWindow*
 SdlBackend::_Find(Uint32 id)
 {
@@ -485,7 +566,14 @@ SdlBackend::_Handle(const SDL_Event& event)
 					: DisplayEvent::kMouseUp;
 				out.x = (float)event.button.x;
 				out.y = (float)event.button.y;
-				out.buttons = kit_buttons(SDL_GetMouseState(nullptr, nullptr));
+				// The state may already hold a release pumped along with
+				// the press: the event's own button is what changed.
+				Uint32 state = SDL_GetMouseState(nullptr, nullptr);
+				if (event.type == SDL_MOUSEBUTTONDOWN)
+					state |= SDL_BUTTON(event.button.button);
+				else
+					state &= ~SDL_BUTTON(event.button.button);
+				out.buttons = kit_buttons(state);
 				out.clicks = event.button.clicks;
 				out.modifiers = kit_modifiers(SDL_GetModState());
 				window->Deliver(out);

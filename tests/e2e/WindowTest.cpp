@@ -353,7 +353,7 @@ TEST_F(WindowTest, ADroppedFileIsEditedSavedAndRunsWithItsSettings)
 	ASSERT_TRUE(run.Start({kProgram, file}, env));
 	ASSERT_EQ(run.Wait(10000), 0);
 	// The Terminal runs in the background: it may record after the start ends.
-	std::string script = fSandbox.Sub("tmp/Tovanik Cindral/1");
+	std::string script = fSandbox.Sub("runtime/Tovanik Cindral/1");
 	std::vector<std::string> args;
 	eventually([&] {
 		std::istringstream recorded(ReadWholeFile(fSandbox.Sub("record")));
