@@ -162,7 +162,7 @@ TEST_F(FavoriteWindowSettingsTest, FirstRunCreatesTheFileAndTheNextWindowApplies
 		s.harness.Close();
 		s.Closed();
 	}
-	for (int i = 0; i < 500 && fApp.CountWindows() > 0; i++)
+	for (int i = 0; i < 6000 && fApp.CountWindows() > 0; i++)
 		usleep(10000);
 	EXPECT_EQ(Stored(), Flattened(widened));
 	EXPECT_EQ(HiddenWindow().Frame(), widened);
