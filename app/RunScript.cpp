@@ -5,12 +5,14 @@
 #include "LaunchAttributes.h"
 
 #include <Directory.h>
+#include <Entry.h>
 #include <File.h>
 #include <Node.h>
 #include <Path.h>
 #include <TypeConstants.h>
 
 #include <stdlib.h>
+#include <string.h>
 
 #ifndef CINDRAL_TERMINAL_PATH
 #define CINDRAL_TERMINAL_PATH ""
@@ -58,8 +60,18 @@ void CindralApp::RunScript(const entry_ref* ref)
 	ReadTextAttribute(&node, kDirAttribute, B_STRING_TYPE, &dir);
 
 	BPath path(ref);
-	BString fullPath(path.InitCheck() == B_OK ? path.Path() : "");
-	BString leaf(ref->name != NULL ? ref->name : "");
+	bool tooLong = path.InitCheck() == B_NAME_TOO_LONG
+		|| (path.InitCheck() == B_OK && strlen(path.Path()) >= (size_t)kPathLimit);
+	if (path.InitCheck() != B_OK || tooLong || ref->name == NULL || ref->name[0] == '\0') {
+		// A wrapper without the file's path would run whatever the empty
+		// word or a cut path names.
+		Skip(path.InitCheck() == B_OK ? path.Path()
+			: ref->name != NULL && ref->name[0] != '\0' ? ref->name : "a file without a name",
+			tooLong ? "its path is longer than the system allows" : "its path cannot be found");
+		return;
+	}
+	BString fullPath(path.Path());
+	BString leaf(ref->name);
 	FullQuote(&leaf);
 	FullQuote(&fullPath);
 
@@ -71,16 +83,20 @@ void CindralApp::RunScript(const entry_ref* ref)
 
 	BFile file;
 	BString name;
-	if (fScriptNames.Create(fTempDir, &file, &name) != B_OK) {
-		BPath folder(fTempDir, NULL);
-		Fatal("cannot create a wrapper script in", folder.Path());
+	if (fScriptNames.Create(fTempDir, &file, &name) != B_OK)
+		Fatal("cannot create a wrapper script in", fTempPath.String());
+	// A script cut short (a full disk, a file size limit) could name
+	// another program with what is left of the path: it is never run. One
+	// write only, as a second one past a size limit would kill the process.
+	ssize_t written = file.Write(script.String(), (size_t)script.Length());
+	file.Unset();
+	if (written != (ssize_t)script.Length()) {
+		BEntry(fTempDir, name.String()).Remove();
+		BString where(fTempPath);
+		where << "/" << name;
+		Fatal("cannot write the whole wrapper script", where.String());
 	}
-	file.Write(script.String(), (size_t)script.Length());
 
-	if (fTempPath.Length() == 0) {
-		BPath folder(fTempDir, NULL);
-		fTempPath = folder.Path();
-	}
 	BString command(fTempPath);
 	command << "/" << name;
 	NameSafe(&command);

@@ -98,3 +98,95 @@ TEST(LineEditorTest, OneLineKeepsTextAndFlattensBreaks)
 	for (const Case& c : cases)
 		EXPECT_EQ(LineEditor::OneLine(c.in), c.out) << c.in;
 }
+
+TEST(LineEditorTest, WordMovesAndWordDeletes)
+{
+	// Words are letters, digits and underscores; other scripts count as
+	// letters; spaces and punctuation lie between words.
+	const std::string path = "cd /boot/home/my_dir now";
+	const std::string german = "\xC3\xBC" "ber stra\xC3\x9F" "e";  // "über straße"
+	struct Case {
+		const char* name;
+		std::string text;
+		int32 anchor;
+		int32 caret;
+		const char* action;
+		std::string result;
+		int32 start;  // the selection afterwards
+		int32 end;
+	} cases[] = {
+		{"left from the end", path, 24, 24, "left", path, 21, 21},
+		{"left from inside a word", path, 16, 16, "left", path, 14, 14},
+		{"left over punctuation", path, 14, 14, "left", path, 9, 9},
+		{"left at the start", path, 0, 0, "left", path, 0, 0},
+		{"right from the start", path, 0, 0, "right", path, 2, 2},
+		{"right over space and slash", path, 2, 2, "right", path, 8, 8},
+		{"right at the end", path, 24, 24, "right", path, 24, 24},
+		{"left selecting", path, 24, 24, "shift-left", path, 21, 24},
+		{"right selecting", path, 0, 0, "shift-right", path, 0, 2},
+		{"right extends a selection", path, 0, 2, "shift-right", path, 0, 8},
+		{"left over several bytes", german, 12, 12, "left", german, 6, 6},
+		{"right over several bytes", german, 0, 0, "right", german, 5, 5},
+		{"backspace a word", path, 24, 24, "backspace", "cd /boot/home/my_dir ", 21, 21},
+		{"backspace word and slash", path, 14, 14, "backspace", "cd /boot/my_dir now", 9, 9},
+		{"backspace at the start", path, 0, 0, "backspace", path, 0, 0},
+		{"backspace a selection only", path, 9, 11, "backspace", "cd /boot/me/my_dir now", 9, 9},
+		{"delete a word", path, 0, 0, "delete", " /boot/home/my_dir now", 0, 0},
+		{"delete space, slash, word", path, 2, 2, "delete", "cd/home/my_dir now", 2, 2},
+		{"delete at the end", path, 24, 24, "delete", path, 24, 24},
+		{"delete a selection only", path, 3, 9, "delete", "cd home/my_dir now", 3, 3},
+	};
+	for (const Case& c : cases) {
+		LineEditor editor;
+		editor.SetText(c.text);
+		editor.Select(c.anchor, c.caret);
+		std::string action = c.action;
+		bool changed = false;
+		if (action == "left")
+			editor.MoveWordLeft(false);
+		else if (action == "right")
+			editor.MoveWordRight(false);
+		else if (action == "shift-left")
+			editor.MoveWordLeft(true);
+		else if (action == "shift-right")
+			editor.MoveWordRight(true);
+		else if (action == "backspace")
+			changed = editor.DeleteWordBackward();
+		else if (action == "delete")
+			changed = editor.DeleteWordForward();
+		EXPECT_EQ(editor.Text(), c.result) << c.name;
+		EXPECT_EQ(changed, c.result != c.text) << c.name;
+		EXPECT_EQ(editor.SelectionStart(), c.start) << c.name;
+		EXPECT_EQ(editor.SelectionEnd(), c.end) << c.name;
+	}
+}
+
+TEST(LineEditorTest, WordAtAnOffsetIsTheRunOfItsKind)
+{
+	LineEditor editor;
+	editor.SetText("a  b.,c \xE4\xBD\xA0\xE5\xA5\xBD!");  // "a  b.,c 你好!"
+	struct Case {
+		int32 offset;
+		const char* word;
+	} cases[] = {
+		{0, "a"},
+		{1, "  "},
+		{2, "  "},
+		{3, "b"},
+		{4, ".,"},
+		{6, "c"},
+		{8, "\xE4\xBD\xA0\xE5\xA5\xBD"},
+		{11, "\xE4\xBD\xA0\xE5\xA5\xBD"},
+		{14, "!"},
+		{15, "!"},  // the end: the last character's run
+		{-3, "a"},
+		{99, "!"},
+	};
+	for (const Case& c : cases) {
+		editor.SelectWordAt(c.offset);
+		EXPECT_EQ(editor.SelectedText(), c.word) << c.offset;
+	}
+	editor.SetText("");
+	editor.SelectWordAt(0);
+	EXPECT_FALSE(editor.HasSelection());
+}
