@@ -107,6 +107,23 @@ std::string Environment(const char* name)
 	return value != NULL ? value : "";
 }
 
+bool GetEnvironment(const char* name, std::string* value)
+{
+	const char* found = getenv(name);
+	if (found == NULL)
+		return false;
+	*value = found;
+	return true;
+}
+
+void SetEnvironment(const char* name, const std::string* value)
+{
+	if (value != NULL)
+		setenv(name, value->c_str(), 1);
+	else
+		unsetenv(name);
+}
+
 uid_t User()
 {
 	return geteuid();
@@ -244,6 +261,12 @@ status_t Send(int fd, const void* data, size_t size, int timeoutMs)
 			return LastError();
 	}
 	return B_OK;
+}
+
+void SendNow(int fd, char byte)
+{
+	while (send(fd, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno == EINTR) {
+	}
 }
 
 ssize_t Receive(int fd, void* buffer, size_t size)

@@ -20,6 +20,10 @@ status_t StatusFromErrno(int error);
 status_t ExecutablePath(std::string* path);
 status_t CurrentDirectory(std::string* path);
 std::string Environment(const char* name);
+// Whether `name` is set, and to what.
+bool GetEnvironment(const char* name, std::string* value);
+// Sets `name` to `value`, or unsets it when `value` is NULL.
+void SetEnvironment(const char* name, const std::string* value);
 uid_t User();
 
 // A folder only its owner can enter: it must be a real directory (not a
@@ -44,6 +48,9 @@ status_t Connect(const std::string& path, int* fd);
 status_t Accept(int listenFd, int* fd);
 status_t PeerUser(int fd, uid_t* user);
 
+// Sends one byte without waiting, ignoring a peer that has gone: for
+// what is said on the way out of the process.
+void SendNow(int fd, char byte);
 // Sends all of `size` bytes, waiting at most `timeoutMs` for room.
 status_t Send(int fd, const void* data, size_t size, int timeoutMs);
 // Reads what is there without waiting: the number of bytes, 0 at the end

@@ -65,6 +65,10 @@ struct DisplayWindowSpec {
 	bool resizable = true;
 	bool closable = true;
 	bool bordered = true;
+	// The application's icon for task bars, iconSize x iconSize pixels of
+	// 0xAARRGGBB; empty for none.
+	std::vector<uint32_t> icon;
+	int32_t iconSize = 0;
 };
 
 class DisplayWindow {

@@ -7,6 +7,7 @@
 // posts messages to them, so no lock order can close a circle.
 #include "DesktopScale.h"
 #include "DisplayBackend.h"
+#include "SdlTranslate.h"
 
 #include <InterfaceDefs.h>
 
@@ -60,6 +61,8 @@ public:
 	std::vector<std::string>& DropPaths() { return fDropPaths; }
 
 private:
+	void _SetIcon();
+
 	SdlBackend* fBackend;
 	DisplayWindowSpec fSpec;
 	DisplayClient* fClient;
@@ -140,106 +143,6 @@ x_resources()
 	return text;
 }
 
-static uint32_t
-kit_modifiers(Uint16 mod)
-{
-	uint32_t result = 0;
-	if ((mod & KMOD_SHIFT) != 0)
-		result |= B_SHIFT_KEY;
-	// The Command key is Ctrl here, and Alt too.
-	if ((mod & KMOD_CTRL) != 0)
-		result |= B_COMMAND_KEY | B_CONTROL_KEY;
-	if ((mod & KMOD_ALT) != 0)
-		result |= B_COMMAND_KEY;
-	if ((mod & KMOD_CAPS) != 0)
-		result |= B_CAPS_LOCK;
-	if ((mod & KMOD_NUM) != 0)
-		result |= B_NUM_LOCK;
-	return result;
-}
-
-static uint32_t
-kit_buttons(Uint32 state)
-{
-	uint32_t result = 0;
-	if ((state & SDL_BUTTON_LMASK) != 0)
-		result |= B_PRIMARY_MOUSE_BUTTON;
-	if ((state & SDL_BUTTON_RMASK) != 0)
-		result |= B_SECONDARY_MOUSE_BUTTON;
-	if ((state & SDL_BUTTON_MMASK) != 0)
-		result |= B_TERTIARY_MOUSE_BUTTON;
-	return result;
-}
-
-// The kit's byte for keys that produce no text; 0 for the others.
-static char
-special_key(SDL_Keycode key)
-{
-	switch (key) {
-		case SDLK_BACKSPACE: return B_BACKSPACE;
-		case SDLK_RETURN:
-		case SDLK_KP_ENTER: return B_ENTER;
-		case SDLK_TAB: return B_TAB;
-		case SDLK_ESCAPE: return B_ESCAPE;
-		case SDLK_LEFT: return B_LEFT_ARROW;
-		case SDLK_RIGHT: return B_RIGHT_ARROW;
-		case SDLK_UP: return B_UP_ARROW;
-		case SDLK_DOWN: return B_DOWN_ARROW;
-		case SDLK_INSERT: return B_INSERT;
-		case SDLK_DELETE: return B_DELETE;
-		case SDLK_HOME: return B_HOME;
-		case SDLK_END: return B_END;
-		case SDLK_PAGEUP: return B_PAGE_UP;
-		case SDLK_PAGEDOWN: return B_PAGE_DOWN;
-		default: return 0;
-	}
-}
-
-static int
-hex_value(char c)
-{
-	if (c >= '0' && c <= '9')
-		return c - '0';
-	if (c >= 'a' && c <= 'f')
-		return c - 'a' + 10;
-	if (c >= 'A' && c <= 'F')
-		return c - 'A' + 10;
-	return -1;
-}
-
-// A file:// URI of a text drop, as a path; empty for anything else.
-static std::string
-path_of_uri(std::string line)
-{
-	while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
-		line.pop_back();
-	if (line.compare(0, 7, "file://") != 0)
-		return "";
-	std::string rest = line.substr(7);
-	// file://host/path: only this machine's names are paths here.
-	size_t slash = rest.find('/');
-	if (slash == std::string::npos)
-		return "";
-	std::string host = rest.substr(0, slash);
-	if (!host.empty() && host != "localhost")
-		return "";
-	std::string encoded = rest.substr(slash);
-	std::string path;
-	for (size_t i = 0; i < encoded.size(); i++) {
-		if (encoded[i] == '%' && i + 2 < encoded.size() && hex_value(encoded[i + 1]) >= 0
-			&& hex_value(encoded[i + 2]) >= 0) {
-			char c = (char)(hex_value(encoded[i + 1]) * 16 + hex_value(encoded[i + 2]));
-			if (c == '\0')
-				return "";
-			path += c;
-			i += 2;
-		} else {
-			path += encoded[i];
-		}
-	}
-	return path;
-}
-
 void
 SdlWindow::Create()
 {
@@ -257,6 +160,22 @@ SdlWindow::Create()
 	// Created at a point, a window's frame lands there; placed afterwards,
 	// its content does, and the kit's frame is the content.
 	SDL_SetWindowPosition(fWindow, fSpec.x, fSpec.y);
+	_SetIcon();
+}
+
+// Becomes _NET_WM_ICON under X, which task bars and window switchers show.
+void
+SdlWindow::_SetIcon()
+{
+	int32_t size = fSpec.iconSize;
+	if (size <= 0 || fSpec.icon.size() != (size_t)size * size)
+		return;
+	SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(fSpec.icon.data(), size, size, 32,
+		size * 4, SDL_PIXELFORMAT_ARGB8888);
+	if (icon == nullptr)
+		return;
+	SDL_SetWindowIcon(fWindow, icon);
+	SDL_FreeSurface(icon);
 }
 
 void

@@ -6,6 +6,7 @@
 
 #include <math.h>
 #include <pthread.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -28,8 +29,13 @@ text_api()
 	std::call_once(sApiOnce, [] {
 		std::string error;
 		void* symbol = module_symbol("libcindral-text.so", CINDRAL_TEXT_API_SYMBOL, &error);
-		if (symbol == nullptr)
+		if (symbol == nullptr) {
+			// Windows still work without text, but the user should know why
+			// their labels are blank.
+			fprintf(stderr, "cindral: the installation is incomplete: %s; text is not drawn\n",
+				error.c_str());
 			return;
+		}
 		const cindral_text_api* api = reinterpret_cast<cindral_text_api_function>(symbol)();
 		if (api != nullptr && api->version == CINDRAL_TEXT_API_VERSION)
 			sApi = api;

@@ -5,6 +5,7 @@
 #include <Application.h>
 #include <View.h>
 
+#include "ApplicationIcon.h"
 #include "Display.h"
 #include "ViewPrivate.h"
 #include "TextEngine.h"
@@ -147,6 +148,7 @@ display_spec(BWindow::Private* p)
 			!= (B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE);
 	wanted.closable = (p->flags & B_NOT_CLOSABLE) == 0;
 	wanted.bordered = p->look != B_NO_BORDER_WINDOW_LOOK;
+	wanted.icon = cindral::application_icon(&wanted.iconSize);
 	return wanted;
 }
 

@@ -18,8 +18,6 @@
 #include <math.h>
 #include <string.h>
 
-#include <future>
-
 using cindral::DisplayEvent;
 using cindral::device_of;
 using cindral::WindowInternals;
@@ -283,14 +281,14 @@ resized(BWindow* window, BWindow::Private* p, BMessage* message)
 static void
 sync(BWindow* window, BMessage* message)
 {
-	void* pointer = NULL;
+	void* notify = NULL;
+	int64 id = 0;
 	window->UpdateIfNeeded();
-	// The waiter may have given up; the shared promise outlives it.
-	if (message->FindPointer("promise", &pointer) == B_OK && pointer != NULL) {
-		auto promise = static_cast<std::shared_ptr<std::promise<void>>*>(pointer);
-		(*promise)->set_value();
-		delete promise;
-	}
+	// The message owns nothing, so one that dies in the queue of a closing
+	// window leaks nothing; the waiter looks its id up.
+	if (message->FindPointer("notify", &notify) == B_OK && notify != NULL
+		&& message->FindInt64("id", &id) == B_OK)
+		((void (*)(int64))notify)(id);
 }
 
 void

@@ -22,6 +22,8 @@ public:
 	const std::string& Error() const { return fError; }
 	// ":N", for DISPLAY.
 	const std::string& Display() const { return fDisplay; }
+	// The server's process.
+	pid_t ServerPid() const { return fServer.Pid(); }
 
 	// The programs the constructor needs, for a GTEST_SKIP message: "" when
 	// all are installed.
