@@ -47,6 +47,8 @@ private:
 	FavoriteWindow* fWindow;
 	ScriptNames fScriptNames;
 	BString fTerminal;
+	// The CINDRAL_TERMINAL that fTerminal was worked out from.
+	BString fTerminalOverride;
 	// The temporary folder's path, for the scripts' paths.
 	BString fTempPath;
 	WrapperFolder fTempFolder;

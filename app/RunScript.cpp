@@ -21,16 +21,20 @@
 static const char* kTerminalPath = "/boot/beos/apps/Terminal";
 
 // The Terminal program: the build setting, else the adapter installed
-// beside the executable; CINDRAL_TERMINAL overrides both. It is the same
-// for every file of a run, so it is worked out once.
+// beside the executable; CINDRAL_TERMINAL overrides both. It is worked out
+// again only when CINDRAL_TERMINAL changed.
 const BString& CindralApp::_Terminal()
 {
 	BString& terminal = fTerminal;
-	if (terminal.Length() > 0)
-		return terminal;
 	const char* override = getenv("CINDRAL_TERMINAL");
-	if (override != NULL && override[0] != '\0')
-		terminal = override;
+	BString wanted(override != NULL ? override : "");
+	// A running instance runs each start's files with that start's
+	// environment.
+	if (terminal.Length() > 0 && wanted == fTerminalOverride)
+		return terminal;
+	fTerminalOverride = wanted;
+	if (wanted.Length() > 0)
+		terminal = wanted;
 	else if (CINDRAL_TERMINAL_PATH[0] != '\0')
 		terminal = CINDRAL_TERMINAL_PATH;
 	else {

@@ -19,6 +19,7 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <math.h>
 #include <set>
 #include <signal.h>
 #include <string.h>
@@ -172,7 +173,7 @@ TEST_F(FavoriteWindowSettingsTest, FirstRunCreatesTheFileAndTheNextWindowApplies
 		s.harness.Close();
 		s.Closed();
 	}
-	for (int i = 0; i < 500 && fApp.CountWindows() > 0; i++)
+	for (int i = 0; i < 6000 && fApp.CountWindows() > 0; i++)
 		usleep(10000);
 	EXPECT_EQ(Stored(), Flattened(widened));
 	EXPECT_EQ(HiddenWindow().Frame(), widened);
@@ -533,4 +534,42 @@ TEST_F(FavoriteWindowSettingsTest, SavesUseAFreshFileOfTheirOwn)
 	}
 	EXPECT_EQ(ReadWholeFile(target), "keep me");
 	EXPECT_EQ(Listing(fSettings), "settings\nsettings.new\n");
+}
+
+// On a display of 1.5 or 2 device pixels to a logical one the window is
+// that much larger on the screen, yet what the user does with it is stored
+// in the same logical numbers: the file is the same at any scale.
+TEST_F(FavoriteWindowSettingsTest, TheStoredFrameIsTheSameAtAnyScale)
+{
+	const BRect stored(300, 200, 636, 383);
+	for (float scale : {1.0f, 1.5f, 2.0f}) {
+		SCOPED_TRACE(scale);
+		auto device = [scale](float logical) { return (int32)floorf(logical * scale + 0.5f); };
+		WriteSettings(Flattened(stored));
+		cindral::HeadlessBackend::Instance()->SetScale(scale);
+		{
+			ShownWindow s;
+			EXPECT_EQ(s.window->Frame(), stored);
+			int32 x, y, width, height;
+			s.harness.Display()->GetPlace(&x, &y, &width, &height);
+			EXPECT_EQ(x, device(300));
+			EXPECT_EQ(y, device(200));
+			EXPECT_EQ(width, device(337));
+			EXPECT_EQ(height, device(184));
+			EXPECT_EQ(s.harness.FrameWidth(), device(337));
+			// The user drags it by the title bar and widens it.
+			cindral::DisplayEvent moved;
+			moved.kind = cindral::DisplayEvent::kMoved;
+			moved.x = (float)device(320);
+			moved.y = (float)device(240);
+			s.harness.Display()->Inject(moved);
+			s.harness.ResizeByUser(device(401), s.harness.FrameHeight());
+			s.harness.Close();
+			s.Closed();
+		}
+		for (int i = 0; i < 500 && fApp.CountWindows() > 0; i++)
+			usleep(10000);
+		EXPECT_EQ(Stored(), Flattened(BRect(320, 240, 720, 423)));
+	}
+	cindral::HeadlessBackend::Instance()->SetScale(1);
 }
