@@ -228,7 +228,7 @@ protected:
 
 const char* kPreference[] = {"xdg-terminal-exec", "x-terminal-emulator", "xterm",
 	"gnome-terminal", "konsole", "xfce4-terminal", "foot", "kitty", "alacritty", "wezterm",
-	"tilix", "lxterminal", "urxvt", "st", "mate-terminal", "terminator", "sakura",
+	"tilix", "lxterminal", "urxvt", "st", "stterm", "mate-terminal", "terminator", "sakura",
 	"qterminal", "Eterm"};
 
 // How the command reaches an emulator: as arguments after its options, or
