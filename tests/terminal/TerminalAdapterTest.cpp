@@ -445,6 +445,22 @@ TEST_F(AdapterTest, AnEmulatorThatCannotStartMakesWayForTheNext)
 	}
 }
 
+// With no folder to keep a marker in, the adapter cannot tell an emulator
+// that failed early from one that ran the script and then failed: it runs
+// the command as it is and tries no other, so that nothing runs twice.
+TEST_F(AdapterTest, WithoutAMarkerNoEmulatorIsTriedAfterAnother)
+{
+	AddFake("xterm");
+	AddFake("kitty");
+	fEnvironment.set["XDG_RUNTIME_DIR"] = fFolder.Sub("gone");
+	fEnvironment.set["TMPDIR"] = fFolder.Sub("gone too");
+	fEnvironment.set["FAKE_FAIL"] = "xterm";
+	RunOnScript("T");
+	EXPECT_EQ(3, fStatus) << fErrors;
+	EXPECT_EQ("xterm\n", fCalls);
+	EXPECT_EQ(Join({"xterm", "-T", "T", "-e", Runner(), fScript}), Join(fArgv));
+}
+
 // x-terminal-emulator leads to a program of the list: one that failed once
 // is not started a second time under its own name.
 TEST_F(AdapterTest, AProgramReachedTwiceIsTriedOnce)
