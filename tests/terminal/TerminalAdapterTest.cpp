@@ -346,12 +346,18 @@ TEST_F(AdapterTest, ProgramsItDoesNotKnowAndDebianWrappers)
 	EXPECT_EQ(Join({"gnome-terminal", "--"}), Join(Strings(fArgv.begin(), fArgv.begin() + 2)));
 	CheckCommand(Strings(fArgv.begin() + 2, fArgv.end()), true, t);
 
-	// A wrapper with nothing beside it is still an xterm-like alternative.
+	// A wrapper with nothing beside it is still an xterm-like alternative,
+	// reached through the list or named in TERMINAL.
 	unlink((real + "/gnome-terminal").c_str());
-	RunOnScript(t);
-	ASSERT_GE(fArgv.size(), 4u) << fErrors;
-	EXPECT_EQ(Join({"x-terminal-emulator", "-T", t, "-e"}),
-		Join(Strings(fArgv.begin(), fArgv.begin() + 4)));
+	for (const char* terminal : {"", "x-terminal-emulator"}) {
+		SCOPED_TRACE(terminal);
+		fEnvironment.set["TERMINAL"] = terminal;
+		RunOnScript(t);
+		ASSERT_GE(fArgv.size(), 4u) << fErrors;
+		EXPECT_EQ(Join({"x-terminal-emulator", "-T", t, "-e"}),
+			Join(Strings(fArgv.begin(), fArgv.begin() + 4)));
+	}
+	fEnvironment.set.erase("TERMINAL");
 	Remove("x-terminal-emulator");
 
 	const std::string elsewhere = fFolder.Sub("elsewhere");
