@@ -82,8 +82,8 @@ int main(int argc, char** argv)
 		return 2;
 	}
 
-	char pattern[] = "/tmp/cindral-adapter-bench-XXXXXX";
-	if (mkdtemp(pattern) == nullptr) {
+	std::string pattern = (fs::temp_directory_path() / "cindral-adapter-bench-XXXXXX").string();
+	if (mkdtemp(pattern.data()) == nullptr) {
 		perror("mkdtemp");
 		return 1;
 	}
