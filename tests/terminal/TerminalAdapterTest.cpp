@@ -184,13 +184,13 @@ protected:
 	std::string Runner() const { return fBin + "/bash"; }
 
 	// Checks `command`, what an emulator was given to run, and runs it as the
-	// emulator would: the runner's short line, which removes the marker the
+	// emulator would: sh's short line, which removes the marker the
 	// adapter waits on and, when `titled`, sends the title as an escape
 	// sequence free of control characters, then becomes the script.
 	void CheckCommand(const Strings& command, bool titled, const std::string& title)
 	{
 		ASSERT_GE(command.size(), 4u) << Join(command);
-		EXPECT_EQ(Runner(), command[0]);
+		EXPECT_EQ(fBin + "/sh", command[0]);
 		EXPECT_EQ("-c", command[1]);
 		const std::string marker = command[3];
 		EXPECT_EQ(0u, marker.find(fRuntime + "/cindral-terminal.")) << marker;
@@ -501,12 +501,21 @@ TEST_F(AdapterTest, AnEmulatorIsUsedOnlyWithADisplay)
 TEST_F(AdapterTest, TheScriptRunsWithBashWhereInstalledElseWithSh)
 {
 	AddFake("xterm");
-	for (const std::string& runner : {fBin + "/bash", fBin + "/sh", std::string("/bin/sh")}) {
-		SCOPED_TRACE(runner);
+	// The line in front of the script is sh's where there is one.
+	struct Case {
+		std::string line;
+		std::string runner;
+	} cases[] = {
+		{fBin + "/sh", fBin + "/bash"},
+		{fBin + "/sh", fBin + "/sh"},
+		{"/bin/sh", "/bin/sh"},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.runner);
 		RunOnScript("T");
-		EXPECT_TRUE(Matches({"xterm", "-T", "T", "-e", runner, "-c", "*", "*", runner, fScript},
-			fArgv)) << Join(fArgv);
-		Remove(runner.substr(runner.rfind('/') + 1));
+		EXPECT_TRUE(Matches({"xterm", "-T", "T", "-e", c.line, "-c", "*", "*", c.runner,
+			fScript}, fArgv)) << Join(fArgv);
+		Remove(c.runner.substr(c.runner.rfind('/') + 1));
 	}
 }
 
@@ -514,12 +523,13 @@ TEST_F(AdapterTest, ArgumentsAfterTheScriptAndUsageErrors)
 {
 	AddFake("xterm");
 	const std::string r = Runner();
+	const std::string line = fBin + "/sh";
 	Run({"-t", "T", fScript, "one", "two words"});
-	EXPECT_TRUE(Matches({"xterm", "-T", "T", "-e", r, "-c", "*", "*", r, fScript, "one",
+	EXPECT_TRUE(Matches({"xterm", "-T", "T", "-e", line, "-c", "*", "*", r, fScript, "one",
 		"two words"}, fArgv)) << Join(fArgv);
 	// An empty title is a title, not a missing one.
 	Run({"-t", "", fScript});
-	EXPECT_TRUE(Matches({"xterm", "-T", "", "-e", r, "-c", "*", "*", r, fScript}, fArgv))
+	EXPECT_TRUE(Matches({"xterm", "-T", "", "-e", line, "-c", "*", "*", r, fScript}, fArgv))
 		<< Join(fArgv);
 	for (const Strings& wrong : {Strings{}, Strings{"-t", "T"}, Strings{"-t"},
 			Strings{"-x", "T", fScript}}) {
