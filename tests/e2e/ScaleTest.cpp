@@ -264,7 +264,7 @@ TEST_F(ScaleTest, ClicksAndTypingLandWhereTheUserSeesThem)
 	int status = -1;
 	fServer->Run({"/usr/bin/python3", std::string(CINDRAL_E2E_TOOLS_DIR) + "/xdnd_drop.py",
 		"--display", fServer->Display(), "--x", std::to_string(place.x + place.width / 2),
-		"--y", std::to_string(place.y + place.height / 2), file}, &status);
+		"--y", std::to_string(place.y + place.height / 2), file}, &status, 60000);
 	ASSERT_EQ(status, 0) << "the window refused the drop";
 	int dropBoxDark = lastDark;
 	ASSERT_TRUE(eventually([&] { return DarkPixels(place) != dropBoxDark; }))
