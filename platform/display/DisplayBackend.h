@@ -105,6 +105,9 @@ public:
 	virtual bool Beep() = 0;
 	virtual void SetClipboardText(const std::string& text) = 0;
 	virtual std::string ClipboardText() = 0;
+	// The selection a middle click pastes; the last text the user selected.
+	virtual void SetPrimarySelectionText(const std::string& text) = 0;
+	virtual std::string PrimarySelectionText() = 0;
 };
 
 } // namespace cindral

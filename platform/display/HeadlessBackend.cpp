@@ -170,6 +170,17 @@ HeadlessBackend::DestroyWindow(DisplayWindow* window)
 	delete headless;
 }
 
+bool
+HeadlessBackend::WithWindow(uint64_t id, const std::function<void(HeadlessWindow*)>& action)
+{
+	std::lock_guard<std::mutex> guard(fWindowsLock);
+	auto found = fWindows.find(id);
+	if (found == fWindows.end())
+		return false;
+	action(found->second);
+	return true;
+}
+
 float
 HeadlessBackend::Scale() const
 {
@@ -184,17 +195,6 @@ HeadlessBackend::SetScale(float scale)
 	fScale = scale > 0 ? scale : 1;
 }
 
-bool
-HeadlessBackend::WithWindow(uint64_t id, const std::function<void(HeadlessWindow*)>& action)
-{
-	std::lock_guard<std::mutex> guard(fWindowsLock);
-	auto found = fWindows.find(id);
-	if (found == fWindows.end())
-		return false;
-	action(found->second);
-	return true;
-}
-
 void
 HeadlessBackend::SetClipboardText(const std::string& text)
 {
@@ -207,6 +207,20 @@ HeadlessBackend::ClipboardText()
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	return fClipboard;
+}
+
+void
+HeadlessBackend::SetPrimarySelectionText(const std::string& text)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fPrimary = text;
+}
+
+std::string
+HeadlessBackend::PrimarySelectionText()
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fPrimary;
 }
 
 } // namespace cindral

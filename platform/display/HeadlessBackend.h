@@ -72,6 +72,8 @@ public:
 	bool Beep() override { return false; }
 	void SetClipboardText(const std::string& text) override;
 	std::string ClipboardText() override;
+	void SetPrimarySelectionText(const std::string& text) override;
+	std::string PrimarySelectionText() override;
 
 	// Runs `action` on window `id` while it cannot be destroyed; false when
 	// it is gone. Keeps input from reaching a window that closed meanwhile.
@@ -80,9 +82,10 @@ public:
 private:
 	mutable std::mutex fLock;
 	std::string fClipboard;
-	float fScale = 1;
+	std::string fPrimary;
 	std::mutex fWindowsLock;
 	std::map<uint64_t, HeadlessWindow*> fWindows;
+	float fScale = 1;
 };
 
 } // namespace cindral

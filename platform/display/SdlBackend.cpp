@@ -90,6 +90,8 @@ public:
 	bool Beep() override { return false; }
 	void SetClipboardText(const std::string& text) override;
 	std::string ClipboardText() override;
+	void SetPrimarySelectionText(const std::string& text) override;
+	std::string PrimarySelectionText() override;
 
 	// Runs `command` in the display thread; Call waits for it.
 	void Post(std::function<void()> command);
@@ -509,6 +511,27 @@ SdlBackend::ClipboardText()
 	return text;
 }
 
+void
+SdlBackend::SetPrimarySelectionText(const std::string& text)
+{
+	// Selecting is frequent (every Shift+arrow): no need to wait for it.
+	Post([text] { SDL_SetPrimarySelectionText(text.c_str()); });
+}
+
+std::string
+SdlBackend::PrimarySelectionText()
+{
+	std::string text;
+	Call([&text] {
+		char* selection = SDL_GetPrimarySelectionText();
+		if (selection != nullptr) {
+			text = selection;
+			SDL_free(selection);
+		}
+	});
+	return text;
+}
+
 SdlWindow*
 SdlBackend::_Find(Uint32 id)
 {
@@ -547,7 +570,14 @@ SdlBackend::_Handle(const SDL_Event& event)
 					: DisplayEvent::kMouseUp;
 				out.x = (float)event.button.x;
 				out.y = (float)event.button.y;
-				out.buttons = kit_buttons(SDL_GetMouseState(nullptr, nullptr));
+				// The state may already hold a release pumped along with
+				// the press: the event's own button is what changed.
+				Uint32 state = SDL_GetMouseState(nullptr, nullptr);
+				if (event.type == SDL_MOUSEBUTTONDOWN)
+					state |= SDL_BUTTON(event.button.button);
+				else
+					state &= ~SDL_BUTTON(event.button.button);
+				out.buttons = kit_buttons(state);
 				out.clicks = event.button.clicks;
 				out.modifiers = kit_modifiers(SDL_GetModState());
 				window->Deliver(out);

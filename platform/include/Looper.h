@@ -66,7 +66,10 @@ protected:
 
 private:
 	static void _ThreadEntry(BLooper* looper);
-	BMessage* _NextMessage();
+	// Waits until a message is queued; false once the loop is to end.
+	bool _WaitForMessage();
+	// The next message, or NULL when there is none or the loop is to end.
+	BMessage* _TakeMessage();
 
 	std::deque<BMessage*> fQueue;
 	mutable std::mutex fQueueLock;

@@ -11,6 +11,7 @@
 #include <View.h>
 
 #include "InputState.h"
+#include "MenuTracker.h"
 #include "ViewPrivate.h"
 #include "WindowPrivate.h"
 
@@ -153,6 +154,16 @@ handle_shortcut(BWindow* window, BWindow::Private* p, uint32 key, uint32 modifie
 	return WindowInternals::MenuShortcut(window, key, modifiers);
 }
 
+// The menu bar's menus, or a pop-up menu, which holds the focus.
+static bool
+menu_open(BWindow::Private* p)
+{
+	if (p->keyMenuBar != NULL && p->keyMenuBar->IsMenuOpen())
+		return true;
+	MenuTracker* tracker = dynamic_cast<MenuTracker*>(p->focus);
+	return tracker != NULL && tracker->IsOpen();
+}
+
 static void
 key_down(BWindow* window, BWindow::Private* p, BMessage* message)
 {
@@ -167,7 +178,7 @@ key_down(BWindow* window, BWindow::Private* p, BMessage* message)
 	uint32 first = (uint8)bytes[0];
 	// An open menu has the keyboard to itself: Enter chooses in it, Tab
 	// and shortcuts wait until it is closed.
-	if (p->keyMenuBar != NULL && p->keyMenuBar->IsMenuOpen()) {
+	if (menu_open(p)) {
 		if (p->focus != NULL)
 			p->focus->KeyDown(bytes, length);
 		return;
