@@ -97,6 +97,14 @@ void Close(int fd)
 		close(fd);
 }
 
+status_t SetBlocking(int fd)
+{
+	int flags = fcntl(fd, F_GETFL);
+	if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+		return LastError();
+	return B_OK;
+}
+
 status_t Stat(const char* path, struct stat* st, bool followLink)
 {
 	return StatAt(AT_FDCWD, path, st, followLink);

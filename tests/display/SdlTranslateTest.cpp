@@ -19,14 +19,14 @@ struct UriCase {
 const UriCase kUris[] = {
 	{"file:///home/user/run.sh", "/home/user/run.sh"},
 	{"file://localhost/home/user/run.sh", "/home/user/run.sh"},
-	{"file:///tmp/a%20b.sh\r\n", "/tmp/a b.sh"},
-	{"file:///tmp/%e2%82%AC.sh", "/tmp/\xe2\x82\xac.sh"},
-	{"file:///tmp/100%", "/tmp/100%"},        // a lone % stays
-	{"file:///tmp/%zz", "/tmp/%zz"},          // not hex: kept as written
-	{"file:///tmp/%4", "/tmp/%4"},            // cut escape at the end
-	{"file:///tmp/a%00b", ""},                // a NUL cannot be in a path
-	{std::string("file:///tmp/a\0b", 15), ""},
-	{"file://otherhost/etc/passwd", ""},      // another machine's file
+	{"file:///home/user/a%20b.sh\r\n", "/home/user/a b.sh"},
+	{"file:///home/user/%e2%82%AC.sh", "/home/user/\xe2\x82\xac.sh"},
+	{"file:///home/user/100%", "/home/user/100%"}, // a lone % stays
+	{"file:///home/user/%zz", "/home/user/%zz"}, // not hex: kept as written
+	{"file:///home/user/%4", "/home/user/%4"}, // cut escape at the end
+	{"file:///home/user/a%00b", ""}, // a NUL cannot be in a path
+	{std::string("file:///home/user/a\0b", 21), ""},
+	{"file://otherhost/etc/passwd", ""}, // another machine's file
 	{"file://evil.example/home/user/run.sh", ""},
 	{"file://LOCALHOST.evil/x", ""},
 	{"file://", ""},

@@ -23,6 +23,18 @@
 #include <unistd.h>
 #include <vector>
 
+// A tool the test needs is missing: a developer's machine skips the test,
+// CI, which installs every tool, fails it.
+#define SKIP_WITHOUT(missing) \
+	do { \
+		std::string what = (missing); \
+		if (what.empty()) \
+			break; \
+		if (getenv("CI") != nullptr) \
+			FAIL() << "missing in CI: " << what; \
+		GTEST_SKIP() << "missing: " << what; \
+	} while (0)
+
 namespace {
 
 const std::string kBuild = CINDRAL_BUILD_DIR;
@@ -77,9 +89,9 @@ Installs* sInstalls = nullptr;
 std::string install(const std::string& prefix, const std::string& destdir)
 {
 	int status = -1;
-	std::string command = std::string(destdir.empty() ? "" : "DESTDIR=" + shell_quoted(destdir) + " ")
-		+ shell_quoted(CINDRAL_CMAKE) + " --install " + shell_quoted(kBuild) + " --prefix " + shell_quoted(prefix)
-		+ " 2>&1";
+	std::string command = destdir.empty() ? "" : "DESTDIR=" + shell_quoted(destdir) + " ";
+	command += shell_quoted(CINDRAL_CMAKE) + " --install " + shell_quoted(kBuild) + " --prefix "
+		+ shell_quoted(prefix) + " 2>&1";
 	std::string output = RunAndCapture(command, &status);
 	return status == 0 ? "" : command + " failed:\n" + output;
 }
@@ -135,8 +147,12 @@ protected:
 	Environment UserEnvironment(const std::string& root) const
 	{
 		Environment env;
+		env.unset = {"WAYLAND_DISPLAY", "CINDRAL_DISPLAY", "SDL_VIDEODRIVER", "CINDRAL_MODULE_DIR",
+			"CINDRAL_TERMINAL", "CINDRAL_FONT_DIR"};
 		if (fServer)
 			env.set["DISPLAY"] = fServer->Display();
+		else
+			env.unset.push_back("DISPLAY");
 		env.set["HOME"] = fSandbox.Sub("home");
 		env.set["TMPDIR"] = fSandbox.Sub("tmp");
 		env.set["XDG_CONFIG_HOME"] = fSandbox.Sub("config");
@@ -145,8 +161,6 @@ protected:
 		env.set["TERMINAL"] = "xterm";
 		env.set["LSAN_OPTIONS"] = std::string("suppressions=") + CINDRAL_SOURCE_DIR
 			+ "/tests/interface/system-libraries.supp";
-		env.unset = {"WAYLAND_DISPLAY", "CINDRAL_DISPLAY", "SDL_VIDEODRIVER", "CINDRAL_MODULE_DIR",
-			"CINDRAL_TERMINAL", "CINDRAL_FONT_DIR"};
 		return env;
 	}
 
@@ -194,7 +208,7 @@ protected:
 		return status;
 	}
 
-	// A script that records its folder and arguments in `marker` beside it.
+	// A script that records its folder and arguments in the sandbox's `marker`.
 	std::string WriteScript(const std::string& relative, const std::string& marker)
 	{
 		return fSandbox.WriteFile(relative,
@@ -264,8 +278,7 @@ TEST_P(InstalledLayoutTest, EverythingTheProgramNeedsIsInstalled)
 // every block of factor x factor pixels is one pixel of the smaller size.
 TEST_P(InstalledLayoutTest, IconsComeInEverySizeScaledByWholeFactors)
 {
-	if (FindProgram("convert").empty())
-		GTEST_SKIP() << "missing: convert (imagemagick)";
+	SKIP_WITHOUT(MissingPrograms({"convert"}));
 	std::string icons = Root(GetParam()) + "/" + kDataDir + "/icons/hicolor/";
 	auto png = [&](int size) {
 		return icons + std::to_string(size) + "x" + std::to_string(size) + "/apps/cindral.png";
@@ -300,8 +313,7 @@ TEST_P(InstalledLayoutTest, IconsComeInEverySizeScaledByWholeFactors)
 TEST_P(InstalledLayoutTest, DesktopEntryAndManualPageAreClean)
 {
 	std::string missing = MissingPrograms({"desktop-file-validate", "man", "groff"});
-	if (!missing.empty())
-		GTEST_SKIP() << "missing: " << missing;
+	SKIP_WITHOUT(missing);
 	std::string root = Root(GetParam());
 	std::string entry = root + "/" + kDataDir + "/applications/cindral.desktop";
 	int status = -1;
@@ -327,8 +339,7 @@ TEST_P(InstalledLayoutTest, DesktopEntryAndManualPageAreClean)
 TEST_P(InstalledLayoutTest, WindowShowsItsIconAndOpensTheEditorOnADrop)
 {
 	std::string missing = missing_display_tools();
-	if (!missing.empty())
-		GTEST_SKIP() << "missing: " << missing;
+	SKIP_WITHOUT(missing);
 	ASSERT_NO_FATAL_FAILURE(StartServer());
 	std::string root = Root(GetParam());
 	std::string file = WriteScript("dropped/tool.sh", "unused");
@@ -410,8 +421,7 @@ TEST_P(InstalledLayoutTest, WindowShowsItsIconAndOpensTheEditorOnADrop)
 TEST_P(InstalledLayoutTest, RunsAScriptInARealXtermTitledWithItsName)
 {
 	std::string missing = missing_display_tools();
-	if (!missing.empty())
-		GTEST_SKIP() << "missing: " << missing;
+	SKIP_WITHOUT(missing);
 	ASSERT_NO_FATAL_FAILURE(StartServer());
 	std::string root = Root(GetParam());
 	std::string script = WriteScript("scripts/script.sh", "ran");
@@ -430,8 +440,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, InstalledLayoutTest, testing::Values("staged",
 TEST_F(InstalledTest, OnlyALiveInstallRefreshesTheDesktopCaches)
 {
 	std::string missing = MissingPrograms({"update-desktop-database", "gtk-update-icon-cache"});
-	if (!missing.empty())
-		GTEST_SKIP() << "missing: " << missing;
+	SKIP_WITHOUT(missing);
 	EXPECT_FALSE(exists(sInstalls->livePrefix)) << "the staged install touched its prefix";
 	std::string staged = Root("staged") + "/" + kDataDir;
 	EXPECT_FALSE(exists(staged + "/applications/mimeinfo.cache"));
@@ -459,8 +468,7 @@ TEST_F(InstalledTest, OfferedForScriptsAndProgramsNeverForPlainText)
 {
 	std::string missing = missing_display_tools() + MissingPrograms({"gio", "xdg-mime", "xdg-open",
 		"file"});
-	if (!missing.empty())
-		GTEST_SKIP() << "missing: " << missing;
+	SKIP_WITHOUT(missing);
 	// The window manager lets the test give the terminal the keyboard.
 	ASSERT_NO_FATAL_FAILURE(StartServer());
 	std::string root = Root("prefix");
@@ -512,8 +520,7 @@ TEST_F(InstalledTest, OfferedForScriptsAndProgramsNeverForPlainText)
 TEST_F(InstalledTest, SaysWhyTheWindowCannotOpen)
 {
 	std::string missing = Xvfb::MissingTools(false);
-	if (!missing.empty())
-		GTEST_SKIP() << "missing: " << missing;
+	SKIP_WITHOUT(missing);
 	ASSERT_NO_FATAL_FAILURE(StartServer(false));
 	// A copy of the install somewhere else: moving a prefix keeps it whole.
 	std::string moved = fSandbox.Sub("moved");
@@ -532,10 +539,16 @@ TEST_F(InstalledTest, SaysWhyTheWindowCannotOpen)
 		std::vector<std::string> unsaid;
 	};
 	std::string modules = broken + "/" + kModuleDir;
+	// A display no server has.
+	int unused = 4093;
+	while (exists("/tmp/.X11-unix/X" + std::to_string(unused))
+		|| exists("/tmp/.X" + std::to_string(unused) + "-lock"))
+		unused++;
+	std::string gone = ":" + std::to_string(unused);
 	for (const Case& c : {
 			Case{"module missing", broken, "", {"installation is incomplete",
 				"libcindral-display-sdl.so", modules}, {"Set DISPLAY"}},
-			Case{"display gone", moved, ":4093", {"no display could be opened", "DISPLAY=:4093"},
+			Case{"display gone", moved, gone.c_str(), {"no display could be opened", "DISPLAY=" + gone},
 				{"Set DISPLAY", "incomplete"}},
 			Case{"no display set", moved, nullptr, {"Set DISPLAY or WAYLAND_DISPLAY"},
 				{"incomplete"}}}) {
@@ -555,13 +568,33 @@ TEST_F(InstalledTest, SaysWhyTheWindowCannotOpen)
 		for (const std::string& text : c.unsaid)
 			EXPECT_EQ(std::string::npos, err.find(text)) << text << " in: " << err;
 	}
-	// The moved copy, whole, still opens its window.
+	// The moved copy, whole, still opens its window, also started through a
+	// link from another folder, as a link in ~/bin or /usr/local/bin is.
+	std::string link = fSandbox.Sub("links/cindral");
+	mkdir(fSandbox.Sub("links").c_str(), 0700);
+	ASSERT_EQ(0, symlink((moved + "/" + kBinDir + "/cindral").c_str(), link.c_str()));
 	ChildProcess program;
-	ASSERT_TRUE(program.Start({moved + "/" + kBinDir + "/cindral"}, UserEnvironment(moved),
-		fSandbox.Sub("stdout"), fSandbox.Sub("stderr")));
+	ASSERT_TRUE(program.Start({link}, UserEnvironment(moved), fSandbox.Sub("stdout"),
+		fSandbox.Sub("stderr")));
 	EXPECT_FALSE(fServer->FindWindow("^Cindral$", 30000).empty())
 		<< ReadWholeFile(fSandbox.Sub("stderr"));
 	program.Stop();
+	EXPECT_EQ(std::string::npos, ReadWholeFile(fSandbox.Sub("stderr")).find("incomplete"));
+
+	// Without the text module the window still opens, and says why its
+	// labels are blank.
+	RunAndCapture("rm " + shell_quoted(moved + "/" + kModuleDir + "/libcindral-text.so"), &status);
+	ASSERT_EQ(0, status);
+	ChildProcess textless;
+	ASSERT_TRUE(textless.Start({moved + "/" + kBinDir + "/cindral"}, UserEnvironment(moved),
+		fSandbox.Sub("stdout"), fSandbox.Sub("stderr")));
+	EXPECT_FALSE(fServer->FindWindow("^Cindral$", 30000).empty());
+	std::string said = "cindral: the installation is incomplete: libcindral-text.so was not found in "
+		+ moved + "/" + kModuleDir;
+	EXPECT_TRUE(eventually([&] {
+		return ReadWholeFile(fSandbox.Sub("stderr")).find(said) != std::string::npos;
+	})) << ReadWholeFile(fSandbox.Sub("stderr"));
+	textless.Stop();
 }
 
 // --help and --version answer only as the one argument, and only when no

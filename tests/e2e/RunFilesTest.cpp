@@ -288,6 +288,15 @@ TEST_F(RunFilesTest, UnsafeTemporaryFolderIsRefused)
 			 mkdir(folder.c_str(), 0700);
 			 chmod(folder.c_str(), 0777);
 		 }},
+		// Each write bit alone is enough to refuse it.
+		{"a folder only others can write", [](const std::string& folder) {
+			 mkdir(folder.c_str(), 0700);
+			 chmod(folder.c_str(), 0703);
+		 }},
+		{"a folder its group can write", [](const std::string& folder) {
+			 mkdir(folder.c_str(), 0700);
+			 chmod(folder.c_str(), 0730);
+		 }},
 		{"a folder of someone else", [](const std::string& folder) {
 			 mkdir(folder.c_str(), 0700);
 			 if (chown(folder.c_str(), 65534, 65534) != 0)

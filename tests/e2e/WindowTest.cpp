@@ -287,7 +287,7 @@ TEST_F(WindowTest, ADroppedFileIsEditedSavedAndRunsWithItsSettings)
 	int status = -1;
 	fServer->Run({"/usr/bin/python3", std::string(CINDRAL_E2E_TOOLS_DIR) + "/xdnd_drop.py",
 		"--display", fServer->Display(), "--x", std::to_string(place.x + 168), "--y",
-		std::to_string(place.y + menuBar + 80), file}, &status);
+		std::to_string(place.y + menuBar + 80), "--timeout", "60", file}, &status, 90000);
 	ASSERT_EQ(status, 0) << "the window refused the drop";
 
 	// Editor coordinates of the Working dir field's text area, right of its label.

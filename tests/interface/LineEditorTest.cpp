@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 TEST(LineEditorTest, CaretMovesByWholeCharacters)
 {
 	LineEditor editor;
@@ -42,19 +45,34 @@ TEST(LineEditorTest, BackspaceAndDeleteRemoveOneCharacter)
 
 TEST(LineEditorTest, StrayBytesCountAsOneCharacterEach)
 {
-	LineEditor editor;
-	// A lone continuation byte, a lead byte without its continuation, and
-	// a truncated three-byte sequence at the end.
-	editor.SetText(std::string("a\x80" "b\xC3" "c\xE2\x82", 7));
-	int32 expected[] = {6, 5, 4, 3, 2, 1, 0};
-	for (int32 offset : expected) {
-		editor.MoveLeft(false);
-		EXPECT_EQ(editor.Caret(), offset);
-	}
-	int32 forward[] = {1, 2, 3, 4, 5, 6, 7};
-	for (int32 offset : forward) {
-		editor.MoveRight(false);
-		EXPECT_EQ(editor.Caret(), offset);
+	struct {
+		const char* what;
+		std::string text;
+		std::vector<int32> stops;  // every caret place from the start to the end
+	} cases[] = {
+		{"a lone continuation, a lead without its continuation, a cut sequence",
+			std::string("a\x80" "b\xC3" "c\xE2\x82", 7), {0, 1, 2, 3, 4, 5, 6, 7}},
+		// 0xC0 and 0xC1 could only start overlong forms of ASCII.
+		{"an overlong NUL", std::string("\xC0\x80", 2), {0, 1, 2}},
+		{"an overlong DEL", "\xC1\xBF", {0, 1, 2}},
+		{"the smallest true two-byte lead", "\xC2\x80", {0, 2}},
+		// Past 0xF4 a sequence would encode more than U+10FFFF.
+		{"a lead beyond the code space", "\xF5\x80\x80\x80", {0, 1, 2, 3, 4}},
+		{"the largest four-byte lead", "\xF4\x8F\xBF\xBF", {0, 4}},
+		{"no lead at all", "\xFF\xFE", {0, 1, 2}},
+	};
+	for (const auto& c : cases) {
+		LineEditor editor;
+		editor.SetText(c.text);
+		editor.MoveHome(false);
+		for (size_t i = 1; i < c.stops.size(); i++) {
+			editor.MoveRight(false);
+			EXPECT_EQ(editor.Caret(), c.stops[i]) << c.what << ", right " << i;
+		}
+		for (size_t i = c.stops.size() - 1; i > 0; i--) {
+			editor.MoveLeft(false);
+			EXPECT_EQ(editor.Caret(), c.stops[i - 1]) << c.what << ", left to " << i - 1;
+		}
 	}
 }
 
