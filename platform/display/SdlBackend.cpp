@@ -413,12 +413,16 @@ SdlBackend::_Loop(std::promise<std::string>* started)
 		SDL_Quit();
 		return;
 	}
+	// On Wayland the compositor scales a window's buffer to the output by
+	// itself, and SDL's window surface gives no way to hand it a buffer
+	// of more pixels: drawing larger there would be scaled twice.
+	bool composited = driver != nullptr && strcmp(driver, "wayland") == 0;
 	DesktopSettings settings;
 	settings.gdkScale = getenv("GDK_SCALE");
 	settings.qtScaleFactor = getenv("QT_SCALE_FACTOR");
 	if (driver != nullptr && strcmp(driver, "x11") == 0)
 		settings.resources = x_resources();
-	fScale = desktop_scale(settings);
+	fScale = composited ? 1 : desktop_scale(settings);
 	fWakeEvent = SDL_RegisterEvents(1);
 	SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
 	SDL_EventState(SDL_DROPTEXT, SDL_ENABLE);

@@ -542,6 +542,11 @@ TEST_F(FavoriteWindowSettingsTest, SavesUseAFreshFileOfTheirOwn)
 TEST_F(FavoriteWindowSettingsTest, TheStoredFrameIsTheSameAtAnyScale)
 {
 	const BRect stored(300, 200, 636, 383);
+	// The scale is the display's, for the whole program: back to 1 however
+	// the test ends.
+	struct ScaleBack {
+		~ScaleBack() { cindral::HeadlessBackend::Instance()->SetScale(1); }
+	} scaleBack;
 	for (float scale : {1.0f, 1.5f, 2.0f}) {
 		SCOPED_TRACE(scale);
 		auto device = [scale](float logical) { return (int32)floorf(logical * scale + 0.5f); };
@@ -571,5 +576,4 @@ TEST_F(FavoriteWindowSettingsTest, TheStoredFrameIsTheSameAtAnyScale)
 			usleep(10000);
 		EXPECT_EQ(Stored(), Flattened(BRect(320, 240, 720, 423)));
 	}
-	cindral::HeadlessBackend::Instance()->SetScale(1);
 }
