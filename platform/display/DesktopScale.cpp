@@ -61,8 +61,6 @@ desktop_scale(const DesktopSettings& settings)
 		scale = number(settings.qtScaleFactor);
 	if (scale == 0)
 		scale = xft_dpi(settings.resources) / 96.0f;
-	if (scale == 0)
-		scale = settings.compositorScale > 0 ? settings.compositorScale : 1;
 	scale = floorf(scale * 4 + 0.5f) / 4;
 	if (scale < 1)
 		return 1;

@@ -2,10 +2,9 @@
 // logical pixels. Settings are looked at in the order desktops give them
 // weight: GDK_SCALE, then QT_SCALE_FACTOR (the toolkits' own variables,
 // set by users and sessions to override), then the X resource Xft.dpi
-// (96 is 1), then the compositor's scale on Wayland. A value that is not
-// a number is passed over; the result is at least 1 and at most 4, in
-// steps of a quarter, so that lines and glyphs land on whole pixels at the
-// usual 1.5 and 2.
+// (96 is 1). A value that is not a number is passed over; the result is
+// at least 1 and at most 4, in steps of a quarter, so that lines and glyphs
+// land on whole pixels at the usual 1.5 and 2.
 #ifndef CINDRAL_DESKTOP_SCALE_H
 #define CINDRAL_DESKTOP_SCALE_H
 
@@ -17,7 +16,6 @@ struct DesktopSettings {
 	const char* gdkScale = nullptr;      // GDK_SCALE
 	const char* qtScaleFactor = nullptr; // QT_SCALE_FACTOR
 	std::string resources;               // RESOURCE_MANAGER of the X root window
-	float compositorScale = 0;           // 0 where unknown
 };
 
 float desktop_scale(const DesktopSettings& settings);

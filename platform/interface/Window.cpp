@@ -47,10 +47,12 @@ device_pixels(float extent, float scale)
 	return cindral::device_of(pixels(extent), scale);
 }
 
+// A place is kept as exactly as the display gave it (at 1.5, device pixel
+// 451 is 300.67), so that it comes back to the same device pixel.
 static int32
 device_place(float coordinate, float scale)
 {
-	return cindral::device_of((int32)floorf(coordinate + 0.5f), scale);
+	return (int32)floorf(coordinate * scale + 0.5f);
 }
 
 static void

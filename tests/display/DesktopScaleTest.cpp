@@ -13,41 +13,36 @@ TEST(DesktopScaleTest, SettingsInTheOrderDesktopsWeighThem)
 		const char* gdk;
 		const char* qt;
 		const char* resources;
-		float compositor;
 		float scale;
 	} cases[] = {
-		{nullptr, nullptr, "", 0, 1},
-		{nullptr, nullptr, "Xft.dpi:\t96\n", 0, 1},
-		{nullptr, nullptr, "Xft.dpi:\t144\n", 0, 1.5f},
-		{nullptr, nullptr, "Xft.dpi:\t192\n", 0, 2},
-		{nullptr, nullptr, "Xft.dpi: 120", 0, 1.25f},
+		{nullptr, nullptr, "", 1},
+		{nullptr, nullptr, "Xft.dpi:\t96\n", 1},
+		{nullptr, nullptr, "Xft.dpi:\t144\n", 1.5f},
+		{nullptr, nullptr, "Xft.dpi:\t192\n", 2},
+		{nullptr, nullptr, "Xft.dpi: 120", 1.25f},
 		// Near a quarter step is that step: 100 dpi is still 1.
-		{nullptr, nullptr, "Xft.dpi:\t100\n", 0, 1},
-		{nullptr, nullptr, "Xft.dpi:\t72\n", 0, 1},
-		{nullptr, nullptr, "Xft.dpi:\t1920\n", 0, 4},
+		{nullptr, nullptr, "Xft.dpi:\t100\n", 1},
+		{nullptr, nullptr, "Xft.dpi:\t72\n", 1},
+		{nullptr, nullptr, "Xft.dpi:\t1920\n", 4},
 		// The toolkits' variables override the resources, GTK's first.
-		{"2", nullptr, "Xft.dpi:\t96\n", 0, 2},
-		{nullptr, "1.5", "Xft.dpi:\t192\n", 0, 1.5f},
-		{"1", "2", "", 0, 1},
+		{"2", nullptr, "Xft.dpi:\t96\n", 2},
+		{nullptr, "1.5", "Xft.dpi:\t192\n", 1.5f},
+		{"1", "2", "", 1},
 		// What is not a number is passed over.
-		{"two", nullptr, "Xft.dpi:\t144\n", 0, 1.5f},
-		{"", "", "Xft.dpi:\t192\n", 0, 2},
-		{"2x", "-1", "", 0, 1},
-		{"0", "nan", "Xft.dpi:\t144\n", 0, 1.5f},
-		{"inf", nullptr, "", 0, 1},
-		// The compositor's scale where there are no resources (Wayland).
-		{nullptr, nullptr, "", 2, 2},
-		{nullptr, nullptr, "Xft.dpi:\t144\n", 2, 1.5f},
+		{"two", nullptr, "Xft.dpi:\t144\n", 1.5f},
+		{"", "", "Xft.dpi:\t192\n", 2},
+		{"2x", "-1", "", 1},
+		{"0", "nan", "Xft.dpi:\t144\n", 1.5f},
+		{"inf", nullptr, "", 1},
 	};
 	for (const Case& c : cases) {
 		DesktopSettings settings;
 		settings.gdkScale = c.gdk;
 		settings.qtScaleFactor = c.qt;
 		settings.resources = c.resources;
-		settings.compositorScale = c.compositor;
 		EXPECT_EQ(desktop_scale(settings), c.scale)
 			<< (c.gdk ? c.gdk : "-") << " " << (c.qt ? c.qt : "-") << " [" << c.resources
-			<< "] " << c.compositor;
+			<< "]";
 	}
 }
 

@@ -13,6 +13,7 @@
 #include <math.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <chrono>
 #include <functional>
@@ -47,6 +48,15 @@ stored_settings(BRect frame)
 	return bytes;
 }
 
+// The file's attribute `name` as stored (type code, then bytes), or "".
+std::string
+raw_attribute(const std::string& path, const std::string& name)
+{
+	char buffer[4096];
+	ssize_t size = getxattr(path.c_str(), ("user.haiku." + name).c_str(), buffer, sizeof(buffer));
+	return size < 0 ? "" : std::string(buffer, (size_t)size);
+}
+
 bool
 eventually(const std::function<bool()>& condition, int timeoutMs = 10000)
 {
@@ -79,22 +89,21 @@ protected:
 		std::string stored;
 	};
 
-	Run Start(const std::string& resources, const std::string& gdkScale)
+	void SetResources(const std::string& resources)
 	{
-		Run run;
-		TempFolder sandbox;
-		for (const char* dir : {"tmp", "config", "runtime", "config/Tovanik",
-				"config/Tovanik/Cindral"}) {
-			mkdir(sandbox.Sub(dir).c_str(), 0700);
-		}
-		std::string settings = sandbox.Sub("config/Tovanik/Cindral/settings");
-		sandbox.WriteFile("config/Tovanik/Cindral/settings", stored_settings(kStored), 0644);
 		if (resources.empty())
 			fServer->Run({"xprop", "-root", "-remove", "RESOURCE_MANAGER"});
 		else
 			fServer->Run({"xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
 				"RESOURCE_MANAGER", resources});
+	}
 
+	Environment Env(const TempFolder& sandbox, const std::string& gdkScale) const
+	{
+		for (const char* dir : {"tmp", "config", "runtime", "config/Tovanik",
+				"config/Tovanik/Cindral"}) {
+			mkdir(sandbox.Sub(dir).c_str(), 0700);
+		}
 		Environment env;
 		env.set["DISPLAY"] = fServer->Display();
 		env.set["TMPDIR"] = sandbox.Sub("tmp");
@@ -107,6 +116,17 @@ protected:
 			env.unset.push_back("GDK_SCALE");
 		else
 			env.set["GDK_SCALE"] = gdkScale;
+		return env;
+	}
+
+	Run Start(const std::string& resources, const std::string& gdkScale)
+	{
+		Run run;
+		TempFolder sandbox;
+		Environment env = Env(sandbox, gdkScale);
+		std::string settings = sandbox.Sub("config/Tovanik/Cindral/settings");
+		sandbox.WriteFile("config/Tovanik/Cindral/settings", stored_settings(kStored), 0644);
+		SetResources(resources);
 		ChildProcess program;
 		EXPECT_TRUE(program.Start({kProgram}, env, sandbox.Sub("stdout"),
 			sandbox.Sub("stderr"))) << program.Error();
@@ -199,4 +219,65 @@ TEST_F(ScaleTest, TheWindowIsDrawnAtTheDesktopsScale)
 		EXPECT_LT(run.dark, plain.dark * c.scale * c.scale * 1.33);
 		EXPECT_EQ(run.stored, stored_settings(kStored));
 	}
+}
+
+// At 1.5, where logical pixels are not whole device pixels, the user's drop,
+// clicks and typing land on what they see: the file dropped on the window
+// opens in the editor, a click on "Open in Terminal" switches it on, and
+// what is typed into Working dir is saved on the file.
+TEST_F(ScaleTest, ClicksAndTypingLandWhereTheUserSeesThem)
+{
+	const float scale = 1.5f;
+	auto device = [scale](float logical) { return (int)floorf(logical * scale + 0.5f); };
+	TempFolder sandbox;
+	Environment env = Env(sandbox, "");
+	SetResources("Xft.dpi:\t144\n");
+	std::string file = sandbox.WriteFile("build \xe5\xb7\xa5\xe5\x85\xb7.sh",
+		"#!/bin/sh\n", 0755);
+	ChildProcess program;
+	ASSERT_TRUE(program.Start({kProgram}, env, sandbox.Sub("stdout"), sandbox.Sub("stderr")))
+		<< program.Error();
+	std::string window = fServer->FindWindow("^Cindral$");
+	ASSERT_FALSE(window.empty()) << ReadWholeFile(sandbox.Sub("stderr"));
+	Geometry place;
+	int lastDark = -1;
+	ASSERT_TRUE(eventually([&] {
+		place = Place(window);
+		int dark = DarkPixels(place);
+		bool still = dark > 0 && dark == lastDark;
+		lastDark = dark;
+		return still;
+	}));
+	// The built window is 160 + H + 3 logical pixels high, H the menu bar's.
+	int menuBar = (int)floorf(place.height / scale + 0.5f) - 163;
+	ASSERT_GE(menuBar, 14);
+	auto at = [&](int x, int y) {
+		// The editor sits at (6, H + 7) of the window's content.
+		return std::vector<std::string>{std::to_string(place.x + device(6 + x)),
+			std::to_string(place.y + device(menuBar + 7 + y))};
+	};
+	auto click = [&](int x, int y) {
+		std::vector<std::string> where = at(x, y);
+		fServer->Run({"xdotool", "mousemove", "--sync", where[0], where[1], "click", "1"});
+	};
+
+	int status = -1;
+	fServer->Run({"/usr/bin/python3", std::string(CINDRAL_E2E_TOOLS_DIR) + "/xdnd_drop.py",
+		"--display", fServer->Display(), "--x", std::to_string(place.x + place.width / 2),
+		"--y", std::to_string(place.y + place.height / 2), file}, &status, 60000);
+	ASSERT_EQ(status, 0) << "the window refused the drop";
+	int dropBoxDark = lastDark;
+	ASSERT_TRUE(eventually([&] { return DarkPixels(place) != dropBoxDark; }))
+		<< "the editor never showed";
+
+	const std::string signature("application/x-vnd.Tovanik-Cindral\0", 34);
+	click(50, 10);
+	ASSERT_TRUE(eventually([&] { return raw_attribute(file, "BEOS:PREF_APP") == "EMIM" + signature; }))
+		<< "the click did not reach Open in Terminal";
+	click(200, 70);
+	fServer->Run({"xdotool", "type", "--delay", "20", "--", "~/scaled"});
+	click(260, 127);
+	EXPECT_TRUE(eventually([&] { return raw_attribute(file, "Cindral:Dir") == "RTSC~/scaled"; }))
+		<< "Save did not store what was typed";
+	program.Stop(5000);
 }

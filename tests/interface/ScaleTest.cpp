@@ -208,6 +208,34 @@ TEST_P(ScaleTest, UserResizesAndMovesComeBackLogical)
 	EXPECT_EQ(y, D(30));
 }
 
+// A place the window manager gave in device pixels that are no whole
+// logical pixel (451 at 1.5) is kept as it is, so that a window opened at
+// the stored frame lands on the same device pixel instead of creeping.
+TEST_P(ScaleTest, APlaceTheUserGaveComesBackToTheSameDevicePixel)
+{
+	Open([](BView*) {});
+	cindral::DisplayEvent moved;
+	moved.kind = cindral::DisplayEvent::kMoved;
+	moved.x = 451;
+	moved.y = 301;
+	harness->Display()->Inject(moved);
+	ASSERT_TRUE(harness->Sync());
+	window->Lock();
+	BRect frame = window->Frame();
+	window->Unlock();
+	EXPECT_FLOAT_EQ(frame.left, 451 / GetParam());
+	EXPECT_FLOAT_EQ(frame.top, 301 / GetParam());
+
+	BWindow* again = new BWindow(frame, "again", B_TITLED_WINDOW, 0);
+	WindowHarness second(again);
+	ASSERT_TRUE(second.Show());
+	int32 x, y, width, height;
+	second.Display()->GetPlace(&x, &y, &width, &height);
+	EXPECT_EQ(x, 451);
+	EXPECT_EQ(y, 301);
+	second.Quit();
+}
+
 // Text is drawn at the scaled size, not blown up: its capitals stand the
 // scaled height, its edges are smooth at device resolution, and its ink
 // spans the logical width scaled, so a caret placed by StringWidth stays
