@@ -78,6 +78,10 @@ class Drop:
             if left <= 0:
                 raise DropError(4, "timed out waiting for %s" % what)
             self.display.flush()
+            # Flushing may have read the answer already; select would then
+            # wait for bytes that never come.
+            if self.display.pending_events():
+                continue
             readable, _, _ = select.select([self.display.fileno()], [], [], left)
             if readable:
                 # Reads what arrived without blocking on an empty queue.
