@@ -78,8 +78,8 @@ class Drop:
             if left <= 0:
                 raise DropError(4, "timed out waiting for %s" % what)
             self.display.flush()
-            # Flushing may have read the answer already; select would then
-            # wait for bytes that never come.
+            # Flushing may read what the server sent into the queue, where
+            # select cannot see it: look there before waiting on the socket.
             if self.display.pending_events():
                 continue
             readable, _, _ = select.select([self.display.fileno()], [], [], left)
