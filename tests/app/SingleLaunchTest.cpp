@@ -239,9 +239,9 @@ TEST_F(SingleLaunchTest, FilesAreTakenOneByOneWithPathsMadeAbsolute)
 
 // The files run with the start's TERMINAL, CINDRAL_TERMINAL and TMUX (set
 // where the instance has none, unset where it has one), and the instance
-// has its own back afterwards. Both live in
-// this one process, so the start captures its environment first and the
-// instance's is put in place before the looper gets to the files.
+// has its own back afterwards. Both live in this one process, so the start
+// captures its environment first and the instance's is put in place before
+// the looper gets to the files.
 TEST_F(SingleLaunchTest, FilesRunWithTheStartsEnvironment)
 {
 	StartInstance(false);
