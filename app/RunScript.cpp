@@ -86,8 +86,7 @@ void CindralApp::RunScript(const entry_ref* ref)
 	if (fScriptNames.Create(fTempDir, &file, &name) != B_OK)
 		Fatal("cannot create a wrapper script in", fTempPath.String());
 	// A script cut short (a full disk, a file size limit) could name
-	// another program with what is left of the path: it is never run. One
-	// write only, as a second one past a size limit would kill the process.
+	// another program with what is left of the path: it is never run.
 	ssize_t written = file.Write(script.String(), (size_t)script.Length());
 	file.Unset();
 	if (written != (ssize_t)script.Length()) {

@@ -12,8 +12,9 @@
 #include <cmath>
 #include <random>
 #include <stdio.h>
+#include <vector>
 
-static const char* kFolderPath = "Tovanik/Cindral";
+static const char* kFolderNames[] = {"Tovanik", "Cindral"};
 static const char* kFileName = "settings";
 
 // Beyond this every window system's coordinates end (X11's are 16-bit).
@@ -31,8 +32,7 @@ status_t FavoriteWindow::MakeSettingsFolder()
 	if (!settings.Exists() || !settings.IsDirectory())
 		return B_ERROR;
 	BDirectory current(path.Path());
-	const char* names[] = {"Tovanik", "Cindral"};
-	for (const char* name : names) {
+	for (const char* name : kFolderNames) {
 		path.Append(name);
 		BEntry entry(path.Path(), false);
 		if (!entry.Exists()) {
@@ -49,15 +49,21 @@ status_t FavoriteWindow::MakeSettingsFolder()
 	return final.Exists() && final.IsDirectory() ? B_OK : B_ERROR;
 }
 
+// The two folders are taken only as real folders, as MakeSettingsFolder
+// makes them: a link at their place is not followed to write elsewhere.
 static status_t OpenSettingsFolder(BDirectory* folder)
 {
 	BPath path;
 	status_t status = find_directory(B_USER_SETTINGS_DIRECTORY, &path, false, NULL);
 	if (status != B_OK)
 		return status;
-	status = path.Append(kFolderPath);
-	if (status != B_OK)
-		return status;
+	for (const char* name : kFolderNames) {
+		status = path.Append(name);
+		if (status != B_OK)
+			return status;
+		if (!BEntry(path.Path(), false).IsDirectory())
+			return B_NOT_A_DIRECTORY;
+	}
 	return folder->SetTo(path.Path());
 }
 
@@ -139,7 +145,13 @@ status_t FavoriteWindow::SaveSettings()
 	}
 	if (status != B_OK)
 		return status;
-	status = settings.Flatten(&file);
+	// In one write: a file that takes less is full or at its size limit,
+	// and asking again past the limit would end the process.
+	ssize_t size = settings.FlattenedSize();
+	std::vector<char> bytes(size > 0 ? (size_t)size : 0);
+	status = size > 0 ? settings.Flatten(bytes.data(), size) : B_BAD_VALUE;
+	if (status == B_OK && file.Write(bytes.data(), bytes.size()) != size)
+		status = B_DEVICE_FULL;
 	file.Unset();
 	BEntry entry(&folder, temporary.String());
 	if (status == B_OK)

@@ -143,6 +143,16 @@ status_t CheckPrivateFolder(const std::string& path, bool create)
 	return B_OK;
 }
 
+bool CanReach(const std::string& path)
+{
+	if (path.size() >= PATH_MAX)
+		return false;
+	size_t slash = path.rfind('/');
+	std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+	struct stat st;
+	return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 size_t MaxSocketPath()
 {
 	return sizeof(((sockaddr_un*)NULL)->sun_path) - 1;

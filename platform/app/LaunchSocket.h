@@ -31,6 +31,10 @@ uid_t User();
 // With `create` it is made (0700) when missing.
 status_t CheckPrivateFolder(const std::string& path, bool create);
 
+// Whether a process could open `path`: it is shorter than the system's
+// limit and its folder exists.
+bool CanReach(const std::string& path);
+
 // The longest path a socket address holds.
 size_t MaxSocketPath();
 

@@ -92,6 +92,12 @@ void BLooper::MessageReceived(BMessage* message)
 	BHandler::MessageReceived(message);
 }
 
+bool BLooper::IsMessageWaiting() const
+{
+	std::lock_guard<std::mutex> guard(fQueueLock);
+	return !fQueue.empty();
+}
+
 BMessage* BLooper::DetachCurrentMessage()
 {
 	BMessage* message = fCurrentMessage;

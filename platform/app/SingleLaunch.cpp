@@ -92,20 +92,24 @@ SingleLaunch::Outcome SingleLaunch::HandOver(int argc, char** argv)
 
 	std::string cwd;
 	LaunchSocket::CurrentDirectory(&cwd);
-	// A relative name that cannot be made absolute is the application's
-	// to report, which it does when it runs the command line here.
-	if (LaunchRequest::LeavesOut(argc, argv, cwd))
+	BMessage request = LaunchRequest::ForCommandLine(argc, argv, cwd);
+	bool withFiles = request.what != LaunchRequest::kActivate;
+	std::vector<std::string> files = withFiles ? LaunchRequest::Files(request)
+		: std::vector<std::string>();
+	// A relative name that cannot be made absolute, or a file the instance
+	// could not reach either (no such folder, a path longer than the system
+	// takes), is this start's to report: the application does when it runs
+	// the command line here, and ends with the status that says so.
+	bool reachable = !LaunchRequest::LeavesOut(argc, argv, cwd);
+	for (const std::string& file : files)
+		reachable = reachable && LaunchSocket::CanReach(file);
+	if (!reachable)
 		return kRunHere;
 	if (LaunchSocket::OpenLockFile(fPlace.LockPath(), &fLockFd) != B_OK) {
 		fprintf(stderr, "%s: cannot open %s; starting a separate instance\n", name,
 			fPlace.LockPath().c_str());
 		return kRunHere;
 	}
-
-	BMessage request = LaunchRequest::ForCommandLine(argc, argv, cwd);
-	bool withFiles = request.what != LaunchRequest::kActivate;
-	std::vector<std::string> files = withFiles ? LaunchRequest::Files(request)
-		: std::vector<std::string>();
 	std::vector<char> bytes;
 	if (LaunchRequest::Encode(request, &bytes) != B_OK) {
 		fprintf(stderr, "%s: command line too long to hand over; starting a separate"

@@ -14,6 +14,7 @@
 #include <SDL.h>
 
 #include <dlfcn.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -344,6 +345,37 @@ SdlBackend::Start(std::string* error)
 	return true;
 }
 
+namespace {
+
+volatile sig_atomic_t sHangUp = 0;
+
+void
+NoteHangUp(int)
+{
+	sHangUp = 1;
+}
+
+// The end of the session (SIGHUP) closes the windows as SIGTERM does, which
+// SDL turns into SDL_QUIT, so that the window saves its place; left alone
+// it would end the process on the spot. Not where the signal is ignored
+// (nohup), nor where SDL was told to leave the signals alone.
+void
+CatchHangUp()
+{
+	if (SDL_GetHintBoolean(SDL_HINT_NO_SIGNAL_HANDLERS, SDL_FALSE))
+		return;
+	struct sigaction old;
+	if (sigaction(SIGHUP, nullptr, &old) != 0 || old.sa_handler != SIG_DFL)
+		return;
+	struct sigaction action = {};
+	action.sa_handler = NoteHangUp;
+	sigemptyset(&action.sa_mask);
+	action.sa_flags = SA_RESTART;
+	sigaction(SIGHUP, &action, nullptr);
+}
+
+}
+
 void
 SdlBackend::_Loop(std::promise<std::string>* started)
 {
@@ -394,6 +426,7 @@ SdlBackend::_Loop(std::promise<std::string>* started)
 	fWakeEvent = SDL_RegisterEvents(1);
 	SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
 	SDL_EventState(SDL_DROPTEXT, SDL_ENABLE);
+	CatchHangUp();
 	started->set_value("");
 
 	// SDL turns SIGTERM into SDL_QUIT when it pumps events, but the signal
@@ -406,6 +439,12 @@ SdlBackend::_Loop(std::promise<std::string>* started)
 			_RunCommands();
 		else if (got)
 			_Handle(event);
+		if (sHangUp != 0) {
+			sHangUp = 0;
+			SDL_Event quit = {};
+			quit.type = SDL_QUIT;
+			_Handle(quit);
+		}
 		_Settle();
 	}
 }

@@ -26,6 +26,8 @@ public:
 	virtual void DispatchMessage(BMessage* message, BHandler* handler);
 	virtual void MessageReceived(BMessage* message);
 	BMessage* CurrentMessage() const { return fCurrentMessage; }
+	// Whether messages are queued behind the one in hand.
+	bool IsMessageWaiting() const;
 	BMessage* DetachCurrentMessage();
 
 	void AddHandler(BHandler* handler);

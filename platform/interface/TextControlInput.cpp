@@ -393,10 +393,11 @@ BTextControl::_OpenMenu(BPoint where)
 	// no item.
 	BPoint inWindow = ConvertToScreen(where) - window->Frame().LeftTop() + BPoint(1, 1);
 	fMenu->Go(window, inWindow, choices);
-	if (!fMenu->IsOpen()) {
+	// A menu that takes the keys without the focus lends nothing.
+	if (!fMenu->IsOpen() || IsFocus())
 		fFocusLentToMenu = false;
+	if (!fMenu->IsOpen())
 		fMenuPressHeld = false;
-	}
 }
 
 

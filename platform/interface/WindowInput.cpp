@@ -294,6 +294,12 @@ sync(BWindow* window, BMessage* message)
 {
 	void* notify = NULL;
 	int64 id = 0;
+	// What the messages before it posted in turn (a menu item's invocation,
+	// say) comes after it: it waits until the window is idle.
+	if (window->IsMessageWaiting()) {
+		window->PostMessage(message, window);
+		return;
+	}
 	window->UpdateIfNeeded();
 	// The message owns nothing, so one that dies in the queue of a closing
 	// window leaks nothing; the waiter looks its id up.

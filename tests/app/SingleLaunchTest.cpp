@@ -210,7 +210,7 @@ TEST_F(SingleLaunchTest, FilesAreTakenOneByOneWithPathsMadeAbsolute)
 	char cwd[4096];
 	ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
 	SingleLaunch later;
-	auto outcome = Start(&later, {"sub/a.sh", "/x/b.sh", "c d.sh"});
+	auto outcome = Start(&later, {"a.sh", "/b.sh", "c d.sh"});
 	ASSERT_TRUE(Ready(outcome));
 	EXPECT_EQ(outcome.get(), SingleLaunch::kHandedOver);
 	EXPECT_FALSE(later.IsInstance());
@@ -219,7 +219,7 @@ TEST_F(SingleLaunchTest, FilesAreTakenOneByOneWithPathsMadeAbsolute)
 	ASSERT_TRUE(fLooper->Drain());
 	std::vector<BMessage> received = fLooper->Received();
 	std::string base = std::string(cwd) + (std::string(cwd) == "/" ? "" : "/");
-	std::vector<std::string> expected = {base + "sub/a.sh", "/x/b.sh", base + "c d.sh"};
+	std::vector<std::string> expected = {base + "a.sh", "/b.sh", base + "c d.sh"};
 	ASSERT_EQ(received.size(), expected.size());
 	for (size_t i = 0; i < expected.size(); i++) {
 		const BMessage& argv = received[i];
@@ -252,7 +252,7 @@ TEST_F(SingleLaunchTest, FilesRunWithTheStartsEnvironment)
 	setenv("TERMINAL", "start-terminal", 1);
 	unsetenv("CINDRAL_TERMINAL");
 	SingleLaunch later;
-	auto outcome = Start(&later, {"/x/a.sh", "/x/b.sh"});
+	auto outcome = Start(&later, {"/a.sh", "/b.sh"});
 	ASSERT_TRUE(WaitFor([this] { return fInstance.Listener()->CountWaiting() == 1; }));
 	setenv("TERMINAL", "instance-terminal", 1);
 	setenv("CINDRAL_TERMINAL", "instance-adapter", 1);
@@ -283,7 +283,7 @@ TEST_F(SingleLaunchTest, QuittingInstanceRefusesAndLaterStartTakesOver)
 {
 	StartInstance(true);
 	SingleLaunch later;
-	auto outcome = Start(&later, {"/x/late.sh"});
+	auto outcome = Start(&later, {"/late.sh"});
 	ASSERT_TRUE(WaitFor([this] { return fInstance.Listener()->CountWaiting() == 1; }));
 	EXPECT_FALSE(Ready(outcome, 200)) << "answered before the instance settled";
 
@@ -302,7 +302,7 @@ TEST_F(SingleLaunchTest, QuittingInstanceRefusesAndLaterStartTakesOver)
 	looper->Run();
 	SingleLaunch third;
 	third.SetTo(fPlace);
-	char name[] = "probe", file[] = "/x/third.sh";
+	char name[] = "probe", file[] = "/third.sh";
 	char* argv[] = {name, file, nullptr};
 	EXPECT_EQ(third.HandOver(2, argv), SingleLaunch::kHandedOver);
 	ASSERT_TRUE(looper->Drain());
@@ -324,7 +324,7 @@ TEST_F(SingleLaunchTest, QueuedFilesOfStoppingInstanceAreRefused)
 
 	fLooper->PostMessage(kMsgGate);
 	SingleLaunch later;
-	auto outcome = Start(&later, {"/x/queued.sh"});
+	auto outcome = Start(&later, {"/queued.sh"});
 	ASSERT_TRUE(WaitFor([this] { return fInstance.Listener()->CountWaiting() == 1; }));
 	fInstance.Stop();
 	ASSERT_TRUE(Ready(outcome));
@@ -345,12 +345,12 @@ TEST(LaunchRequestTest, CommandLineBecomesRequest)
 		uint32 what;
 	} cases[] = {
 		{{}, "/w", {}, LaunchRequest::kActivate},
-		{{"a.sh", "/x/b.sh", "sub/c.sh"}, "/w", {"/w/a.sh", "/x/b.sh", "/w/sub/c.sh"},
+		{{"a.sh", "/b.sh", "sub/c.sh"}, "/w", {"/w/a.sh", "/b.sh", "/w/sub/c.sh"},
 			B_ARGV_RECEIVED},
 		{{"a.sh"}, "/", {"/a.sh"}, B_ARGV_RECEIVED},
 		{{"a.sh"}, "/w/", {"/w/a.sh"}, B_ARGV_RECEIVED},
 		// The folder could not be read: relative names are left out.
-		{{"a.sh", "/x/b.sh"}, "", {"/x/b.sh"}, B_ARGV_RECEIVED},
+		{{"a.sh", "/b.sh"}, "", {"/b.sh"}, B_ARGV_RECEIVED},
 		{{"a.sh"}, "", {}, B_ARGV_RECEIVED},
 	};
 	for (const auto& c : cases) {
@@ -390,7 +390,7 @@ TEST(LaunchRequestTest, EnvironmentTravelsWithTheFiles)
 	setenv("TERMINAL", "", 1);
 	setenv("CINDRAL_TERMINAL", "/opt/a b/term=x", 1);
 	unsetenv("WAYLAND_DISPLAY");
-	char name[] = "probe", file[] = "/x/a.sh";
+	char name[] = "probe", file[] = "/a.sh";
 	char* argv[] = {name, file, nullptr};
 	BMessage request = LaunchRequest::ForCommandLine(2, argv, "/w");
 	std::vector<std::string> items;
@@ -411,7 +411,7 @@ TEST(LaunchRequestTest, EnvironmentTravelsWithTheFiles)
 		EXPECT_NE(one.rfind("WAYLAND_DISPLAY=", 0), 0u) << one;
 	unsetenv("TERMINAL");
 	unsetenv("CINDRAL_TERMINAL");
-	EXPECT_EQ(LaunchRequest::Files(request), std::vector<std::string>{"/x/a.sh"});
+	EXPECT_EQ(LaunchRequest::Files(request), std::vector<std::string>{"/a.sh"});
 }
 
 // A settled instance whose thread is busy: the start withdraws after its
@@ -426,7 +426,7 @@ TEST_F(SingleLaunchTest, BusyInstanceLetsStartWithdraw)
 
 	fLooper->PostMessage(kMsgGate);
 	SingleLaunch later;
-	auto outcome = Start(&later, {"/x/slow.sh"}, 300);
+	auto outcome = Start(&later, {"/slow.sh"}, 300);
 	ASSERT_TRUE(Ready(outcome));
 	EXPECT_EQ(outcome.get(), SingleLaunch::kRunHere);
 	EXPECT_FALSE(later.IsInstance()) << "the lock is still the running instance's";
@@ -456,7 +456,7 @@ TEST_F(SingleLaunchTest, StaleSocketIsReplaced)
 	StartInstance(false);
 	EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 	SingleLaunch later;
-	auto outcome = Start(&later, {"/x/after.sh"});
+	auto outcome = Start(&later, {"/after.sh"});
 	ASSERT_TRUE(Ready(outcome));
 	EXPECT_EQ(outcome.get(), SingleLaunch::kHandedOver);
 }
@@ -479,7 +479,7 @@ TEST_F(SingleLaunchTest, MalformedRequestsAreDropped)
 	BMessage badEnvironment(B_ARGV_RECEIVED);
 	badEnvironment.AddInt32("argc", 2);
 	badEnvironment.AddString("argv", "probe");
-	badEnvironment.AddString("argv", "/x/a.sh");
+	badEnvironment.AddString("argv", "/a.sh");
 	badEnvironment.AddString("env", "no equals sign");
 	std::vector<char> badEnv;
 	ASSERT_EQ(LaunchRequest::Encode(badEnvironment, &badEnv), B_OK);
@@ -501,7 +501,7 @@ TEST_F(SingleLaunchTest, MalformedRequestsAreDropped)
 		LaunchSocket::Close(fd);
 	}
 	SingleLaunch later;
-	auto outcome = Start(&later, {"/x/fine.sh"});
+	auto outcome = Start(&later, {"/fine.sh"});
 	ASSERT_TRUE(Ready(outcome));
 	EXPECT_EQ(outcome.get(), SingleLaunch::kHandedOver);
 	ASSERT_TRUE(fLooper->Drain());
@@ -524,7 +524,7 @@ TEST_F(SingleLaunchTest, PeerOfAnotherUserIsRefused)
 	BMessage request(B_ARGV_RECEIVED);
 	request.AddInt32("argc", 2);
 	request.AddString("argv", "probe");
-	request.AddString("argv", "/x/intruder.sh");
+	request.AddString("argv", "/intruder.sh");
 	std::vector<char> bytes;
 	ASSERT_EQ(LaunchRequest::Encode(request, &bytes), B_OK);
 	std::string socketPath = fPlace.SocketPath();
@@ -586,7 +586,7 @@ TEST_F(SingleLaunchTest, PeerOfAnotherUserIsRefused)
 	ASSERT_EQ(read(ready[0], &byte, 1), 1);
 	close(ready[0]);
 	SingleLaunch later;
-	auto outcome = Start(&later, {"/x/mine.sh"});
+	auto outcome = Start(&later, {"/mine.sh"});
 	ASSERT_TRUE(Ready(outcome));
 	EXPECT_EQ(outcome.get(), SingleLaunch::kRunHere);
 	EXPECT_FALSE(later.IsInstance());
@@ -676,7 +676,7 @@ TEST_F(SingleLaunchTest, InstanceRunsOnlyWhatTheStartSaidGoOn)
 		SCOPED_TRACE(c.name);
 		int fd;
 		ASSERT_EQ(LaunchSocket::Connect(fPlace.SocketPath(), &fd), B_OK);
-		std::vector<char> bytes = RequestFor({"/x/asked.sh"});
+		std::vector<char> bytes = RequestFor({"/asked.sh"});
 		ASSERT_EQ(LaunchSocket::Send(fd, bytes.data(), bytes.size(), 1000), B_OK);
 		ASSERT_EQ(NextByte(fd, 10000), LaunchRequest::kMayRun);
 		if (c.reply == -1) {
@@ -701,7 +701,7 @@ TEST_F(SingleLaunchTest, PeerOfAnotherVersionIsToldSo)
 	StartInstance(false);
 	int fd;
 	ASSERT_EQ(LaunchSocket::Connect(fPlace.SocketPath(), &fd), B_OK);
-	std::vector<char> bytes = RequestFor({"/x/old.sh"}, 0x314C5343);  // "CSL1"
+	std::vector<char> bytes = RequestFor({"/old.sh"}, 0x314C5343);  // "CSL1"
 	ASSERT_EQ(LaunchSocket::Send(fd, bytes.data(), bytes.size(), 1000), B_OK);
 	EXPECT_EQ(NextByte(fd, 10000), LaunchRequest::kOtherVersion);
 	LaunchSocket::Close(fd);
@@ -724,18 +724,18 @@ TEST_F(SingleLaunchTest, StartKnowsWhatRanWhereTheInstanceSaidSo)
 	} cases[] = {
 		{"QDQD", SingleLaunch::kHandedOver, {}, false, "YY"},
 		// Gone between files: the second runs here.
-		{"QD", SingleLaunch::kRunHere, {"/x/2.sh"}, false, "Y"},
+		{"QD", SingleLaunch::kRunHere, {"/2.sh"}, false, "Y"},
 		// Gone while starting the first: it may have run, the second did not.
-		{"Q", SingleLaunch::kRunHere, {"/x/2.sh"}, true, "Y"},
-		{"QX", SingleLaunch::kRunHere, {"/x/2.sh"}, true, "Y"},
+		{"Q", SingleLaunch::kRunHere, {"/2.sh"}, true, "Y"},
+		{"QX", SingleLaunch::kRunHere, {"/2.sh"}, true, "Y"},
 		{"QDQX", SingleLaunch::kHandedOver, {}, true, "YY"},
 		// Stopped while starting the second.
 		{"QDQ.", SingleLaunch::kHandedOver, {}, true, "YYW"},
 		// Stopped between files, or before asking at all.
-		{"QD.", SingleLaunch::kRunHere, {"/x/2.sh"}, false, "YW"},
+		{"QD.", SingleLaunch::kRunHere, {"/2.sh"}, false, "YW"},
 		{".", SingleLaunch::kRunHere, {"*"}, false, "W"},
 		// It asked, then took its question back.
-		{"QDQR", SingleLaunch::kRunHere, {"/x/2.sh"}, false, "YY"},
+		{"QDQR", SingleLaunch::kRunHere, {"/2.sh"}, false, "YY"},
 		{"V", SingleLaunch::kRunHere, {"*"}, false, ""},
 	};
 	int lockFd;
@@ -789,7 +789,7 @@ TEST_F(SingleLaunchTest, StartKnowsWhatRanWhereTheInstanceSaidSo)
 		});
 		SingleLaunch start;
 		start.SetTo(fPlace, 300, 300);
-		char name[] = "probe", one[] = "/x/1.sh", two[] = "/x/2.sh";
+		char name[] = "probe", one[] = "/1.sh", two[] = "/2.sh";
 		char* argv[] = {name, one, two, nullptr};
 		EXPECT_EQ(start.HandOver(3, argv), c.outcome);
 		instance.join();

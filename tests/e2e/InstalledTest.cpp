@@ -147,6 +147,8 @@ protected:
 	Environment UserEnvironment(const std::string& root) const
 	{
 		Environment env;
+		env.unset = {"WAYLAND_DISPLAY", "CINDRAL_DISPLAY", "SDL_VIDEODRIVER", "CINDRAL_MODULE_DIR",
+			"CINDRAL_TERMINAL", "CINDRAL_FONT_DIR"};
 		if (fServer)
 			env.set["DISPLAY"] = fServer->Display();
 		else
@@ -159,8 +161,6 @@ protected:
 		env.set["TERMINAL"] = "xterm";
 		env.set["LSAN_OPTIONS"] = std::string("suppressions=") + CINDRAL_SOURCE_DIR
 			+ "/tests/interface/system-libraries.supp";
-		env.unset = {"WAYLAND_DISPLAY", "CINDRAL_DISPLAY", "SDL_VIDEODRIVER", "CINDRAL_MODULE_DIR",
-			"CINDRAL_TERMINAL", "CINDRAL_FONT_DIR"};
 		return env;
 	}
 
@@ -208,7 +208,7 @@ protected:
 		return status;
 	}
 
-	// A script that records its folder and arguments in `marker` beside it.
+	// A script that records its folder and arguments in the sandbox's `marker`.
 	std::string WriteScript(const std::string& relative, const std::string& marker)
 	{
 		return fSandbox.WriteFile(relative,
@@ -568,10 +568,14 @@ TEST_F(InstalledTest, SaysWhyTheWindowCannotOpen)
 		for (const std::string& text : c.unsaid)
 			EXPECT_EQ(std::string::npos, err.find(text)) << text << " in: " << err;
 	}
-	// The moved copy, whole, still opens its window.
+	// The moved copy, whole, still opens its window, also started through a
+	// link from another folder, as a link in ~/bin or /usr/local/bin is.
+	std::string link = fSandbox.Sub("links/cindral");
+	mkdir(fSandbox.Sub("links").c_str(), 0700);
+	ASSERT_EQ(0, symlink((moved + "/" + kBinDir + "/cindral").c_str(), link.c_str()));
 	ChildProcess program;
-	ASSERT_TRUE(program.Start({moved + "/" + kBinDir + "/cindral"}, UserEnvironment(moved),
-		fSandbox.Sub("stdout"), fSandbox.Sub("stderr")));
+	ASSERT_TRUE(program.Start({link}, UserEnvironment(moved), fSandbox.Sub("stdout"),
+		fSandbox.Sub("stderr")));
 	EXPECT_FALSE(fServer->FindWindow("^Cindral$", 30000).empty())
 		<< ReadWholeFile(fSandbox.Sub("stderr"));
 	program.Stop();

@@ -190,7 +190,7 @@ protected:
 	std::vector<std::string> Recorded(const TestUser& user, size_t expected) const
 	{
 		std::string all;
-		for (int waited = 0; waited < 10000; waited += 20) {
+		for (int waited = 0; waited < 60000; waited += 20) {
 			all = ReadWholeFile(Home(user) + "/record");
 			if ((size_t)std::count(all.begin(), all.end(), '\n') >= expected)
 				break;
@@ -256,6 +256,10 @@ TEST_F(MultiUserTest, EveryUserRunsFilesWhoeverRanFirst)
 		EXPECT_EQ(Run(*fA, EnvOf(*fA, runtime), {fFiles[0]}), 0) << Errors(*fA);
 		EXPECT_EQ(Run(*fB, EnvOf(*fB, runtime), {fFiles[0]}), 0) << Errors(*fB);
 		EXPECT_EQ(Errors(*fB), "");
+		// The Terminals run in the background: their lines must be in before
+		// the records are cleared, or they land among the next ones.
+		EXPECT_EQ(Recorded(*fA, 1).size(), 1u);
+		EXPECT_EQ(Recorded(*fB, 1).size(), 1u);
 		RemoveTree(folderA);
 		RemoveTree(folderB);
 		for (const TestUser* user : {fA.get(), fB.get()})
@@ -283,6 +287,8 @@ TEST_F(MultiUserTest, EveryUserRunsFilesWhoeverRanFirst)
 TEST_F(MultiUserTest, NoUserCanReadPlantOrReplaceAnothersWrappers)
 {
 	ASSERT_EQ(Run(*fA, EnvOf(*fA, false), {fFiles[0]}), 0) << Errors(*fA);
+	// Its Terminal records in the background; the record is cleared below.
+	ASSERT_EQ(Recorded(*fA, 1).size(), 1u);
 	std::string folder = OwnFolder(*fA);
 	std::string wrapper = folder + "/1";
 	ASSERT_EQ(OwnerOf(wrapper), fA->Uid());

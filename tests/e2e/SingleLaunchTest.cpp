@@ -525,27 +525,22 @@ TEST_F(SingleLaunchTest, KilledInstanceLosesNoFile)
 	}
 }
 
-// The instance's temporary folder has gone (a file in its place): the
-// handed-over file cannot run there, and its start (whose own temporary
-// folder is fine) says so in one line and fails instead of ending as if
-// it had run.
+// The instance's folder for wrapper scripts has gone (the instance still
+// holds the removed one; the start makes a new one): the handed-over file
+// cannot run there, and its start says so in one line and fails instead
+// of ending as if it had run.
 TEST_F(SingleLaunchTest, FileThatFailsInTheInstanceIsReported)
 {
 	auto instance = StartInstance();
 	std::vector<std::string> folders;
 	FindFolders(fSandbox.Sub("tmp"), "Tovanik Cindral", &folders);
 	FindFolders(fSandbox.Sub("run"), "Tovanik Cindral", &folders);
-	ASSERT_FALSE(folders.empty()) << "the instance made no temporary folder";
-	for (const std::string& folder : folders) {
+	ASSERT_FALSE(folders.empty()) << "the instance made no folder for wrapper scripts";
+	for (const std::string& folder : folders)
 		RemoveTree(folder);
-		fSandbox.WriteFile(folder.substr(fSandbox.Sub("").size()), "not a folder\n", 0600);
-	}
 
 	std::string file = File("doomed.sh");
-	Environment env = Env("later");
-	env.set["TMPDIR"] = fSandbox.Sub("tmp-later");
-	ASSERT_EQ(mkdir(env.set["TMPDIR"].c_str(), 0700), 0);
-	auto later = Launch({file}, env);
+	auto later = Launch({file}, Env("later"));
 	int status = later->Wait(30000);
 	std::vector<std::string> errors = Lines(ReadWholeFile(fSandbox.Sub("stderr-later")));
 	EXPECT_NE(status, 0);
@@ -616,6 +611,40 @@ TEST_F(SingleLaunchTest, FilesRunWithTheirStartsEnvironment)
 		EXPECT_NE(ReadWholeFile(wrapper).find("b.sh"), std::string::npos) << wrapper;
 	EXPECT_EQ(byMark["instance"], Names{"c.sh"});
 	EXPECT_EQ(byMark["other"], Names{"other.sh"}) << "a start on another display reached the instance";
+	EXPECT_TRUE(instance->Running());
+	instance->Stop();
+}
+
+// A file no process could open (its folder is missing, its path longer
+// than the system takes) is reported by the start that was asked to run
+// it, which fails; the other files of that start still run, once.
+TEST_F(SingleLaunchTest, FileThatCannotRunIsReportedByItsStart)
+{
+	auto instance = StartInstance();
+	struct {
+		const char* name;
+		std::string bad;
+	} cases[] = {
+		{"missing folder", fSandbox.Sub("work/no-such-folder/x.sh")},
+		{"path too long", std::string(5000, 'a') + ".sh"},
+	};
+	int round = 0;
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		unlink(fRecord.c_str());
+		std::string mark = "bad" + std::to_string(round);
+		std::string fine = "fine" + std::to_string(round++) + ".sh";
+		auto start = Launch({File(fine), c.bad}, Env(mark));
+		EXPECT_NE(start->Wait(15000), 0);
+		std::vector<std::string> errors = Lines(ReadWholeFile(fSandbox.Sub("stderr-" + mark)));
+		ASSERT_EQ(errors.size(), 1u) << ReadWholeFile(fSandbox.Sub("stderr-" + mark));
+		EXPECT_NE(errors[0].find("cannot run"), std::string::npos) << errors[0];
+		ASSERT_TRUE(WaitForRecords(1));
+		std::this_thread::sleep_for(std::chrono::milliseconds(300));
+		std::vector<Record> records = Records();
+		ASSERT_EQ(records.size(), 1u);
+		EXPECT_EQ(records[0].title, fine);
+	}
 	EXPECT_TRUE(instance->Running());
 	instance->Stop();
 }

@@ -22,6 +22,7 @@
 namespace {
 
 const uint32 kMsgSave = 0x73617665; // 'save'
+const uint32 kMsgDir = 0x64697263;  // 'dirc'
 const uint32 kCtrl = B_COMMAND_KEY | B_CONTROL_KEY;
 const float kDirY = 70;
 const float kArgsY = 95;
@@ -35,7 +36,7 @@ display()
 struct Sample {
 	RecordingWindow* window = new RecordingWindow;
 	BTextControl* dir = new BTextControl(BRect(5, 60, 318, 80), "Working dir", "Working dir",
-		"", NULL);
+		"", new BMessage(kMsgDir));
 	BTextControl* args = new BTextControl(BRect(5, 85, 318, 105), "Arguments", "Arguments",
 		"", NULL);
 	BButton* save = new BButton(BRect(210, 115, 318, 140), "save", "Save",
@@ -396,7 +397,6 @@ TEST(TextControlInputTest, RightClickMenuEditsTheField)
 		s.Start(s.dir, "/b/boot/home", c.start, c.end);
 		s.RightClick(BPoint(200, kDirY));
 		ASSERT_TRUE(s.MenuOpen()) << c.item;
-		EXPECT_NE(s.Focus(), s.dir) << "the open menu has the keys";
 		s.Choose(c.item);
 		EXPECT_FALSE(s.MenuOpen()) << c.item;
 		EXPECT_EQ(s.Focus(), s.dir) << c.item;
@@ -488,6 +488,25 @@ TEST(TextControlInputTest, RightClickMenuByKeysAndByDragging)
 	// The window goes away with the menu open: nothing is left behind.
 	s.RightClick(press);
 	EXPECT_TRUE(s.MenuOpen());
+}
+
+TEST(TextControlInputTest, AfterTheMenuTheFieldGoesOnAsBefore)
+{
+	Sample s;
+	ASSERT_TRUE(s.harness.Show());
+	s.Start(s.dir, "abc def", 0, 4);
+	s.RightClick(BPoint(200, kDirY));
+	s.Choose("Delete");
+	s.harness.Sync();
+	EXPECT_EQ(s.window->Count(kMsgDir), 0u) << "the menu is no commit";
+	// Leaving the field commits the edit made through the menu; coming
+	// back by Tab selects all, as always.
+	s.harness.PressKey(B_TAB);
+	s.harness.Sync();
+	EXPECT_EQ(s.window->Count(kMsgDir), 1u);
+	s.harness.PressKey(B_TAB, B_SHIFT_KEY);
+	EXPECT_EQ(s.Focus(), s.dir);
+	EXPECT_EQ(s.Selection(s.dir), "def");
 }
 
 TEST(TextControlInputTest, LongTextScrollsToKeepTheCaretInView)

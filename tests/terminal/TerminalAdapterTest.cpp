@@ -184,13 +184,13 @@ protected:
 	std::string Runner() const { return fBin + "/bash"; }
 
 	// Checks `command`, what an emulator was given to run, and runs it as the
-	// emulator would: the runner's short line, which removes the marker the
+	// emulator would: sh's short line, which removes the marker the
 	// adapter waits on and, when `titled`, sends the title as an escape
 	// sequence free of control characters, then becomes the script.
 	void CheckCommand(const Strings& command, bool titled, const std::string& title)
 	{
 		ASSERT_GE(command.size(), 4u) << Join(command);
-		EXPECT_EQ(Runner(), command[0]);
+		EXPECT_EQ(fBin + "/sh", command[0]);
 		EXPECT_EQ("-c", command[1]);
 		const std::string marker = command[3];
 		EXPECT_EQ(0u, marker.find(fRuntime + "/cindral-terminal.")) << marker;
@@ -228,7 +228,7 @@ protected:
 
 const char* kPreference[] = {"xdg-terminal-exec", "x-terminal-emulator", "xterm",
 	"gnome-terminal", "konsole", "xfce4-terminal", "foot", "kitty", "alacritty", "wezterm",
-	"tilix", "lxterminal", "urxvt", "st", "mate-terminal", "terminator", "sakura",
+	"tilix", "lxterminal", "urxvt", "st", "stterm", "mate-terminal", "terminator", "sakura",
 	"qterminal", "Eterm"};
 
 // How the command reaches an emulator: as arguments after its options, or
@@ -346,12 +346,18 @@ TEST_F(AdapterTest, ProgramsItDoesNotKnowAndDebianWrappers)
 	EXPECT_EQ(Join({"gnome-terminal", "--"}), Join(Strings(fArgv.begin(), fArgv.begin() + 2)));
 	CheckCommand(Strings(fArgv.begin() + 2, fArgv.end()), true, t);
 
-	// A wrapper with nothing beside it is still an xterm-like alternative.
+	// A wrapper with nothing beside it is still an xterm-like alternative,
+	// reached through the list or named in TERMINAL.
 	unlink((real + "/gnome-terminal").c_str());
-	RunOnScript(t);
-	ASSERT_GE(fArgv.size(), 4u) << fErrors;
-	EXPECT_EQ(Join({"x-terminal-emulator", "-T", t, "-e"}),
-		Join(Strings(fArgv.begin(), fArgv.begin() + 4)));
+	for (const char* terminal : {"", "x-terminal-emulator"}) {
+		SCOPED_TRACE(terminal);
+		fEnvironment.set["TERMINAL"] = terminal;
+		RunOnScript(t);
+		ASSERT_GE(fArgv.size(), 4u) << fErrors;
+		EXPECT_EQ(Join({"x-terminal-emulator", "-T", t, "-e"}),
+			Join(Strings(fArgv.begin(), fArgv.begin() + 4)));
+	}
+	fEnvironment.set.erase("TERMINAL");
 	Remove("x-terminal-emulator");
 
 	const std::string elsewhere = fFolder.Sub("elsewhere");
@@ -445,6 +451,22 @@ TEST_F(AdapterTest, AnEmulatorThatCannotStartMakesWayForTheNext)
 	}
 }
 
+// With no folder to keep a marker in, the adapter cannot tell an emulator
+// that failed early from one that ran the script and then failed: it runs
+// the command as it is and tries no other, so that nothing runs twice.
+TEST_F(AdapterTest, WithoutAMarkerNoEmulatorIsTriedAfterAnother)
+{
+	AddFake("xterm");
+	AddFake("kitty");
+	fEnvironment.set["XDG_RUNTIME_DIR"] = fFolder.Sub("gone");
+	fEnvironment.set["TMPDIR"] = fFolder.Sub("gone too");
+	fEnvironment.set["FAKE_FAIL"] = "xterm";
+	RunOnScript("T");
+	EXPECT_EQ(3, fStatus) << fErrors;
+	EXPECT_EQ("xterm\n", fCalls);
+	EXPECT_EQ(Join({"xterm", "-T", "T", "-e", Runner(), fScript}), Join(fArgv));
+}
+
 // x-terminal-emulator leads to a program of the list: one that failed once
 // is not started a second time under its own name.
 TEST_F(AdapterTest, AProgramReachedTwiceIsTriedOnce)
@@ -501,12 +523,21 @@ TEST_F(AdapterTest, AnEmulatorIsUsedOnlyWithADisplay)
 TEST_F(AdapterTest, TheScriptRunsWithBashWhereInstalledElseWithSh)
 {
 	AddFake("xterm");
-	for (const std::string& runner : {fBin + "/bash", fBin + "/sh", std::string("/bin/sh")}) {
-		SCOPED_TRACE(runner);
+	// The line in front of the script is sh's where there is one.
+	struct Case {
+		std::string line;
+		std::string runner;
+	} cases[] = {
+		{fBin + "/sh", fBin + "/bash"},
+		{fBin + "/sh", fBin + "/sh"},
+		{"/bin/sh", "/bin/sh"},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.runner);
 		RunOnScript("T");
-		EXPECT_TRUE(Matches({"xterm", "-T", "T", "-e", runner, "-c", "*", "*", runner, fScript},
-			fArgv)) << Join(fArgv);
-		Remove(runner.substr(runner.rfind('/') + 1));
+		EXPECT_TRUE(Matches({"xterm", "-T", "T", "-e", c.line, "-c", "*", "*", c.runner,
+			fScript}, fArgv)) << Join(fArgv);
+		Remove(c.runner.substr(c.runner.rfind('/') + 1));
 	}
 }
 
@@ -514,12 +545,13 @@ TEST_F(AdapterTest, ArgumentsAfterTheScriptAndUsageErrors)
 {
 	AddFake("xterm");
 	const std::string r = Runner();
+	const std::string line = fBin + "/sh";
 	Run({"-t", "T", fScript, "one", "two words"});
-	EXPECT_TRUE(Matches({"xterm", "-T", "T", "-e", r, "-c", "*", "*", r, fScript, "one",
+	EXPECT_TRUE(Matches({"xterm", "-T", "T", "-e", line, "-c", "*", "*", r, fScript, "one",
 		"two words"}, fArgv)) << Join(fArgv);
 	// An empty title is a title, not a missing one.
 	Run({"-t", "", fScript});
-	EXPECT_TRUE(Matches({"xterm", "-T", "", "-e", r, "-c", "*", "*", r, fScript}, fArgv))
+	EXPECT_TRUE(Matches({"xterm", "-T", "", "-e", line, "-c", "*", "*", r, fScript}, fArgv))
 		<< Join(fArgv);
 	for (const Strings& wrong : {Strings{}, Strings{"-t", "T"}, Strings{"-t"},
 			Strings{"-x", "T", fScript}}) {

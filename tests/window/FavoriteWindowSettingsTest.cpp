@@ -293,7 +293,8 @@ TEST_F(FavoriteWindowSettingsTest, AMissingSettingsFolderIsMadePrivate)
 			w.window->MoveTo(70, 80);
 			moved = w.window->Frame();
 			w.window->Unlock();
-			EXPECT_EQ(w.Call(&FavoriteWindow::SaveSettings), c.made != NULL ? B_OK : B_ENTRY_NOT_FOUND);
+			status_t saved = w.Call(&FavoriteWindow::SaveSettings);
+			EXPECT_EQ(saved == B_OK, c.made != NULL) << saved;
 		}
 		umask(oldMask);
 		if (c.made == NULL) {
@@ -364,17 +365,15 @@ TEST_F(FavoriteWindowSettingsTest, ASaveThatCannotFinishKeepsTheLastFrame)
 	w.window->MoveTo(100, 100);
 	w.window->Unlock();
 	// The new content cannot be written whole: a file size limit below the
-	// message's 49 bytes (with the signal that would end the process at
-	// the limit ignored, so the write reports it).
+	// message's 49 bytes. (Writing on at the limit would end this process
+	// with SIGXFSZ.)
 	struct rlimit old;
 	getrlimit(RLIMIT_FSIZE, &old);
 	struct rlimit small = old;
 	small.rlim_cur = 20;
-	void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
 	setrlimit(RLIMIT_FSIZE, &small);
 	status_t status = w.Call(&FavoriteWindow::SaveSettings);
 	setrlimit(RLIMIT_FSIZE, &old);
-	signal(SIGXFSZ, oldHandler);
 	EXPECT_NE(status, B_OK);
 	EXPECT_EQ(Stored(), last);
 	EXPECT_EQ(Listing(fSettings), "settings\n");

@@ -42,7 +42,8 @@ public:
 
 	// Shows the window and waits for its first frame.
 	bool Show();
-	// Waits until everything sent to the window so far is handled and drawn;
+	// Waits until everything sent to the window so far is handled and drawn,
+	// and what that posted in turn, until the window is idle;
 	// false at once when the window has closed, which input may do. The
 	// time-out only ends a hang: a loaded machine can be slow.
 	bool Sync(int milliseconds = 60000);
