@@ -256,10 +256,10 @@ TEST_F(MultiUserTest, EveryUserRunsFilesWhoeverRanFirst)
 		EXPECT_EQ(Run(*fA, EnvOf(*fA, runtime), {fFiles[0]}), 0) << Errors(*fA);
 		EXPECT_EQ(Run(*fB, EnvOf(*fB, runtime), {fFiles[0]}), 0) << Errors(*fB);
 		EXPECT_EQ(Errors(*fB), "");
-		// The Terminals run in the background: their lines must be in before
-		// the records are cleared, or they land among the next ones.
-		EXPECT_EQ(Recorded(*fA, 1).size(), 1u);
-		EXPECT_EQ(Recorded(*fB, 1).size(), 1u);
+		// The terminals run on after the program: each has written its line
+		// before the record is cleared for the next part.
+		EXPECT_EQ(Recorded(*fA, 1), std::vector<std::string>{"f0.sh " + folderA + "/1"});
+		EXPECT_EQ(Recorded(*fB, 1), std::vector<std::string>{"f0.sh " + folderB + "/1"});
 		RemoveTree(folderA);
 		RemoveTree(folderB);
 		for (const TestUser* user : {fA.get(), fB.get()})
@@ -287,10 +287,9 @@ TEST_F(MultiUserTest, EveryUserRunsFilesWhoeverRanFirst)
 TEST_F(MultiUserTest, NoUserCanReadPlantOrReplaceAnothersWrappers)
 {
 	ASSERT_EQ(Run(*fA, EnvOf(*fA, false), {fFiles[0]}), 0) << Errors(*fA);
-	// Its Terminal records in the background; the record is cleared below.
-	ASSERT_EQ(Recorded(*fA, 1).size(), 1u);
 	std::string folder = OwnFolder(*fA);
 	std::string wrapper = folder + "/1";
+	EXPECT_EQ(Recorded(*fA, 1), std::vector<std::string>{"f0.sh " + wrapper});
 	ASSERT_EQ(OwnerOf(wrapper), fA->Uid());
 	std::string before = ReadWholeFile(wrapper);
 
