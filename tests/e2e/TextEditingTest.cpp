@@ -111,12 +111,16 @@ protected:
 			fSandbox.Sub("stderr"))) << fProgram.Error();
 		fWindow = fServer->FindWindow("^Cindral$");
 		ASSERT_FALSE(fWindow.empty()) << ReadWholeFile(fSandbox.Sub("stderr"));
-		// Placed, framed by openbox and drawn: the picture stops changing
-		// and holds the drop box's label.
+		// Placed, framed by openbox and drawn (mostly the light grey of
+		// the kit, where a window not drawn yet is black): the picture
+		// stops changing.
 		std::string last;
 		ASSERT_TRUE(eventually([&] {
 			std::string now = Content();
-			bool still = !now.empty() && now == last;
+			size_t light = 0;
+			for (char c : now)
+				light += (unsigned char)c > 200 ? 1 : 0;
+			bool still = light > now.size() / 2 && now == last;
 			last = now;
 			if (!still)
 				std::this_thread::sleep_for(std::chrono::milliseconds(250));
