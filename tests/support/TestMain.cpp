@@ -12,6 +12,15 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 
+// Under the leak checker, what the system libraries keep until exit is
+// theirs (fontconfig's caches, say); the same list the programs started
+// by the end-to-end tests are checked with.
+extern "C" const char*
+__lsan_default_suppressions()
+{
+	return "leak:libdbus-1.so\nleak:libSDL2-2.0.so\nleak:libX11.so\nleak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv)
 {
 	char pattern[] = "/tmp/cindral-sandbox-XXXXXX";
