@@ -106,6 +106,10 @@ protected:
 		env.set["CINDRAL_TERMINAL"] = "/bin/true";
 		env.set["LSAN_OPTIONS"] = std::string("suppressions=") + CINDRAL_SOURCE_DIR
 			+ "/tests/interface/system-libraries.supp";
+		// Clicks of a double click may lie far apart on a loaded machine;
+		// a long double-click time keeps them one click of two, while
+		// ClickAside keeps separate clicks apart.
+		env.set["SDL_MOUSE_DOUBLE_CLICK_TIME"] = "3000";
 		env.unset = {"WAYLAND_DISPLAY", "CINDRAL_DISPLAY", "SDL_VIDEODRIVER"};
 		ASSERT_TRUE(fProgram.Start({kProgram}, env, fSandbox.Sub("stdout"),
 			fSandbox.Sub("stderr"))) << fProgram.Error();
@@ -219,8 +223,8 @@ protected:
 	}
 	// Focuses the Working dir field with the caret at the end of its text.
 	void ClickDirEnd() const { Click(kFieldEnd, DirY()); }
-	// A click on the file's name, which does nothing there, so that the
-	// next click is a first one: clicks near the last one within the
+	// A click beside the file's name, which does nothing there, so that
+	// the next click is a first one: clicks near the last one within the
 	// double-click time count as its second and third.
 	void ClickAside() const { Click(kEditorLeft + 250, MenuBarHeight() + kEditorInset + 35); }
 
@@ -301,6 +305,7 @@ TEST_F(TextEditingTest, ClicksSelectWordsAndLinesAndLongTextScrolls)
 			 Type(w + " " + w + " " + w + " END");
 			 Key("Home");
 			 Key("End");
+			 ClickAside();
 			 Click(kFieldEnd + 10, DirY());
 			 Type("!");
 		 }, w + " " + w + " " + w + " END!"},
