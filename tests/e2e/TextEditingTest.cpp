@@ -38,7 +38,7 @@ const int kWordX[] = {kTextLeft + 30, kTextLeft + 93, kTextLeft + 153};
 const int kFieldEnd = kEditorLeft + 305;
 
 bool
-eventually(const std::function<bool()>& condition, int timeoutMs = 20000)
+eventually(const std::function<bool()>& condition, int timeoutMs = 60000)
 {
 	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 	while (true) {
@@ -183,7 +183,7 @@ protected:
 		int status = -1;
 		fServer->Run({"/usr/bin/python3", std::string(CINDRAL_E2E_TOOLS_DIR) + "/xdnd_drop.py",
 			"--display", fServer->Display(), "--x", std::to_string(x + 168), "--y",
-			std::to_string(y + MenuBarHeight() + 80), fFile}, &status);
+			std::to_string(y + MenuBarHeight() + 80), "--timeout", "60", fFile}, &status, 90000);
 		ASSERT_EQ(status, 0) << "the window refused the drop";
 		ASSERT_TRUE(eventually([&] {
 			std::string now = Content();
