@@ -10,7 +10,7 @@ cd "$(dirname "$0")"
 
 PACKAGES="cmake g++ make pkg-config libgtest-dev libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
 libpng-dev libbenchmark-dev attr bash dash tmux xterm xvfb x11-utils x11-apps
-imagemagick xdotool python3 python3-xlib openbox desktop-file-utils zenity util-linux"
+imagemagick xdotool python3 python3-xlib libx11-dev openbox desktop-file-utils zenity util-linux"
 
 JOBS=$(nproc 2>/dev/null || echo 2)
 

@@ -27,7 +27,9 @@ CindralApp::CindralApp()
 	  fArgvReceived(false),
 	  fRefsReceived(false),
 	  fTempDir(NULL),
-	  fWindow(NULL)
+	  fWindow(NULL),
+	  fAboutBox(NULL),
+	  fHelpBox(NULL)
 {
 	if (CreateTempFolder() != B_OK) {
 		BPath temp;
@@ -134,6 +136,12 @@ void CindralApp::MessageReceived(BMessage* message)
 	switch (message->what) {
 		case MSG_HELP:
 			Help();
+			break;
+		case MSG_ABOUT_CLOSED:
+			_AboutClosed(message);
+			break;
+		case MSG_HELP_CLOSED:
+			_BoxClosed(message, &fHelpBox);
 			break;
 		default:
 			BApplication::MessageReceived(message);

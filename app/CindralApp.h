@@ -9,6 +9,7 @@
 
 #include "ScriptNames.h"
 
+class BAlert;
 class BDirectory;
 class FavoriteWindow;
 
@@ -31,6 +32,8 @@ public:
 	void Help();
 
 private:
+	void _AboutClosed(BMessage* message);
+	void _BoxClosed(BMessage* message, BAlert** box);
 	// The Terminal program as the command line names it.
 	const BString& _Terminal();
 
@@ -42,6 +45,10 @@ private:
 	BString fTerminal;
 	// The temporary folder's path, for the scripts' paths.
 	BString fTempPath;
+	// The boxes while they are open, so that asking again brings them to
+	// the front; they go by themselves.
+	BAlert* fAboutBox;
+	BAlert* fHelpBox;
 };
 
 // Ends the process with status -1 after one line on stderr saying what

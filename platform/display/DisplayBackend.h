@@ -65,6 +65,8 @@ struct DisplayWindowSpec {
 	bool resizable = true;
 	bool closable = true;
 	bool bordered = true;
+	// A dialog of that window: kept above it by the window manager.
+	class DisplayWindow* parent = nullptr;
 };
 
 class DisplayWindow {

@@ -42,12 +42,10 @@ private:
 	void _Select(int32 level, BMenuItem* item);
 	void _SelectNext(int32 level, int32 direction);
 	void _Choose(BMenuItem* item);
-	bool _IsInWindow(BView* view) const;
 
 	BMenuBar* fBar;
 	std::vector<BMenu*> fMenus;
 	int32 fBarIndex;
-	BView* fPreviousFocus;
 	bool fClosing;
 };
 

@@ -164,9 +164,8 @@ key_down(BWindow* window, BWindow::Private* p, BMessage* message)
 	uint32 first = (uint8)bytes[0];
 	// An open menu has the keyboard to itself: Enter chooses in it, Tab
 	// and shortcuts wait until it is closed.
-	if (p->keyMenuBar != NULL && p->keyMenuBar->IsMenuOpen()) {
-		if (p->focus != NULL)
-			p->focus->KeyDown(bytes, length);
+	if (p->keyGrab != NULL) {
+		p->keyGrab->KeyDown(bytes, length);
 		return;
 	}
 	if (length == 1 && handle_shortcut(window, p, first, (uint32)modifiers))
@@ -301,13 +300,15 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		case B_KEY_DOWN:
 			key_down(this, p, message);
 			break;
-		case B_KEY_UP:
-			if (p->focus != NULL) {
+		case B_KEY_UP: {
+			BView* keys = p->keyGrab != NULL ? p->keyGrab : p->focus;
+			if (keys != NULL) {
 				const char* bytes = "";
 				message->FindString("bytes", &bytes);
-				p->focus->KeyUp(bytes, (int32)strlen(bytes));
+				keys->KeyUp(bytes, (int32)strlen(bytes));
 			}
 			break;
+		}
 		case B_QUIT_REQUESTED:
 			if (QuitRequested()) {
 				Quit();
@@ -350,6 +351,9 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		case cindral::kMsgSync:
 			sync(this, message);
 			break;
+		case cindral::kMsgParentGone:
+			Quit();
+			return;
 		default:
 			BLooper::DispatchMessage(message, handler);
 			break;

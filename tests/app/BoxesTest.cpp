@@ -99,15 +99,25 @@ TEST_F(BoxesTest, OkEndsTheAboutBoxAndNothingFollows)
 	EXPECT_EQ(Opened(false), "");
 }
 
+// The box answers through the application's own loop, which stays free
+// meanwhile: a second About… brings the open box back instead of another.
 TEST_F(BoxesTest, TovanikOpensTheWebSiteOnceWithoutAShell)
 {
-	std::future<void> run = std::async(std::launch::async, [&] { fApp.AboutRequested(); });
+	std::future<void> run = std::async(std::launch::async, [&] { fApp.Run(); });
+	fApp.PostMessage(B_ABOUT_REQUESTED);
 	BAlert* alert = WaitForAlert();
 	ASSERT_NE(alert, nullptr);
+	fApp.PostMessage(B_ABOUT_REQUESTED);
+	std::this_thread::sleep_for(std::chrono::milliseconds(300));
+	int32 alerts = 0;
+	for (int32 i = 0; i < fApp.CountWindows(); i++)
+		alerts += dynamic_cast<BAlert*>(fApp.WindowAt(i)) != NULL ? 1 : 0;
+	EXPECT_EQ(alerts, 1);
 	PressAlertButton(alert, 0);
-	ASSERT_TRUE(Done(run));
 	EXPECT_EQ(Opened(true), "parent=" + std::to_string(getpid()) + "\nargc=1\narg="
 		+ CINDRAL_WEBSITE + "\n");
+	fApp.PostMessage(B_QUIT_REQUESTED);
+	ASSERT_TRUE(Done(run));
 }
 
 TEST_F(BoxesTest, HelpShowsItsTextWithOneButton)
