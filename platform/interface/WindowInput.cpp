@@ -332,6 +332,10 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			message->FindBool("active", &active);
 			if (active != p->active) {
 				p->active = active;
+				// The focused view shows its caret or focus frame only while
+				// the window is active.
+				if (p->focus != NULL)
+					p->focus->Invalidate();
 				WindowActivated(active);
 			}
 			break;
