@@ -2,7 +2,8 @@
 # Sets up, builds and runs Cindral on a Debian machine.
 #   ./do demo    install what is missing, build, run examples/hello.sh in a terminal
 #   ./do test    install what is missing, build, run every test (then again
-#                under AddressSanitizer and UndefinedBehaviorSanitizer)
+#                under AddressSanitizer and UndefinedBehaviorSanitizer, the
+#                threaded ones under ThreadSanitizer, and the fuzz targets)
 #   ./do build   build only, into build/
 #   ./do deps    install the Debian packages only
 set -eu
@@ -10,7 +11,11 @@ cd "$(dirname "$0")"
 
 PACKAGES="cmake g++ make pkg-config libgtest-dev libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
 libpng-dev libbenchmark-dev attr bash dash tmux xterm xvfb x11-utils x11-apps
-imagemagick xdotool python3 python3-xlib libx11-dev openbox desktop-file-utils zenity util-linux"
+imagemagick xdotool xclip python3 python3-xlib libx11-dev openbox desktop-file-utils zenity util-linux passwd mount
+libglib2.0-bin xdg-utils shared-mime-info file gtk-update-icon-cache man-db groff-base
+rxvt-unicode stterm lxterminal foot
+libfontconfig-dev fonts-noto-cjk
+clang libclang-rt-14-dev"
 
 JOBS=$(nproc 2>/dev/null || echo 2)
 
@@ -35,13 +40,52 @@ build() {
 	cmake --build build -j"$JOBS"
 }
 
+# Runs ctest in build folder $1 with the further options given. CI installs
+# everything every test needs, so there a skipped test fails the run.
+run_ctest() {
+	folder=$1
+	shift
+	rm -f "$folder/ctest.failed"
+	{ ctest --test-dir "$folder" --output-on-failure -j2 "$@" 2>&1 \
+		|| touch "$folder/ctest.failed"; } | tee "$folder/ctest.log"
+	[ ! -e "$folder/ctest.failed" ] || exit 1
+	if [ "${CI:-}" = true ] && grep -q '(Skipped)' "$folder/ctest.log"; then
+		echo "CI installs everything, yet these tests skipped:" >&2
+		grep '(Skipped)' "$folder/ctest.log" >&2
+		exit 1
+	fi
+}
+
+# The tests of threads handing work to each other, under ThreadSanitizer.
+TSAN_TESTS="LooperTest SingleLaunchTest WindowTest FavoriteWindowTest
+FavoriteWindowSettingsTest e2e_SingleLaunchTest"
+
 run_tests() {
 	build
-	ctest --test-dir build --output-on-failure -j2 --label-exclude bench
+	run_ctest build --label-exclude bench
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCINDRAL_SANITIZE=ON
 	cmake --build build-sanitize -j"$JOBS"
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-		ctest --test-dir build-sanitize --output-on-failure -j2 --label-exclude "bench|nosanitize"
+	(
+		export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+		run_ctest build-sanitize --label-exclude "bench|nosanitize"
+	)
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCINDRAL_TSAN=ON
+	# shellcheck disable=SC2086
+	cmake --build build-tsan -j"$JOBS" --target $TSAN_TESTS
+	(
+		export TSAN_OPTIONS=halt_on_error=1
+		# shellcheck disable=SC2086
+		run_ctest build-tsan -R "^($(echo $TSAN_TESTS | tr ' ' '|'))\$"
+	)
+	# The fuzz targets, from the committed seeds: half a minute each in CI.
+	if ! command -v clang++ >/dev/null 2>&1; then
+		echo "clang++ is missing: the fuzz targets do not run (apt-get install clang libclang-rt-14-dev)" >&2
+		[ "${CI:-}" != true ] || exit 1
+	elif [ "${CI:-}" = true ]; then
+		JOBS=$JOBS tests/fuzz/run.sh 30
+	else
+		JOBS=$JOBS tests/fuzz/run.sh 5
+	fi
 }
 
 case "${1:-}" in

@@ -2,6 +2,7 @@
 
 #include "Constants.h"
 #include "FavoriteWindow.h"
+#include "WrapperFolder.h"
 
 #include <Directory.h>
 #include <Entry.h>
@@ -13,8 +14,6 @@
 #include <unistd.h>
 
 const char* kAppSignature = "application/x-vnd.Tovanik-Cindral";
-
-static const char* kTempFolderName = "Tovanik Cindral";
 
 void Fatal(const char* what, const char* where)
 {
@@ -28,14 +27,13 @@ CindralApp::CindralApp()
 	  fRefsReceived(false),
 	  fTempDir(NULL),
 	  fWindow(NULL),
+	  fSkipped(0),
 	  fAboutBox(NULL),
 	  fHelpBox(NULL)
 {
 	if (CreateTempFolder() != B_OK) {
-		BPath temp;
-		find_directory(B_COMMON_TEMP_DIRECTORY, &temp);
-		BString where(temp.Path());
-		where << "/" << kTempFolderName;
+		BString where(fTempFolder.Refused());
+		where << " (" << fTempFolder.Reason() << ")";
 		Fatal("cannot set up the temporary folder", where.String());
 	}
 	fWindow = new FavoriteWindow();
@@ -46,35 +44,29 @@ CindralApp::~CindralApp()
 	delete fTempDir;
 }
 
-// The folder lives in a place every user can write to, so it must be a
-// real directory of our own that nobody else can write into: otherwise
-// someone else could put a script of theirs where ours goes.
 status_t CindralApp::CreateTempFolder()
 {
-	BPath path;
-	if (find_directory(B_COMMON_TEMP_DIRECTORY, &path, false) != B_OK)
-		return B_ERROR;
 	fTempDir = new BDirectory();
-	status_t status = fTempDir->SetTo(path.Path());
-	if (status != B_OK)
-		return status;
-	status = fTempDir->CreateDirectory(kTempFolderName, NULL, 0700);
-	if (status != B_OK && status != B_FILE_EXISTS)
-		return status;
-	status = path.Append(kTempFolderName);
-	if (status != B_OK)
-		return status;
-	status = fTempDir->SetTo(path.Path());
-	if (status != B_OK)
-		return status;
-	BEntry entry(path.Path(), false);
-	if (!entry.Exists() || !entry.IsDirectory())
-		return B_ERROR;
-	struct stat st;
-	if (fTempDir->GetStat(&st) != B_OK || st.st_uid != geteuid()
-		|| (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-		return B_ERROR;
-	return B_OK;
+	return fTempFolder.SetTo(fTempDir, &fTempPath);
+}
+
+int CindralApp::ExitStatus() const
+{
+	return fSkipped > 0 ? 1 : 0;
+}
+
+// A path too long to run can fill many lines of a terminal; its two ends
+// say which file it was.
+void CindralApp::Skip(const char* file, const char* why)
+{
+	BString shown(file);
+	if (shown.Length() > 160) {
+		BString end(file + shown.Length() - 60);
+		shown.Truncate(60);
+		shown << "..." << end;
+	}
+	fprintf(stderr, "cindral: cannot run %s: %s\n", shown.String(), why);
+	fSkipped++;
 }
 
 void CindralApp::ArgvReceived(int32 argc, char** argv)
@@ -83,7 +75,7 @@ void CindralApp::ArgvReceived(int32 argc, char** argv)
 	if (argc <= 1)
 		return;
 
-	char buffer[4096];
+	char buffer[kPathLimit];
 	bool haveCwd = getcwd(buffer, sizeof(buffer)) != NULL;
 	BString cwd(haveCwd ? buffer : "");
 	if (haveCwd && cwd.FindLast('/') != cwd.Length() - 1)
@@ -96,15 +88,27 @@ void CindralApp::ArgvReceived(int32 argc, char** argv)
 			// Without a working directory a relative name could only be
 			// taken against the wrong folder.
 			if (!haveCwd) {
-				fprintf(stderr, "cindral: cannot read the current directory; skipped %s\n",
-					argv[i]);
+				Skip(argv[i], "the current folder cannot be read (its path may be too long)");
 				continue;
 			}
 			path.Prepend(cwd);
 		}
+		// A file that does not exist still runs (the Terminal then says
+		// so), but one without a folder to stand in, or with a path the
+		// system cannot take, has nothing the wrapper could name.
+		if (path.Length() >= kPathLimit) {
+			Skip(argv[i], "its path is longer than the system allows");
+			continue;
+		}
 		BEntry entry(path.String(), false);
 		entry_ref ref;
-		entry.GetRef(&ref);
+		status_t status = entry.GetRef(&ref);
+		if (status != B_OK) {
+			Skip(argv[i], status == B_NAME_TOO_LONG ? "its path is longer than the system allows"
+				: status == B_ENTRY_NOT_FOUND ? "its folder does not exist"
+				: "its folder cannot be reached");
+			continue;
+		}
 		refs.AddRef("refs", &ref);
 	}
 	RefsReceived(&refs);

@@ -8,6 +8,7 @@
 #include <String.h>
 
 #include "ScriptNames.h"
+#include "WrapperFolder.h"
 
 class BAlert;
 class BDirectory;
@@ -31,11 +32,17 @@ public:
 	void NameSafe(BString* text);
 	void Help();
 
+	// 0 after a run in which every file was handed to the Terminal, 1 when
+	// some could not be run (each said so on stderr).
+	int ExitStatus() const;
+
 private:
 	void _AboutClosed(BMessage* message);
 	void _BoxClosed(BMessage* message, BAlert** box);
 	// The Terminal program as the command line names it.
 	const BString& _Terminal();
+	// One line on stderr for a file that cannot be run; the others go on.
+	void Skip(const char* file, const char* why);
 
 	bool fArgvReceived;
 	bool fRefsReceived;
@@ -43,13 +50,20 @@ private:
 	FavoriteWindow* fWindow;
 	ScriptNames fScriptNames;
 	BString fTerminal;
+	// The CINDRAL_TERMINAL that fTerminal was worked out from.
+	BString fTerminalOverride;
 	// The temporary folder's path, for the scripts' paths.
 	BString fTempPath;
+	WrapperFolder fTempFolder;
+	int32 fSkipped;
 	// The boxes while they are open, so that asking again brings them to
 	// the front; they go by themselves.
 	BAlert* fAboutBox;
 	BAlert* fHelpBox;
 };
+
+// The longest path the system takes, with its terminating NUL.
+static const int32 kPathLimit = 4096;
 
 // Ends the process with status -1 after one line on stderr saying what
 // failed and where.

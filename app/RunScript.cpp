@@ -5,12 +5,14 @@
 #include "LaunchAttributes.h"
 
 #include <Directory.h>
+#include <Entry.h>
 #include <File.h>
 #include <Node.h>
 #include <Path.h>
 #include <TypeConstants.h>
 
 #include <stdlib.h>
+#include <string.h>
 
 #ifndef CINDRAL_TERMINAL_PATH
 #define CINDRAL_TERMINAL_PATH ""
@@ -19,16 +21,20 @@
 static const char* kTerminalPath = "/boot/beos/apps/Terminal";
 
 // The Terminal program: the build setting, else the adapter installed
-// beside the executable; CINDRAL_TERMINAL overrides both. It is the same
-// for every file of a run, so it is worked out once.
+// beside the executable; CINDRAL_TERMINAL overrides both. It is worked out
+// again only when CINDRAL_TERMINAL changed.
 const BString& CindralApp::_Terminal()
 {
 	BString& terminal = fTerminal;
-	if (terminal.Length() > 0)
-		return terminal;
 	const char* override = getenv("CINDRAL_TERMINAL");
-	if (override != NULL && override[0] != '\0')
-		terminal = override;
+	BString wanted(override != NULL ? override : "");
+	// A running instance runs each start's files with that start's
+	// environment.
+	if (terminal.Length() > 0 && wanted == fTerminalOverride)
+		return terminal;
+	fTerminalOverride = wanted;
+	if (wanted.Length() > 0)
+		terminal = wanted;
 	else if (CINDRAL_TERMINAL_PATH[0] != '\0')
 		terminal = CINDRAL_TERMINAL_PATH;
 	else {
@@ -54,8 +60,18 @@ void CindralApp::RunScript(const entry_ref* ref)
 	ReadTextAttribute(&node, kDirAttribute, B_STRING_TYPE, &dir);
 
 	BPath path(ref);
-	BString fullPath(path.InitCheck() == B_OK ? path.Path() : "");
-	BString leaf(ref->name != NULL ? ref->name : "");
+	bool tooLong = path.InitCheck() == B_NAME_TOO_LONG
+		|| (path.InitCheck() == B_OK && strlen(path.Path()) >= (size_t)kPathLimit);
+	if (path.InitCheck() != B_OK || tooLong || ref->name == NULL || ref->name[0] == '\0') {
+		// A wrapper without the file's path would run whatever the empty
+		// word or a cut path names.
+		Skip(path.InitCheck() == B_OK ? path.Path()
+			: ref->name != NULL && ref->name[0] != '\0' ? ref->name : "a file without a name",
+			tooLong ? "its path is longer than the system allows" : "its path cannot be found");
+		return;
+	}
+	BString fullPath(path.Path());
+	BString leaf(ref->name);
 	FullQuote(&leaf);
 	FullQuote(&fullPath);
 
@@ -67,16 +83,19 @@ void CindralApp::RunScript(const entry_ref* ref)
 
 	BFile file;
 	BString name;
-	if (fScriptNames.Create(fTempDir, &file, &name) != B_OK) {
-		BPath folder(fTempDir, NULL);
-		Fatal("cannot create a wrapper script in", folder.Path());
+	if (fScriptNames.Create(fTempDir, &file, &name) != B_OK)
+		Fatal("cannot create a wrapper script in", fTempPath.String());
+	// A script cut short (a full disk, a file size limit) could name
+	// another program with what is left of the path: it is never run.
+	ssize_t written = file.Write(script.String(), (size_t)script.Length());
+	file.Unset();
+	if (written != (ssize_t)script.Length()) {
+		BEntry(fTempDir, name.String()).Remove();
+		BString where(fTempPath);
+		where << "/" << name;
+		Fatal("cannot write the whole wrapper script", where.String());
 	}
-	file.Write(script.String(), (size_t)script.Length());
 
-	if (fTempPath.Length() == 0) {
-		BPath folder(fTempDir, NULL);
-		fTempPath = folder.Path();
-	}
 	BString command(fTempPath);
 	command << "/" << name;
 	NameSafe(&command);

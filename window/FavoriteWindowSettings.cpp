@@ -9,22 +9,30 @@
 #include <Message.h>
 #include <Path.h>
 
+#include <cmath>
+#include <random>
 #include <stdio.h>
+#include <vector>
 
-static const char* kSettingsPath = "Tovanik/Cindral/settings";
+static const char* kFolderNames[] = {"Tovanik", "Cindral"};
+static const char* kFileName = "settings";
+
+// Beyond this every window system's coordinates end (X11's are 16-bit).
+static const float kFarthestEdge = 32767;
 
 status_t FavoriteWindow::MakeSettingsFolder()
 {
+	// The settings folder itself is made (0700) when a fresh account has
+	// none yet, as the rules for it ask of a program that writes there.
 	BPath path;
-	status_t status = find_directory(B_USER_SETTINGS_DIRECTORY, &path, false, NULL);
+	status_t status = find_directory(B_USER_SETTINGS_DIRECTORY, &path, true, NULL);
 	if (status != B_OK)
 		return status;
 	BEntry settings(path.Path(), false);
 	if (!settings.Exists() || !settings.IsDirectory())
 		return B_ERROR;
 	BDirectory current(path.Path());
-	const char* names[] = {"Tovanik", "Cindral"};
-	for (const char* name : names) {
+	for (const char* name : kFolderNames) {
 		path.Append(name);
 		BEntry entry(path.Path(), false);
 		if (!entry.Exists()) {
@@ -41,23 +49,54 @@ status_t FavoriteWindow::MakeSettingsFolder()
 	return final.Exists() && final.IsDirectory() ? B_OK : B_ERROR;
 }
 
-static status_t SettingsPath(BPath* path)
-{
-	BPath folder;
-	status_t status = find_directory(B_USER_SETTINGS_DIRECTORY, &folder, false, NULL);
-	if (status != B_OK)
-		return status;
-	return path->SetTo(folder.Path(), kSettingsPath);
-}
-
-status_t FavoriteWindow::ReadSettings()
+// The two folders are taken only as real folders, as MakeSettingsFolder
+// makes them: a link at their place is not followed to write elsewhere.
+static status_t OpenSettingsFolder(BDirectory* folder)
 {
 	BPath path;
-	status_t status = SettingsPath(&path);
+	status_t status = find_directory(B_USER_SETTINGS_DIRECTORY, &path, false, NULL);
 	if (status != B_OK)
 		return status;
+	for (const char* name : kFolderNames) {
+		status = path.Append(name);
+		if (status != B_OK)
+			return status;
+		if (!BEntry(path.Path(), false).IsDirectory())
+			return B_NOT_A_DIRECTORY;
+	}
+	return folder->SetTo(path.Path());
+}
+
+// A frame a window can take: four finite edges within the coordinates of
+// a window system, none inverted. A damaged file can hold anything, and a
+// window made from NaN or a size of 1e30 cannot be seen or used.
+static bool IsUsableFrame(const BRect& frame)
+{
+	const float edges[] = {frame.left, frame.top, frame.right, frame.bottom};
+	for (float edge : edges) {
+		if (!std::isfinite(edge) || edge < -kFarthestEdge || edge > kFarthestEdge)
+			return false;
+	}
+	return frame.right >= frame.left && frame.bottom >= frame.top;
+}
+
+// Only a regular file is read, and a link is not followed: a link to a FIFO
+// would hold the start before any window shows, and one planted elsewhere
+// is not ours to read. (The kit's files never wait while opening, so a
+// FIFO put there meanwhile is refused as well.)
+status_t FavoriteWindow::ReadSettings()
+{
+	BDirectory folder;
+	status_t status = OpenSettingsFolder(&folder);
+	if (status != B_OK)
+		return status;
+	BEntry entry(&folder, kFileName, false);
+	if (!entry.Exists())
+		return B_ENTRY_NOT_FOUND;
+	if (!entry.IsFile())
+		return B_BAD_TYPE;
 	BFile file;
-	status = file.SetTo(path.Path(), B_READ_ONLY);
+	status = file.SetTo(&folder, kFileName, B_READ_ONLY);
 	if (status != B_OK)
 		return status;
 	BMessage settings;
@@ -66,46 +105,57 @@ status_t FavoriteWindow::ReadSettings()
 		return status;
 	BRect frame;
 	if (settings.FindRect("winframe", &frame) == B_OK) {
+		if (!IsUsableFrame(frame))
+			return B_BAD_DATA;
 		MoveTo(frame.left, frame.top);
 		ResizeTo(frame.right - frame.left, frame.bottom - frame.top);
 	}
 	return B_OK;
 }
 
-// The new content goes to a file of its own beside the old one, which it
-// then replaces in one step, so that an interrupted save leaves the last
-// frame rather than a cut-off file. (No sync: it would cost every start
-// some milliseconds, and the file systems in use keep a replacing rename
-// in order with the data it replaces.)
+// The new content goes to a file of its own beside the old one, created
+// exclusively under a name nobody else uses (never through a link planted
+// there, never shared with a second instance saving at the same time), and
+// then replaces the old one in one step, so that an interrupted save
+// leaves the last frame rather than a cut-off file. (No sync: it would
+// cost every start some milliseconds, and the file systems in use keep a
+// replacing rename in order with the data it replaces.)
 status_t FavoriteWindow::SaveSettings()
 {
+	BRect frame = Frame();
+	if (!IsUsableFrame(frame))
+		return B_BAD_VALUE;
 	BMessage settings;
-	settings.AddRect("winframe", Frame());
-	BPath path;
-	status_t status = SettingsPath(&path);
-	if (status != B_OK)
-		return status;
-	BPath folder;
-	status = path.GetParent(&folder);
-	if (status != B_OK)
-		return status;
-	BDirectory directory;
-	status = directory.SetTo(folder.Path());
+	settings.AddRect("winframe", frame);
+	BDirectory folder;
+	status_t status = OpenSettingsFolder(&folder);
 	if (status != B_OK)
 		return status;
 
-	BString temporary("settings.new");
+	std::random_device random;
 	BFile file;
-	status = directory.CreateFile(temporary.String(), &file, false);
+	BString temporary;
+	for (int attempt = 0; attempt < 100; attempt++) {
+		char name[32];
+		snprintf(name, sizeof(name), "%s.new-%08x", kFileName, (unsigned)random());
+		temporary = name;
+		status = folder.CreateFile(temporary.String(), &file, true);
+		if (status != B_FILE_EXISTS)
+			break;
+	}
 	if (status != B_OK)
 		return status;
-	status = file.SetSize(0);
-	if (status == B_OK)
-		status = settings.Flatten(&file);
+	// In one write: a file that takes less is full or at its size limit,
+	// and asking again past the limit would end the process.
+	ssize_t size = settings.FlattenedSize();
+	std::vector<char> bytes(size > 0 ? (size_t)size : 0);
+	status = size > 0 ? settings.Flatten(bytes.data(), size) : B_BAD_VALUE;
+	if (status == B_OK && file.Write(bytes.data(), bytes.size()) != size)
+		status = B_DEVICE_FULL;
 	file.Unset();
-	BEntry entry(&directory, temporary.String());
+	BEntry entry(&folder, temporary.String());
 	if (status == B_OK)
-		status = entry.Rename("settings", true);
+		status = entry.Rename(kFileName, true);
 	if (status != B_OK)
 		entry.Remove();
 	return status;

@@ -1,10 +1,13 @@
 // A full redraw of the main window with the editor open, on the headless
 // display: every view of the window drawn and the frame handed to the
 // display, as after an expose. The editor shows a real file with its
-// attributes; the settings folder is a fresh one.
+// attributes; the settings folder is a fresh one. The argument is the
+// display's scale in hundredths (100, 150, 200): the goal of 0.15 ms is
+// for 100.
 //
 //   build/bench/window/window_redraw_bench [--benchmark_repetitions=5]
 #include "FavoriteWindow.h"
+#include "HeadlessBackend.h"
 #include "WindowHarness.h"
 
 #include <Application.h>
@@ -57,6 +60,7 @@ BM_FullRedrawWithEditor(benchmark::State& state)
 	std::string folder = make_sandbox();
 	// The window's icon item asks the application for the executable.
 	BApplication application("application/x-vnd.Tovanik-Cindral");
+	cindral::HeadlessBackend::Instance()->SetScale(state.range(0) / 100.0f);
 	FavoriteWindow* window = new FavoriteWindow;
 	WindowHarness harness(window);
 	if (!harness.Show()) {
@@ -78,7 +82,8 @@ BM_FullRedrawWithEditor(benchmark::State& state)
 	harness.Quit();
 	std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_FullRedrawWithEditor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRedrawWithEditor)->Arg(100)->Arg(150)->Arg(200)
+	->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Start-up of the main window against xterm's and zenity's, and peak memory.
 
-Usage: startup.py PROGRAM [--runs N] [--wm]
+Usage: startup.py PROGRAM [--runs N] [--wm] [--dpi DPI]
 
 Starts a private Xvfb (with --wm, openbox on it too), then starts PROGRAM
 without files, xterm, and `zenity --info`, the same way, N rounds, the order
@@ -9,7 +9,9 @@ turning round by round so that no program always follows the same one. The
 time is from just before exec to the MapNotify of the program's first
 top-level window, the memory its peak resident size (VmHWM) one second
 after the map: the measurement of bench/interface/startup_vs_xterm.py, whose
-functions this uses. The settings, temporary and runtime folders point into
+functions this uses. With --dpi, the desktop asks for that Xft.dpi in the
+X resources, as xrdb sets it (144 is a scale of 1.5, 192 of 2), for all
+three programs. The settings, temporary and runtime folders point into
 a fresh folder. Prints medians, peaks and the ratios to xterm (goals: time
 <= 0.5 x xterm's, memory <= 1.5 x).
 Needs the Debian packages xvfb, xterm, zenity, python3-xlib (openbox for --wm).
@@ -64,6 +66,12 @@ def main():
         if "--wm" in sys.argv:
             manager = start_window_manager(name)
         connection = xdisplay.Display(name)
+        if "--dpi" in sys.argv:
+            # The connection above stays open, so the server keeps the
+            # property for the whole measurement.
+            dpi = sys.argv[sys.argv.index("--dpi") + 1]
+            subprocess.run(["xprop", "-display", name, "-root", "-f", "RESOURCE_MANAGER", "8s",
+                            "-set", "RESOURCE_MANAGER", "Xft.dpi:\t%s\n" % dpi], check=True)
         samples = {label: [] for label, _ in programs}
         for label, argv in programs:
             shared.one_run(connection, argv, label)  # warms the page cache

@@ -98,19 +98,27 @@ thread_id BApplication::Run()
 	// to the instance that runs, and ends here.
 	SingleLaunch launch;
 	launch.SetTo(fSignature.c_str());
-	switch (launch.HandOver(argc, argv)) {
-		case SingleLaunch::kHandedOver:
-			// Nothing of this start was shown: its windows go without being
-			// asked, so that they store nothing over the running instance's.
-			while (BWindow* window = WindowAt(0)) {
-				window->Lock();
-				window->Quit();
-			}
-			return B_OK;
-		case SingleLaunch::kFailed:
+	if (launch.HandOver(argc, argv) == SingleLaunch::kHandedOver) {
+		// Nothing of this start was shown: its windows go without being
+		// asked, so that they store nothing over the running instance's.
+		while (BWindow* window = WindowAt(0)) {
+			window->Lock();
+			window->Quit();
+		}
+		// The start's status tells whoever started it that a file did not
+		// run, or may not have.
+		if (launch.Failed())
 			exit(1);
-		case SingleLaunch::kRunHere:
-			break;
+		return B_OK;
+	}
+	// The instance ran some of the files: the others run here.
+	std::vector<char*> rest;
+	for (const std::string& argument : launch.Arguments())
+		rest.push_back(const_cast<char*>(argument.c_str()));
+	if (!rest.empty()) {
+		argc = (int)rest.size();
+		rest.push_back(NULL);
+		argv = rest.data();
 	}
 	if (argc > 1) {
 		BMessage message(B_ARGV_RECEIVED);
@@ -126,6 +134,8 @@ thread_id BApplication::Run()
 	launch.Listen(this);
 	_Loop();
 	launch.Stop();
+	if (launch.Failed())
+		exit(1);
 	return B_OK;
 }
 

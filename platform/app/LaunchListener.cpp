@@ -1,9 +1,11 @@
-// A request is answered exactly once. Files are taken (kTaken) in the
-// application's thread, at the moment their B_ARGV_RECEIVED is
-// dispatched, so nothing acknowledged can be left behind in the queue of
-// an application that quits. Until then the start waits and may withdraw;
-// whatever has no answer when the instance stops is refused, and its start
-// runs it itself.
+// A request is answered exactly once. Files are run in the application's
+// thread, one at a time, each at the moment its start says go: so nothing
+// acknowledged can be left behind in the queue of an application that
+// quits, a start that gave up waiting runs its files itself without a
+// moment in which both or neither would, and a start learns of every file
+// whether it ran. Each file is dispatched as a B_ARGV_RECEIVED of its own,
+// with the start's environment in place. Whatever has no answer when the
+// instance stops is refused, and its start runs it itself.
 //
 // Requests wait, unposted, until the launch has settled: until a message
 // sent round the queue twice comes back after B_READY_TO_RUN and after
@@ -13,6 +15,7 @@
 // there either.
 #include "LaunchListener.h"
 
+#include "LaunchEnvironment.h"
 #include "LaunchRequest.h"
 #include "LaunchSocket.h"
 
@@ -20,8 +23,11 @@
 #include <Looper.h>
 #include <Window.h>
 
+#include <stdlib.h>
 #include <time.h>
 
+#include <atomic>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -37,6 +43,21 @@ enum State {
 const size_t kMaxConnections = 256;
 const int kReadTimeoutMs = 10000;
 const int kAnswerSendTimeoutMs = 200;
+// How long the application's thread waits for a start to say go; a start
+// that is slower runs the file itself.
+const int kGoTimeoutMs = 2000;
+
+// The start whose file the application's thread is running. A handler
+// that ends the process (it could not run the file) leaves through exit(),
+// and that start learns of it.
+std::atomic<int> sRunningFd(-1);
+
+void SayFailedOnExit()
+{
+	int fd = sRunningFd.exchange(-1);
+	if (fd >= 0)
+		LaunchSocket::SendNow(fd, LaunchRequest::kFailed);
+}
 
 int64 NowMs()
 {
@@ -80,6 +101,8 @@ status_t LaunchListener::Start(BLooper* looper)
 	status_t status = LaunchSocket::MakeWakePipe(fWake);
 	if (status != B_OK)
 		return status;
+	static std::once_flag registered;
+	std::call_once(registered, [] { atexit(SayFailedOnExit); });
 	fTarget = looper;
 	looper->AddHandler(this);
 	BMessage settle(LaunchRequest::kSettle);
@@ -215,9 +238,7 @@ void LaunchListener::_Read(Connection& connection)
 		ssize_t got = LaunchSocket::Receive(connection.fd, &byte, 1);
 		if (got == B_WOULD_BLOCK)
 			return;
-		if (got == 1 && byte == LaunchRequest::kWithdraw)
-			_Answer(connection, LaunchRequest::kRefused);
-		else if (got <= 0)
+		if ((got == 1 && byte == LaunchRequest::kWithdraw) || got <= 0)
 			connection.state = kDone;
 		return;
 	}
@@ -235,10 +256,16 @@ void LaunchListener::_Read(Connection& connection)
 		return;
 	}
 	connection.data.insert(connection.data.end(), buffer, buffer + got);
-	if (connection.data.size() == LaunchRequest::kHeaderSize
-		&& LaunchRequest::DecodeHeader(connection.data.data(), &connection.size) != B_OK) {
-		connection.state = kDone;
-		return;
+	if (connection.data.size() == LaunchRequest::kHeaderSize) {
+		status_t status = LaunchRequest::DecodeHeader(connection.data.data(), &connection.size);
+		if (status == B_MISMATCHED_VALUES) {
+			_Answer(connection, LaunchRequest::kOtherVersion);
+			return;
+		}
+		if (status != B_OK) {
+			connection.state = kDone;
+			return;
+		}
 	}
 	if (connection.data.size() < LaunchRequest::kHeaderSize + connection.size
 		|| connection.size == 0)
@@ -313,18 +340,60 @@ void LaunchListener::_Deliver(BMessage* message)
 		_ActivateWindows();
 		return;
 	}
+	int fd;
 	{
 		std::lock_guard<std::mutex> guard(fLock);
 		auto it = fConnections.find(id);
 		// Withdrawn or refused meanwhile: its start runs it.
 		if (it == fConnections.end() || it->second.state != kPosted)
 			return;
-		// Answered before the files run, so that an instance that dies
-		// while running them is never taken for one that did not take them.
-		_Answer(it->second, LaunchRequest::kTaken);
+		// From here on only this thread talks to that start.
+		fd = it->second.fd;
+		fConnections.erase(it);
 	}
 	LaunchSocket::Wake(fWake[1]);
-	Looper()->DispatchMessage(&request, Looper());
+
+	LaunchEnvironment environment;
+	std::vector<std::string> files = LaunchRequest::Files(request);
+	for (size_t i = 0; i < files.size(); i++) {
+		if (!_MayRun(fd))
+			break;
+		if (i == 0)
+			environment.Apply(request);
+		BMessage file = LaunchRequest::ForFile(request, i);
+		sRunningFd = fd;
+		Looper()->DispatchMessage(&file, Looper());
+		sRunningFd = -1;
+		_Say(fd, LaunchRequest::kRan);
+	}
+	environment.Restore();
+	LaunchSocket::Close(fd);
+}
+
+bool LaunchListener::_MayRun(int fd)
+{
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		if (fStopped) {
+			_Say(fd, LaunchRequest::kRefused);
+			return false;
+		}
+	}
+	if (!_Say(fd, LaunchRequest::kMayRun))
+		return false;
+	char answer = 0;
+	if (LaunchSocket::WaitReadable(fd, kGoTimeoutMs) != B_OK) {
+		// Whatever the start says later, the file is its own now.
+		_Say(fd, LaunchRequest::kRefused);
+		return false;
+	}
+	// A withdrawal, the end of the stream, or go.
+	return LaunchSocket::Receive(fd, &answer, 1) == 1 && answer == LaunchRequest::kGo;
+}
+
+bool LaunchListener::_Say(int fd, char byte)
+{
+	return LaunchSocket::Send(fd, &byte, 1, kAnswerSendTimeoutMs) == B_OK;
 }
 
 void LaunchListener::_ActivateWindows()

@@ -43,6 +43,9 @@ private:
 	void _Answer(Connection& connection, char answer);
 	void _Settle(BMessage* message);
 	void _Deliver(BMessage* message);
+	// Asks the start whether the instance may run its next file.
+	bool _MayRun(int fd);
+	bool _Say(int fd, char byte);
 	void _ActivateWindows();
 
 	mutable std::mutex fLock;

@@ -2,7 +2,9 @@
 // path of the executable for single launch, so that two builds or two
 // installations never take each other's files, and the signature for
 // exclusive launch, which allows one instance of the signature however it
-// was started. A readable part of the name helps whoever lists the folder.
+// was started. The display is part of it too: an instance opens windows and
+// terminals on its own display, so a start on another one must not reach
+// it. A readable part of the name helps whoever lists the folder.
 #include "LaunchPlace.h"
 
 #include "LaunchSocket.h"
@@ -47,15 +49,18 @@ LaunchPlace::LaunchPlace()
 {
 }
 
-LaunchPlace::LaunchPlace(const std::string& folder, const std::string& identity)
+LaunchPlace::LaunchPlace(const std::string& folder, const std::string& identity,
+	const std::string& display)
 {
-	fStatus = _SetTo(folder, identity);
+	fStatus = _SetTo(folder, identity, display);
 }
 
-status_t LaunchPlace::_SetTo(const std::string& folder, const std::string& identity)
+status_t LaunchPlace::_SetTo(const std::string& folder, const std::string& identity,
+	const std::string& display)
 {
 	char hash[17];
-	snprintf(hash, sizeof(hash), "%016llx", (unsigned long long)HashOf(identity));
+	std::string whole = display.empty() ? identity : identity + '\n' + display;
+	snprintf(hash, sizeof(hash), "%016llx", (unsigned long long)HashOf(whole));
 	std::string base = folder + "/" + ReadablePart(identity) + "-" + hash;
 	fSocketPath = base + ".socket";
 	fLockPath = base + ".lock";
@@ -89,13 +94,16 @@ status_t LaunchPlace::ForThisProcess(const char* signature, LaunchPlace* place)
 	std::string identity = (flags & B_LAUNCH_MASK) == B_EXCLUSIVE_LAUNCH
 		? std::string("signature:") + (signature != NULL ? signature : "")
 		: "executable:" + executable;
+	// Unset and empty are one: no display of that kind.
+	std::string display = "x11:" + LaunchSocket::Environment("DISPLAY") + "\nwayland:"
+		+ LaunchSocket::Environment("WAYLAND_DISPLAY");
 
 	// The runtime folder is the user's own by definition, but only when it
 	// really is; otherwise a folder of our own in the temp folder.
 	std::string runtime = LaunchSocket::Environment("XDG_RUNTIME_DIR");
 	if (!runtime.empty() && runtime[0] == '/'
 		&& LaunchSocket::CheckPrivateFolder(runtime, false) == B_OK) {
-		*place = LaunchPlace(runtime, identity);
+		*place = LaunchPlace(runtime, identity, display);
 		if (place->InitCheck() == B_OK)
 			return B_OK;
 	}
@@ -108,6 +116,6 @@ status_t LaunchPlace::ForThisProcess(const char* signature, LaunchPlace* place)
 	status = LaunchSocket::CheckPrivateFolder(folder, true);
 	if (status != B_OK)
 		return status;
-	*place = LaunchPlace(folder, identity);
+	*place = LaunchPlace(folder, identity, display);
 	return place->InitCheck();
 }

@@ -1,5 +1,6 @@
 // Where the instances of one application meet: a socket and a lock file,
-// one pair per user and application, in a folder only the user can enter.
+// one pair per user, application and display, in a folder only the user
+// can enter.
 #ifndef LAUNCH_PLACE_H
 #define LAUNCH_PLACE_H
 
@@ -10,8 +11,11 @@
 class LaunchPlace {
 public:
 	LaunchPlace();
-	// For a given folder and identity; the kit itself uses ForThisProcess.
-	LaunchPlace(const std::string& folder, const std::string& identity);
+	// For a given folder, identity and display (whatever names the
+	// display the instance shows its windows and opens terminals on); the
+	// kit itself uses ForThisProcess.
+	LaunchPlace(const std::string& folder, const std::string& identity,
+		const std::string& display = "");
 
 	// The place of the running executable, when its launch flags ask for
 	// one instance at a time. B_NAME_NOT_FOUND when they do not (or the
@@ -27,7 +31,8 @@ public:
 	const std::string& LockPath() const { return fLockPath; }
 
 private:
-	status_t _SetTo(const std::string& folder, const std::string& identity);
+	status_t _SetTo(const std::string& folder, const std::string& identity,
+		const std::string& display);
 
 	status_t fStatus;
 	std::string fSocketPath;

@@ -1,6 +1,7 @@
 #include "LaunchRequest.h"
 
-#include <stdio.h>
+#include "LaunchEnvironment.h"
+
 #include <string.h>
 
 namespace LaunchRequest {
@@ -40,9 +41,6 @@ BMessage ForCommandLine(int argc, char** argv, const std::string& cwd)
 			arguments.push_back(argv[i]);
 		} else if (!prefix.empty()) {
 			arguments.push_back(prefix + argv[i]);
-		} else {
-			fprintf(stderr, "%s: cannot read the current directory; skipped %s\n",
-				argv[0], argv[i]);
 		}
 	}
 	BMessage request(B_ARGV_RECEIVED);
@@ -51,7 +49,44 @@ BMessage ForCommandLine(int argc, char** argv, const std::string& cwd)
 		request.AddString("argv", argument.c_str());
 	if (!cwd.empty())
 		request.AddString("cwd", cwd.c_str());
+	LaunchEnvironment::Capture(&request);
 	return request;
+}
+
+bool LeavesOut(int argc, char** argv, const std::string& cwd)
+{
+	if (!cwd.empty())
+		return false;
+	for (int i = 1; i < argc; i++) {
+		if (argv[i][0] != '/')
+			return true;
+	}
+	return false;
+}
+
+std::vector<std::string> Files(const BMessage& request)
+{
+	std::vector<std::string> files;
+	const char* arg;
+	for (int32 i = 1; request.FindString("argv", i, &arg) == B_OK; i++)
+		files.push_back(arg);
+	return files;
+}
+
+BMessage ForFile(const BMessage& request, size_t index)
+{
+	BMessage message(B_ARGV_RECEIVED);
+	const char* program = "";
+	const char* file = "";
+	request.FindString("argv", 0, &program);
+	request.FindString("argv", (int32)index + 1, &file);
+	message.AddInt32("argc", 2);
+	message.AddString("argv", program);
+	message.AddString("argv", file);
+	const char* cwd;
+	if (request.FindString("cwd", &cwd) == B_OK)
+		message.AddString("cwd", cwd);
+	return message;
 }
 
 status_t Encode(const BMessage& request, std::vector<char>* bytes)
@@ -69,8 +104,11 @@ status_t Encode(const BMessage& request, std::vector<char>* bytes)
 
 status_t DecodeHeader(const char* header, uint32* size)
 {
-	if (GetUint32(header) != kMagic)
+	uint32 magic = GetUint32(header);
+	if ((magic & 0x00ffffff) != kMagicBase)
 		return B_BAD_DATA;
+	if (magic != kMagic)
+		return B_MISMATCHED_VALUES;
 	*size = GetUint32(header + 4);
 	if (*size == 0 || *size > kMaxSize)
 		return B_BAD_DATA;
@@ -93,7 +131,7 @@ status_t Decode(const char* body, uint32 size, BMessage* request)
 		|| request->GetInfo("argv", &type, &count) != B_OK
 		|| type != B_STRING_TYPE || count != argc || argc < 1)
 		return B_BAD_DATA;
-	return B_OK;
+	return LaunchEnvironment::Check(*request);
 }
 
 }

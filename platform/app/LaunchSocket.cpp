@@ -107,6 +107,23 @@ std::string Environment(const char* name)
 	return value != NULL ? value : "";
 }
 
+bool GetEnvironment(const char* name, std::string* value)
+{
+	const char* found = getenv(name);
+	if (found == NULL)
+		return false;
+	*value = found;
+	return true;
+}
+
+void SetEnvironment(const char* name, const std::string* value)
+{
+	if (value != NULL)
+		setenv(name, value->c_str(), 1);
+	else
+		unsetenv(name);
+}
+
 uid_t User()
 {
 	return geteuid();
@@ -124,6 +141,16 @@ status_t CheckPrivateFolder(const std::string& path, bool create)
 	if (st.st_uid != geteuid() || (st.st_mode & 077) != 0)
 		return B_PERMISSION_DENIED;
 	return B_OK;
+}
+
+bool CanReach(const std::string& path)
+{
+	if (path.size() >= PATH_MAX)
+		return false;
+	size_t slash = path.rfind('/');
+	std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+	struct stat st;
+	return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 size_t MaxSocketPath()
@@ -244,6 +271,12 @@ status_t Send(int fd, const void* data, size_t size, int timeoutMs)
 			return LastError();
 	}
 	return B_OK;
+}
+
+void SendNow(int fd, char byte)
+{
+	while (send(fd, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno == EINTR) {
+	}
 }
 
 ssize_t Receive(int fd, void* buffer, size_t size)

@@ -20,12 +20,20 @@ status_t StatusFromErrno(int error);
 status_t ExecutablePath(std::string* path);
 status_t CurrentDirectory(std::string* path);
 std::string Environment(const char* name);
+// Whether `name` is set, and to what.
+bool GetEnvironment(const char* name, std::string* value);
+// Sets `name` to `value`, or unsets it when `value` is NULL.
+void SetEnvironment(const char* name, const std::string* value);
 uid_t User();
 
 // A folder only its owner can enter: it must be a real directory (not a
 // link), owned by the calling user, with no rights for group or others.
 // With `create` it is made (0700) when missing.
 status_t CheckPrivateFolder(const std::string& path, bool create);
+
+// Whether a process could open `path`: it is shorter than the system's
+// limit and its folder exists.
+bool CanReach(const std::string& path);
 
 // The longest path a socket address holds.
 size_t MaxSocketPath();
@@ -44,6 +52,9 @@ status_t Connect(const std::string& path, int* fd);
 status_t Accept(int listenFd, int* fd);
 status_t PeerUser(int fd, uid_t* user);
 
+// Sends one byte without waiting, ignoring a peer that has gone: for
+// what is said on the way out of the process.
+void SendNow(int fd, char byte);
 // Sends all of `size` bytes, waiting at most `timeoutMs` for room.
 status_t Send(int fd, const void* data, size_t size, int timeoutMs);
 // Reads what is there without waiting: the number of bytes, 0 at the end

@@ -65,14 +65,14 @@ status_t BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler*)
 		return B_MISMATCHED_VALUES;
 	BMessage* copy = new BMessage(*message);
 	copy->_SetTarget(handler, handler == NULL);
-	{
-		std::lock_guard<std::mutex> guard(fQueueLock);
-		if (fQuitting) {
-			delete copy;
-			return B_BAD_PORT_ID;
-		}
-		fQueue.push_back(copy);
+	// Woken under the lock: the message may make the looper quit and its
+	// thread delete it, which must not happen before we are done with it.
+	std::lock_guard<std::mutex> guard(fQueueLock);
+	if (fQuitting) {
+		delete copy;
+		return B_BAD_PORT_ID;
 	}
+	fQueue.push_back(copy);
 	fQueueChanged.notify_one();
 	return B_OK;
 }
@@ -90,6 +90,12 @@ void BLooper::DispatchMessage(BMessage* message, BHandler* handler)
 void BLooper::MessageReceived(BMessage* message)
 {
 	BHandler::MessageReceived(message);
+}
+
+bool BLooper::IsMessageWaiting() const
+{
+	std::lock_guard<std::mutex> guard(fQueueLock);
+	return !fQueue.empty();
 }
 
 BMessage* BLooper::DetachCurrentMessage()
@@ -144,14 +150,16 @@ thread_id BLooper::Run()
 	if (fRunning)
 		return B_ALREADY_RUNNING;
 	fRunning = true;
-	fThreadId = sNextThreadId++;
+	thread_id id = fThreadId = sNextThreadId++;
+	// The new thread starts by taking this lock, so a looper that quits on
+	// its first message cannot be gone before fThread is set.
+	std::lock_guard<std::mutex> guard(fQueueLock);
 	fThread = std::thread(_ThreadEntry, this);
-	return fThreadId;
+	return id;
 }
 
 void BLooper::_ThreadEntry(BLooper* looper)
 {
-	looper->fLoopThread = std::this_thread::get_id();
 	looper->_Loop();
 	// Taking the lock first means that whoever holds it (the application
 	// asking its windows to quit) is done with us before we go.
@@ -161,11 +169,17 @@ void BLooper::_ThreadEntry(BLooper* looper)
 	}
 }
 
-BMessage* BLooper::_NextMessage()
+bool BLooper::_WaitForMessage()
 {
 	std::unique_lock<std::mutex> guard(fQueueLock);
 	fQueueChanged.wait(guard, [this] { return fQuitting || !fQueue.empty(); });
-	if (fQuitting)
+	return !fQuitting;
+}
+
+BMessage* BLooper::_TakeMessage()
+{
+	std::lock_guard<std::mutex> guard(fQueueLock);
+	if (fQuitting || fQueue.empty())
 		return NULL;
 	BMessage* message = fQueue.front();
 	fQueue.pop_front();
@@ -174,9 +188,20 @@ BMessage* BLooper::_NextMessage()
 
 void BLooper::_Loop()
 {
-	fLoopThread = std::this_thread::get_id();
-	while (BMessage* message = _NextMessage()) {
+	{
+		std::lock_guard<std::mutex> guard(fQueueLock);
+		fLoopThread = std::this_thread::get_id();
+	}
+	while (_WaitForMessage()) {
+		// The message is taken only with the lock held: whoever held it
+		// before (removing a handler, say) has had their say about what
+		// is queued.
 		Lock();
+		BMessage* message = _TakeMessage();
+		if (message == NULL) {
+			Unlock();
+			continue;
+		}
 		BHandler* handler = message->_Target();
 		if (handler == NULL)
 			handler = message->_UsePreferredTarget() && fPreferred != NULL ? fPreferred : this;
@@ -213,7 +238,12 @@ void BLooper::Quit()
 		delete this;
 		return;
 	}
-	if (std::this_thread::get_id() == fLoopThread) {
+	bool fromLoop;
+	{
+		std::lock_guard<std::mutex> guard(fQueueLock);
+		fromLoop = std::this_thread::get_id() == fLoopThread;
+	}
+	if (fromLoop) {
 		// The loop ends after the message in hand; the thread deletes us.
 		_StopLoop();
 		return;
@@ -254,7 +284,11 @@ void BLooper::Unlock()
 
 status_t BLooper::LockWithTimeout(bigtime_t timeout)
 {
-	if (!fLock.try_lock_for(std::chrono::microseconds(timeout)))
+	// A plain try for no time at all: cheaper, and the form every thread
+	// checker follows.
+	bool locked = timeout <= 0 ? fLock.try_lock()
+		: fLock.try_lock_for(std::chrono::microseconds(timeout));
+	if (!locked)
 		return B_TIMED_OUT;
 	std::lock_guard<std::mutex> guard(fOwnerLock);
 	fOwner = std::this_thread::get_id();

@@ -5,6 +5,9 @@
 // both become the instance. A start that finds the lock taken connects and
 // hands its command line over; when the instance refuses (it is quitting)
 // the start tries again, and becomes the instance once the lock is free.
+// A start that stops hearing from the instance withdraws what it was not
+// asked for and runs it itself; of a file the instance said it would run
+// and then never confirmed, it says that it cannot know, and fails.
 #include "SingleLaunch.h"
 
 #include "LaunchListener.h"
@@ -24,7 +27,6 @@ namespace {
 // but does not answer on the socket, or refuses because it is quitting.
 const int kClaimTimeoutMs = 10000;
 const int kSendTimeoutMs = 2000;
-const int kWithdrawTimeoutMs = 2000;
 const int kRetryPauseMs = 5;
 
 int64 NowMs()
@@ -45,8 +47,9 @@ std::string ProgramName(int argc, char** argv)
 }
 
 SingleLaunch::SingleLaunch()
-	: fPlaceStatus(B_NAME_NOT_FOUND), fAnswerTimeoutMs(kAnswerTimeoutMs), fLockFd(-1),
-	  fListenFd(-1), fListener(NULL)
+	: fPlaceStatus(B_NAME_NOT_FOUND), fAnswerTimeoutMs(kAnswerTimeoutMs),
+	  fConfirmTimeoutMs(kConfirmTimeoutMs), fLockFd(-1),
+	  fListenFd(-1), fListener(NULL), fFailed(false)
 {
 }
 
@@ -64,38 +67,55 @@ void SingleLaunch::SetTo(const char* signature)
 		SetTo(place);
 }
 
-void SingleLaunch::SetTo(const LaunchPlace& place, int answerTimeoutMs)
+void SingleLaunch::SetTo(const LaunchPlace& place, int answerTimeoutMs, int confirmTimeoutMs)
 {
 	fPlace = place;
 	fPlaceStatus = place.InitCheck();
 	fAnswerTimeoutMs = answerTimeoutMs;
+	fConfirmTimeoutMs = confirmTimeoutMs;
 }
 
 SingleLaunch::Outcome SingleLaunch::HandOver(int argc, char** argv)
 {
-	std::string name = ProgramName(argc, argv);
+	fName = ProgramName(argc, argv);
+	const char* name = fName.c_str();
+	fArguments.clear();
+	fFailed = false;
 	if (fPlaceStatus != B_OK && fPlaceStatus != B_NAME_NOT_FOUND) {
 		// Wanted, but the runtime folder and the temp folder both failed
 		// (someone else's folder in the temp folder, say).
 		fprintf(stderr, "%s: no private folder for the launch socket; starting a separate"
-			" instance\n", name.c_str());
+			" instance\n", name);
 	}
 	if (fPlace.InitCheck() != B_OK)
 		return kRunHere;
-	if (LaunchSocket::OpenLockFile(fPlace.LockPath(), &fLockFd) != B_OK) {
-		fprintf(stderr, "%s: cannot open %s; starting a separate instance\n", name.c_str(),
-			fPlace.LockPath().c_str());
-		return kRunHere;
-	}
 
 	std::string cwd;
 	LaunchSocket::CurrentDirectory(&cwd);
 	BMessage request = LaunchRequest::ForCommandLine(argc, argv, cwd);
 	bool withFiles = request.what != LaunchRequest::kActivate;
+	std::vector<std::string> files = withFiles ? LaunchRequest::Files(request)
+		: std::vector<std::string>();
+	// A relative name that cannot be made absolute, or a file the instance
+	// could not reach either (no such folder, a path longer than the system
+	// takes), is this start's to report: the application does when it runs
+	// the command line here, and ends with the status that says so.
+	bool reachable = !LaunchRequest::LeavesOut(argc, argv, cwd);
+	for (const std::string& file : files)
+		reachable = reachable && LaunchSocket::CanReach(file);
+	if (!reachable)
+		return kRunHere;
+	if (LaunchSocket::OpenLockFile(fPlace.LockPath(), &fLockFd) != B_OK) {
+		fprintf(stderr, "%s: cannot open %s; starting a separate instance\n", name,
+			fPlace.LockPath().c_str());
+		return kRunHere;
+	}
 	std::vector<char> bytes;
 	if (LaunchRequest::Encode(request, &bytes) != B_OK) {
 		fprintf(stderr, "%s: command line too long to hand over; starting a separate"
-			" instance\n", name.c_str());
+			" instance\n", name);
+		LaunchSocket::Close(fLockFd);
+		fLockFd = -1;
 		return kRunHere;
 	}
 
@@ -106,15 +126,15 @@ SingleLaunch::Outcome SingleLaunch::HandOver(int argc, char** argv)
 			status = LaunchSocket::Listen(fPlace.SocketPath(), &fListenFd);
 			if (status != B_OK) {
 				fprintf(stderr, "%s: cannot listen on %s; later starts run on their own\n",
-					name.c_str(), fPlace.SocketPath().c_str());
+					name, fPlace.SocketPath().c_str());
 				LaunchSocket::Close(fLockFd);
 				fLockFd = -1;
 			}
 			return kRunHere;
 		}
 		if (status != B_BUSY) {
-			fprintf(stderr, "%s: cannot lock %s; starting a separate instance\n",
-				name.c_str(), fPlace.LockPath().c_str());
+			fprintf(stderr, "%s: cannot lock %s; starting a separate instance\n", name,
+				fPlace.LockPath().c_str());
 			break;
 		}
 
@@ -124,31 +144,37 @@ SingleLaunch::Outcome SingleLaunch::HandOver(int argc, char** argv)
 			if (LaunchSocket::PeerUser(fd, &peer) != B_OK || peer != LaunchSocket::User()) {
 				LaunchSocket::Close(fd);
 				fprintf(stderr, "%s: %s belongs to another user; starting a separate"
-					" instance\n", name.c_str(), fPlace.SocketPath().c_str());
+					" instance\n", name, fPlace.SocketPath().c_str());
 				break;
 			}
-			Offer offer = _Offer(fd, bytes);
+			size_t next = 0;
+			Offer offer = _Offer(fd, bytes, files, &next);
 			LaunchSocket::Close(fd);
-			if (offer == kTaken || offer == kNoAnswer) {
+			if (offer == kTaken) {
 				LaunchSocket::Close(fLockFd);
 				fLockFd = -1;
-			}
-			if (offer == kTaken)
 				return kHandedOver;
-			if (offer == kNoAnswer) {
-				fprintf(stderr, "%s: the running instance took the files but does not"
-					" answer; they are not run here\n", name.c_str());
-				return kFailed;
+			}
+			if (offer == kPartly) {
+				// Those not dealt with run here, and only those.
+				fArguments.push_back(argv[0]);
+				fArguments.insert(fArguments.end(), files.begin() + (long)next, files.end());
+				break;
+			}
+			if (offer == kOtherVersion) {
+				fprintf(stderr, "%s: the running instance is of another version; starting a"
+					" separate instance\n", name);
+				break;
 			}
 			if (offer == kBusy && withFiles) {
-				fprintf(stderr, "%s: the running instance is busy; running the files here\n",
-					name.c_str());
+				fprintf(stderr, "%s: the running instance does not answer; running the files"
+					" here\n", name);
 				break;
 			}
 		}
 		if (NowMs() > deadline) {
 			fprintf(stderr, "%s: cannot reach the running instance; starting a separate"
-				" instance\n", name.c_str());
+				" instance\n", name);
 			break;
 		}
 		LaunchSocket::Sleep(kRetryPauseMs);
@@ -158,29 +184,99 @@ SingleLaunch::Outcome SingleLaunch::HandOver(int argc, char** argv)
 	return kRunHere;
 }
 
-SingleLaunch::Offer SingleLaunch::_Offer(int fd, const std::vector<char>& request)
+SingleLaunch::Offer SingleLaunch::_Offer(int fd, const std::vector<char>& request,
+	const std::vector<std::string>& files, size_t* next)
 {
 	// A request the instance did not read whole was not taken.
 	if (LaunchSocket::Send(fd, request.data(), request.size(), kSendTimeoutMs) != B_OK)
 		return kRefused;
-	char answer = 0;
-	if (LaunchSocket::WaitReadable(fd, fAnswerTimeoutMs) == B_OK) {
-		// The end of the stream without an answer: the instance went away
-		// before it took the request.
-		if (LaunchSocket::Receive(fd, &answer, 1) != 1)
-			return kRefused;
-		return answer == LaunchRequest::kTaken ? kTaken : kRefused;
-	}
-	// The instance is busy (a modal box, say). Files then run here rather
-	// than wait; the instance says whether it took them meanwhile.
 	char withdraw = LaunchRequest::kWithdraw;
-	if (LaunchSocket::Send(fd, &withdraw, 1, kSendTimeoutMs) != B_OK)
-		return kBusy;
-	if (LaunchSocket::WaitReadable(fd, kWithdrawTimeoutMs) != B_OK)
-		return kNoAnswer;
-	if (LaunchSocket::Receive(fd, &answer, 1) != 1)
-		return kBusy;
-	return answer == LaunchRequest::kTaken ? kTaken : kBusy;
+	size_t& index = *next;
+	index = 0;
+	// Whether the instance was told to go on the file at `index`.
+	bool going = false;
+	int64 deadline = NowMs() + fAnswerTimeoutMs;
+	for (;;) {
+		int left = (int)(deadline - NowMs());
+		if (LaunchSocket::WaitReadable(fd, left > 0 ? left : 0) != B_OK) {
+			// The instance is busy (a modal box, say) or stopped. What it
+			// has not asked for is taken back here, at once and for good:
+			// it runs nothing it was not told to go on.
+			LaunchSocket::Send(fd, &withdraw, 1, kSendTimeoutMs);
+			if (files.empty())
+				return kBusy;
+			if (going) {
+				_Unknown(files[index], "stopped answering while it started");
+				index++;
+			} else if (index > 0) {
+				fprintf(stderr, "%s: the running instance stopped answering; running the"
+					" other files here\n", fName.c_str());
+			}
+			if (index == files.size())
+				return kTaken;
+			return index == 0 ? kBusy : kPartly;
+		}
+		char answer = 0;
+		if (LaunchSocket::Receive(fd, &answer, 1) != 1) {
+			// The instance went away.
+			if (going) {
+				_Unknown(files[index], "ended while it started");
+				index++;
+			}
+			if (index == files.size() && !files.empty())
+				return kTaken;
+			return index == 0 ? kRefused : kPartly;
+		}
+		switch (answer) {
+			case LaunchRequest::kTaken:
+				if (files.empty())
+					return kTaken;
+				break;
+			case LaunchRequest::kOtherVersion:
+				return index == 0 && !going ? kOtherVersion : kPartly;
+			case LaunchRequest::kRefused:
+				// Asked but not told in time, or quitting: nothing from
+				// here on ran there.
+				return index == 0 ? kRefused : kPartly;
+			case LaunchRequest::kMayRun:
+			{
+				if (going || index >= files.size())
+					break;
+				char go = LaunchRequest::kGo;
+				// A byte that could not be sent did not reach it.
+				if (LaunchSocket::Send(fd, &go, 1, kSendTimeoutMs) != B_OK)
+					return index == 0 ? kRefused : kPartly;
+				going = true;
+				deadline = NowMs() + fConfirmTimeoutMs;
+				break;
+			}
+			case LaunchRequest::kRan:
+				if (!going)
+					break;
+				going = false;
+				if (++index == files.size())
+					return kTaken;
+				deadline = NowMs() + fAnswerTimeoutMs;
+				break;
+			case LaunchRequest::kFailed:
+				if (!going)
+					break;
+				fprintf(stderr, "%s: the running instance could not run %s and quit\n",
+					fName.c_str(), files[index].c_str());
+				fFailed = true;
+				// It has gone: the rest run here.
+				return ++index == files.size() ? kTaken : kPartly;
+			default:
+				break;
+		}
+	}
+}
+
+void SingleLaunch::_Unknown(const std::string& file, const char* why)
+{
+	fprintf(stderr, "%s: the running instance %s %s; it may or may not have run\n",
+		fName.c_str(), why, file.c_str());
+	fFailed = true;
 }
 
 void SingleLaunch::Listen(BLooper* looper)

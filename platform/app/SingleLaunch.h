@@ -8,6 +8,7 @@
 
 #include <SupportDefs.h>
 
+#include <string>
 #include <vector>
 
 class BLooper;
@@ -16,9 +17,8 @@ class LaunchListener;
 class SingleLaunch {
 public:
 	enum Outcome {
-		kRunHere,    // this start is the instance, or runs on its own
-		kHandedOver, // the running instance took this start's command line
-		kFailed,     // the instance neither took nor refused it
+		kRunHere,    // this start runs its files (Arguments() says which)
+		kHandedOver, // the running instance dealt with this start's files
 	};
 
 	SingleLaunch();
@@ -27,7 +27,8 @@ public:
 	// From the running executable's launch flags. Without single or
 	// exclusive launch, every start runs on its own.
 	void SetTo(const char* signature);
-	void SetTo(const LaunchPlace& place, int answerTimeoutMs = kAnswerTimeoutMs);
+	void SetTo(const LaunchPlace& place, int answerTimeoutMs = kAnswerTimeoutMs,
+		int confirmTimeoutMs = kConfirmTimeoutMs);
 
 	Outcome HandOver(int argc, char** argv);
 	// The instance starts taking later starts' requests into `looper`.
@@ -38,23 +39,43 @@ public:
 
 	// Holds the lock: this start is the instance.
 	bool IsInstance() const { return fLockFd >= 0; }
+	// After kRunHere: the command line to run here, when it is not the
+	// start's own (the instance ran some of the files). Empty otherwise.
+	const std::vector<std::string>& Arguments() const { return fArguments; }
+	// A file handed over failed in the instance, or may or may not have
+	// run there: the start ends with a non-zero status.
+	bool Failed() const { return fFailed; }
 	LaunchListener* Listener() const { return fListener; }
 
-	// How long a start waits for the instance to take its files before it
-	// withdraws them and runs them itself.
+	// How long a start waits for the instance to ask for its next file
+	// before it withdraws the rest and runs them itself.
 	static const int kAnswerTimeoutMs = 5000;
+	// How long it waits, once it said go, to hear that the file ran.
+	static const int kConfirmTimeoutMs = 15000;
 
 private:
-	enum Offer { kTaken, kRefused, kBusy, kNoAnswer };
+	enum Offer {
+		kTaken,         // every file was dealt with by the instance
+		kRefused,       // none was taken; the instance may be quitting
+		kBusy,          // none was asked for in time; withdrawn
+		kPartly,        // some were; the rest are withdrawn
+		kOtherVersion,  // the instance speaks another protocol
+	};
 
-	Offer _Offer(int fd, const std::vector<char>& request);
+	Offer _Offer(int fd, const std::vector<char>& request,
+		const std::vector<std::string>& files, size_t* next);
+	void _Unknown(const std::string& file, const char* why);
 
 	LaunchPlace fPlace;
 	status_t fPlaceStatus;
 	int fAnswerTimeoutMs;
+	int fConfirmTimeoutMs;
 	int fLockFd;
 	int fListenFd;
 	LaunchListener* fListener;
+	std::string fName;
+	std::vector<std::string> fArguments;
+	bool fFailed;
 };
 
 #endif

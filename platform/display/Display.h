@@ -1,7 +1,7 @@
 // Which backend shows the windows, chosen once at the first Show():
 //   CINDRAL_DISPLAY=headless  the in-memory backend (tests);
-//   anything else, or unset   the SDL module beside the executable
-//                             (CINDRAL_MODULE_DIR overrides the folder).
+//   anything else, or unset   the SDL module from the program's module
+//                             folder (Module.h; CINDRAL_MODULE_DIR overrides).
 // There is no silent fall-back: a program asked to show a window where no
 // display can be opened says so and ends, rather than running unseen.
 #ifndef CINDRAL_DISPLAY_H
@@ -23,6 +23,9 @@ public:
 	// The backend, or a clear message on stderr and exit(1).
 	static DisplayBackend* BackendOrExit();
 	static bool IsHeadlessRequested();
+	// What to tell the user after Backend() failed with `error`: an
+	// installation without the module, or a display that is not there.
+	static std::string Advice(const std::string& error);
 };
 
 } // namespace cindral

@@ -17,7 +17,7 @@
 namespace cindral {
 
 // Input and window-manager happenings, in the window's content coordinates
-// (pixels from the content area's left top). The same events come from the
+// (device pixels from the content area's left top). The same events come from the
 // SDL backend and from the test harness.
 struct DisplayEvent {
 	enum Kind {
@@ -65,6 +65,10 @@ struct DisplayWindowSpec {
 	bool resizable = true;
 	bool closable = true;
 	bool bordered = true;
+	// The application's icon for task bars, iconSize x iconSize pixels of
+	// 0xAARRGGBB; empty for none.
+	std::vector<uint32_t> icon;
+	int32_t iconSize = 0;
 	// A dialog of that window: kept above it by the window manager.
 	class DisplayWindow* parent = nullptr;
 };
@@ -91,6 +95,10 @@ class DisplayBackend {
 public:
 	virtual ~DisplayBackend() {}
 	virtual const char* Name() const = 0;
+	// Device pixels to one of the kit's logical pixels: the desktop's
+	// scale (DesktopScale.h). Known once the backend is open; all sizes
+	// and places the backend takes and gives are device pixels.
+	virtual float Scale() const = 0;
 	// The window starts hidden, its content at the wanted place and size.
 	virtual DisplayWindow* CreateWindow(const DisplayWindowSpec& wanted,
 		DisplayClient* client) = 0;
@@ -99,6 +107,9 @@ public:
 	virtual bool Beep() = 0;
 	virtual void SetClipboardText(const std::string& text) = 0;
 	virtual std::string ClipboardText() = 0;
+	// The selection a middle click pastes; the last text the user selected.
+	virtual void SetPrimarySelectionText(const std::string& text) = 0;
+	virtual std::string PrimarySelectionText() = 0;
 };
 
 } // namespace cindral

@@ -1,11 +1,15 @@
 #include "HeadlessBackend.h"
 
+#include <atomic>
 #include <chrono>
 
 namespace cindral {
 
+static std::atomic<uint64_t> sNextWindowId(1);
+
 HeadlessWindow::HeadlessWindow(const DisplayWindowSpec& wanted, DisplayClient* client)
 	:
+	fId(sNextWindowId++),
 	fSpec(wanted),
 	fClient(client),
 	fVisible(false)
@@ -164,15 +168,47 @@ HeadlessBackend::Instance()
 DisplayWindow*
 HeadlessBackend::CreateWindow(const DisplayWindowSpec& wanted, DisplayClient* client)
 {
-	return new HeadlessWindow(wanted, client);
+	HeadlessWindow* window = new HeadlessWindow(wanted, client);
+	std::lock_guard<std::mutex> guard(fWindowsLock);
+	fWindows[window->Id()] = window;
+	return window;
 }
 
 void
 HeadlessBackend::DestroyWindow(DisplayWindow* window)
 {
 	HeadlessWindow* headless = static_cast<HeadlessWindow*>(window);
+	{
+		std::lock_guard<std::mutex> guard(fWindowsLock);
+		fWindows.erase(headless->Id());
+	}
 	headless->Detach();
 	delete headless;
+}
+
+bool
+HeadlessBackend::WithWindow(uint64_t id, const std::function<void(HeadlessWindow*)>& action)
+{
+	std::lock_guard<std::mutex> guard(fWindowsLock);
+	auto found = fWindows.find(id);
+	if (found == fWindows.end())
+		return false;
+	action(found->second);
+	return true;
+}
+
+float
+HeadlessBackend::Scale() const
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fScale;
+}
+
+void
+HeadlessBackend::SetScale(float scale)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fScale = scale > 0 ? scale : 1;
 }
 
 void
@@ -187,6 +223,20 @@ HeadlessBackend::ClipboardText()
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	return fClipboard;
+}
+
+void
+HeadlessBackend::SetPrimarySelectionText(const std::string& text)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fPrimary = text;
+}
+
+std::string
+HeadlessBackend::PrimarySelectionText()
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fPrimary;
 }
 
 } // namespace cindral

@@ -7,6 +7,8 @@
 #include "DisplayBackend.h"
 
 #include <condition_variable>
+#include <functional>
+#include <map>
 #include <mutex>
 
 namespace cindral {
@@ -43,8 +45,11 @@ public:
 
 	void Inject(const DisplayEvent& event);
 	void Detach();
+	// Unique for the process's life, unlike the window's address.
+	uint64_t Id() const { return fId; }
 
 private:
+	const uint64_t fId;
 	mutable std::mutex fLock;
 	mutable std::condition_variable fFrameCame;
 	DisplayWindowSpec fSpec;
@@ -58,16 +63,29 @@ public:
 	static HeadlessBackend* Instance();
 
 	const char* Name() const override { return "headless"; }
+	float Scale() const override;
+	// Tests pick the scale of the windows made from then on (1 by default).
+	void SetScale(float scale);
 	DisplayWindow* CreateWindow(const DisplayWindowSpec& wanted,
 		DisplayClient* client) override;
 	void DestroyWindow(DisplayWindow* window) override;
 	bool Beep() override { return false; }
 	void SetClipboardText(const std::string& text) override;
 	std::string ClipboardText() override;
+	void SetPrimarySelectionText(const std::string& text) override;
+	std::string PrimarySelectionText() override;
+
+	// Runs `action` on window `id` while it cannot be destroyed; false when
+	// it is gone. Keeps input from reaching a window that closed meanwhile.
+	bool WithWindow(uint64_t id, const std::function<void(HeadlessWindow*)>& action);
 
 private:
-	std::mutex fLock;
+	mutable std::mutex fLock;
 	std::string fClipboard;
+	std::string fPrimary;
+	std::mutex fWindowsLock;
+	std::map<uint64_t, HeadlessWindow*> fWindows;
+	float fScale = 1;
 };
 
 } // namespace cindral

@@ -5,13 +5,17 @@
 // as commands in the display thread, the callers waiting for them where they
 // need an answer. The display thread never waits for a window: it only
 // posts messages to them, so no lock order can close a circle.
+#include "DesktopScale.h"
 #include "DisplayBackend.h"
+#include "SdlTranslate.h"
 #include "SdlX11.h"
 
 #include <InterfaceDefs.h>
 
 #include <SDL.h>
 
+#include <dlfcn.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -62,6 +66,7 @@ public:
 	std::vector<std::string>& DropPaths() { return fDropPaths; }
 
 private:
+	void _SetIcon();
 	void _FitOnScreen();
 
 	SdlBackend* fBackend;
@@ -87,12 +92,15 @@ public:
 	bool Start(std::string* error);
 
 	const char* Name() const override { return "sdl"; }
+	float Scale() const override { return fScale; }
 	DisplayWindow* CreateWindow(const DisplayWindowSpec& wanted,
 		DisplayClient* client) override;
 	void DestroyWindow(DisplayWindow* window) override;
 	bool Beep() override;
 	void SetClipboardText(const std::string& text) override;
 	std::string ClipboardText() override;
+	void SetPrimarySelectionText(const std::string& text) override;
+	std::string PrimarySelectionText() override;
 
 	// Runs `command` in the display thread; Call waits for it.
 	void Post(std::function<void()> command);
@@ -110,110 +118,41 @@ private:
 	SdlWindow* _KeyWindow(Uint32 id);
 
 	std::thread fThread;
+	float fScale = 1;  // set before Start() returns, never after
 	Uint32 fWakeEvent = 0;
 	std::mutex fLock;
 	std::deque<std::function<void()>> fCommands;
 	std::map<Uint32, SdlWindow*> fWindows;  // display thread only
 };
 
-static uint32_t
-kit_modifiers(Uint16 mod)
-{
-	uint32_t result = 0;
-	if ((mod & KMOD_SHIFT) != 0)
-		result |= B_SHIFT_KEY;
-	// The Command key is Ctrl here, and Alt too.
-	if ((mod & KMOD_CTRL) != 0)
-		result |= B_COMMAND_KEY | B_CONTROL_KEY;
-	if ((mod & KMOD_ALT) != 0)
-		result |= B_COMMAND_KEY;
-	if ((mod & KMOD_CAPS) != 0)
-		result |= B_CAPS_LOCK;
-	if ((mod & KMOD_NUM) != 0)
-		result |= B_NUM_LOCK;
-	return result;
-}
-
-static uint32_t
-kit_buttons(Uint32 state)
-{
-	uint32_t result = 0;
-	if ((state & SDL_BUTTON_LMASK) != 0)
-		result |= B_PRIMARY_MOUSE_BUTTON;
-	if ((state & SDL_BUTTON_RMASK) != 0)
-		result |= B_SECONDARY_MOUSE_BUTTON;
-	if ((state & SDL_BUTTON_MMASK) != 0)
-		result |= B_TERTIARY_MOUSE_BUTTON;
-	return result;
-}
-
-// The kit's byte for keys that produce no text; 0 for the others.
-static char
-special_key(SDL_Keycode key)
-{
-	switch (key) {
-		case SDLK_BACKSPACE: return B_BACKSPACE;
-		case SDLK_RETURN:
-		case SDLK_KP_ENTER: return B_ENTER;
-		case SDLK_TAB: return B_TAB;
-		case SDLK_ESCAPE: return B_ESCAPE;
-		case SDLK_LEFT: return B_LEFT_ARROW;
-		case SDLK_RIGHT: return B_RIGHT_ARROW;
-		case SDLK_UP: return B_UP_ARROW;
-		case SDLK_DOWN: return B_DOWN_ARROW;
-		case SDLK_INSERT: return B_INSERT;
-		case SDLK_DELETE: return B_DELETE;
-		case SDLK_HOME: return B_HOME;
-		case SDLK_END: return B_END;
-		case SDLK_PAGEUP: return B_PAGE_UP;
-		case SDLK_PAGEDOWN: return B_PAGE_DOWN;
-		default: return 0;
-	}
-}
-
-static int
-hex_value(char c)
-{
-	if (c >= '0' && c <= '9')
-		return c - '0';
-	if (c >= 'a' && c <= 'f')
-		return c - 'a' + 10;
-	if (c >= 'A' && c <= 'F')
-		return c - 'A' + 10;
-	return -1;
-}
-
-// A file:// URI of a text drop, as a path; empty for anything else.
+// The X server's resources (what xrdb loaded), through the Xlib that SDL's
+// X11 driver has loaded already, on a connection of its own: SDL shows no
+// display of its before a window exists, and the scale is wanted first.
 static std::string
-path_of_uri(std::string line)
+x_resources()
 {
-	while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
-		line.pop_back();
-	if (line.compare(0, 7, "file://") != 0)
+	void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+	if (xlib == nullptr)
+		xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+	if (xlib == nullptr)
 		return "";
-	std::string rest = line.substr(7);
-	// file://host/path: only this machine's names are paths here.
-	size_t slash = rest.find('/');
-	if (slash == std::string::npos)
-		return "";
-	std::string host = rest.substr(0, slash);
-	if (!host.empty() && host != "localhost")
-		return "";
-	std::string encoded = rest.substr(slash);
-	std::string path;
-	for (size_t i = 0; i < encoded.size(); i++) {
-		if (encoded[i] == '%' && i + 2 < encoded.size() && hex_value(encoded[i + 1]) >= 0
-			&& hex_value(encoded[i + 2]) >= 0) {
-			char c = (char)(hex_value(encoded[i + 1]) * 16 + hex_value(encoded[i + 2]));
-			if (c == '\0')
-				return "";
-			path += c;
-			i += 2;
-		} else {
-			path += encoded[i];
-		}
+	typedef void* (*OpenFunction)(const char*);
+	typedef char* (*ResourcesFunction)(void*);
+	typedef int (*CloseFunction)(void*);
+	auto open = reinterpret_cast<OpenFunction>(dlsym(xlib, "XOpenDisplay"));
+	auto resources = reinterpret_cast<ResourcesFunction>(dlsym(xlib, "XResourceManagerString"));
+	auto close = reinterpret_cast<CloseFunction>(dlsym(xlib, "XCloseDisplay"));
+	std::string text;
+	void* display = open != nullptr && resources != nullptr && close != nullptr
+		? open(nullptr) : nullptr;
+	if (display != nullptr) {
+		const char* string = resources(display);
+		if (string != nullptr)
+			text = string;
+		close(display);
 	}
-	return path;
+	dlclose(xlib);
+	return text;
 }
 
 void
@@ -239,6 +178,22 @@ SdlWindow::Create()
 	// Created at a point, a window's frame lands there; placed afterwards,
 	// its content does, and the kit's frame is the content.
 	SDL_SetWindowPosition(fWindow, fSpec.x, fSpec.y);
+	_SetIcon();
+}
+
+// Becomes _NET_WM_ICON under X, which task bars and window switchers show.
+void
+SdlWindow::_SetIcon()
+{
+	int32_t size = fSpec.iconSize;
+	if (size <= 0 || fSpec.icon.size() != (size_t)size * size)
+		return;
+	SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(fSpec.icon.data(), size, size, 32,
+		size * 4, SDL_PIXELFORMAT_ARGB8888);
+	if (icon == nullptr)
+		return;
+	SDL_SetWindowIcon(fWindow, icon);
+	SDL_FreeSurface(icon);
 }
 
 void
@@ -467,6 +422,37 @@ SdlBackend::Start(std::string* error)
 	return true;
 }
 
+namespace {
+
+volatile sig_atomic_t sHangUp = 0;
+
+void
+NoteHangUp(int)
+{
+	sHangUp = 1;
+}
+
+// The end of the session (SIGHUP) closes the windows as SIGTERM does, which
+// SDL turns into SDL_QUIT, so that the window saves its place; left alone
+// it would end the process on the spot. Not where the signal is ignored
+// (nohup), nor where SDL was told to leave the signals alone.
+void
+CatchHangUp()
+{
+	if (SDL_GetHintBoolean(SDL_HINT_NO_SIGNAL_HANDLERS, SDL_FALSE))
+		return;
+	struct sigaction old;
+	if (sigaction(SIGHUP, nullptr, &old) != 0 || old.sa_handler != SIG_DFL)
+		return;
+	struct sigaction action = {};
+	action.sa_handler = NoteHangUp;
+	sigemptyset(&action.sa_mask);
+	action.sa_flags = SA_RESTART;
+	sigaction(SIGHUP, &action, nullptr);
+}
+
+}
+
 void
 SdlBackend::_Loop(std::promise<std::string>* started)
 {
@@ -504,9 +490,20 @@ SdlBackend::_Loop(std::promise<std::string>* started)
 		SDL_Quit();
 		return;
 	}
+	// On Wayland the compositor scales a window's buffer to the output by
+	// itself, and SDL's window surface gives no way to hand it a buffer
+	// of more pixels: drawing larger there would be scaled twice.
+	bool composited = driver != nullptr && strcmp(driver, "wayland") == 0;
+	DesktopSettings settings;
+	settings.gdkScale = getenv("GDK_SCALE");
+	settings.qtScaleFactor = getenv("QT_SCALE_FACTOR");
+	if (driver != nullptr && strcmp(driver, "x11") == 0)
+		settings.resources = x_resources();
+	fScale = composited ? 1 : desktop_scale(settings);
 	fWakeEvent = SDL_RegisterEvents(1);
 	SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
 	SDL_EventState(SDL_DROPTEXT, SDL_ENABLE);
+	CatchHangUp();
 	started->set_value("");
 
 	// SDL turns SIGTERM into SDL_QUIT when it pumps events, but the signal
@@ -519,6 +516,12 @@ SdlBackend::_Loop(std::promise<std::string>* started)
 			_RunCommands();
 		else if (got)
 			_Handle(event);
+		if (sHangUp != 0) {
+			sHangUp = 0;
+			SDL_Event quit = {};
+			quit.type = SDL_QUIT;
+			_Handle(quit);
+		}
 		_Settle();
 	}
 }
@@ -648,6 +651,27 @@ SdlBackend::ClipboardText()
 	return text;
 }
 
+void
+SdlBackend::SetPrimarySelectionText(const std::string& text)
+{
+	// Selecting is frequent (every Shift+arrow): no need to wait for it.
+	Post([text] { SDL_SetPrimarySelectionText(text.c_str()); });
+}
+
+std::string
+SdlBackend::PrimarySelectionText()
+{
+	std::string text;
+	Call([&text] {
+		char* selection = SDL_GetPrimarySelectionText();
+		if (selection != nullptr) {
+			text = selection;
+			SDL_free(selection);
+		}
+	});
+	return text;
+}
+
 SdlWindow*
 SdlBackend::_Find(Uint32 id)
 {
@@ -702,7 +726,14 @@ SdlBackend::_Handle(const SDL_Event& event)
 					: DisplayEvent::kMouseUp;
 				out.x = (float)event.button.x;
 				out.y = (float)event.button.y;
-				out.buttons = kit_buttons(SDL_GetMouseState(nullptr, nullptr));
+				// The state may already hold a release pumped along with
+				// the press: the event's own button is what changed.
+				Uint32 state = SDL_GetMouseState(nullptr, nullptr);
+				if (event.type == SDL_MOUSEBUTTONDOWN)
+					state |= SDL_BUTTON(event.button.button);
+				else
+					state &= ~SDL_BUTTON(event.button.button);
+				out.buttons = kit_buttons(state);
 				out.clicks = event.button.clicks;
 				out.modifiers = kit_modifiers(SDL_GetModState());
 				window->Deliver(out);

@@ -1,7 +1,9 @@
 // libcindral-text.so: SDL2_ttf without SDL's video. TTF_Init and opening or
 // closing a face touch FreeType's shared library object, so they are
 // serialised; rendering with a face of one's own is safe in any thread.
+// Fallback fonts are found through fontconfig (TextFontconfig.cpp).
 #include "TextModule.h"
+#include "TextFontconfig.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -15,7 +17,7 @@ static std::mutex sLock;
 static bool sInitialised = false;
 
 static void*
-open_font(const char* path, int pixelSize)
+open_font(const char* path, long index, int pixelSize)
 {
 	std::lock_guard<std::mutex> guard(sLock);
 	if (!sInitialised) {
@@ -23,7 +25,7 @@ open_font(const char* path, int pixelSize)
 			return nullptr;
 		sInitialised = true;
 	}
-	TTF_Font* font = TTF_OpenFont(path, pixelSize);
+	TTF_Font* font = TTF_OpenFontIndex(path, pixelSize, index);
 	if (font != nullptr)
 		TTF_SetFontHinting(font, TTF_HINTING_NORMAL);
 	return font;
@@ -46,6 +48,36 @@ metrics(void* handle, int* ascent, int* descent, int* height, int* lineSkip)
 	*lineSkip = TTF_FontLineSkip(font);
 }
 
+// The script of the first letter of Hebrew or Arabic in the text, else
+// NULL. The kit hands text over in runs of one direction, so that is the
+// run's.
+static const char*
+right_to_left_script(const char* utf8)
+{
+	for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p != 0; p++) {
+		if (p[0] < 0xd6 || p[0] > 0xef || (p[1] & 0xc0) != 0x80)
+			continue;
+		uint32_t c = p[0] < 0xe0 ? ((p[0] & 0x1f) << 6) | (p[1] & 0x3f)
+			: (p[2] & 0xc0) == 0x80 ? ((p[0] & 0x0f) << 12) | ((p[1] & 0x3f) << 6) | (p[2] & 0x3f)
+			: 0;
+		if ((c >= 0x590 && c < 0x600) || (c >= 0xfb1d && c < 0xfb50))
+			return "Hebr";
+		if ((c >= 0x600 && c < 0x900) || (c >= 0xfb50 && c < 0xfe00) || (c >= 0xfe70 && c < 0xff00))
+			return "Arab";
+	}
+	return nullptr;
+}
+
+// Shapes right-to-left text as such (its letters joined and in their
+// visual order); everything else as SDL_ttf does by default.
+static void
+set_direction(TTF_Font* font, const char* utf8)
+{
+	const char* script = right_to_left_script(utf8);
+	TTF_SetFontDirection(font, script != nullptr ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+	TTF_SetFontScriptName(font, script != nullptr ? script : "Zzzz");
+}
+
 static int
 measure(void* handle, const char* utf8)
 {
@@ -53,6 +85,7 @@ measure(void* handle, const char* utf8)
 	int height = 0;
 	if (utf8[0] == '\0')
 		return 0;
+	set_direction(static_cast<TTF_Font*>(handle), utf8);
 	if (TTF_SizeUTF8(static_cast<TTF_Font*>(handle), utf8, &width, &height) != 0)
 		return -1;
 	return width;
@@ -67,6 +100,7 @@ render(void* handle, const char* utf8, uint8_t** coverage, int* width, int* heig
 	if (utf8[0] == '\0')
 		return 0;
 	SDL_Color white = {255, 255, 255, 255};
+	set_direction(static_cast<TTF_Font*>(handle), utf8);
 	SDL_Surface* surface = TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(handle),
 		utf8, white);
 	if (surface == nullptr)
@@ -98,9 +132,28 @@ free_coverage(uint8_t* coverage)
 	free(coverage);
 }
 
+static int
+has_glyph(void* handle, uint32_t character)
+{
+	return TTF_GlyphIsProvided32(static_cast<TTF_Font*>(handle), character) != 0;
+}
+
+static int
+glyph_left(void* handle, uint32_t character)
+{
+	int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+	if (TTF_GlyphMetrics32(static_cast<TTF_Font*>(handle), character, &minX, &maxX, &minY,
+			&maxY, &advance) != 0) {
+		return 0;
+	}
+	// A rendered line starts at the leftmost ink or the pen, whichever is
+	// further left.
+	return minX < 0 ? minX : 0;
+}
+
 static const cindral_text_api kApi = {
 	CINDRAL_TEXT_API_VERSION, open_font, close_font, metrics, measure, render,
-	free_coverage,
+	free_coverage, has_glyph, glyph_left, cindral::find_font_with,
 };
 
 extern "C" __attribute__((visibility("default"))) const cindral_text_api*

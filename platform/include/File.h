@@ -1,6 +1,8 @@
 // BFile: a regular file opened for reading and writing its bytes; its
 // attributes are those of BNode. Opening follows links, except that an
-// exclusive create (B_FAIL_IF_EXISTS) never follows one.
+// exclusive create (B_FAIL_IF_EXISTS) never follows one. It never waits:
+// a FIFO, a socket or a device is refused with B_BAD_TYPE (a folder with
+// B_IS_A_DIRECTORY) rather than opened.
 #ifndef _FILE_H
 #define _FILE_H
 

@@ -16,7 +16,8 @@ enum directory_which {
 	B_USER_SETTINGS_DIRECTORY = 3006,
 };
 
-// With createIt the folder is made (mode 0700) when missing.
+// With createIt the folder is made (mode 0700, with any missing folders
+// above it) when missing; $HOME/.config only in a home that exists.
 status_t find_directory(directory_which which, BPath* path, bool createIt = false,
 	BVolume* volume = NULL);
 

@@ -26,6 +26,8 @@ public:
 	virtual void DispatchMessage(BMessage* message, BHandler* handler);
 	virtual void MessageReceived(BMessage* message);
 	BMessage* CurrentMessage() const { return fCurrentMessage; }
+	// Whether messages are queued behind the one in hand.
+	bool IsMessageWaiting() const;
 	BMessage* DetachCurrentMessage();
 
 	void AddHandler(BHandler* handler);
@@ -66,7 +68,10 @@ protected:
 
 private:
 	static void _ThreadEntry(BLooper* looper);
-	BMessage* _NextMessage();
+	// Waits until a message is queued; false once the loop is to end.
+	bool _WaitForMessage();
+	// The next message, or NULL when there is none or the loop is to end.
+	BMessage* _TakeMessage();
 
 	std::deque<BMessage*> fQueue;
 	mutable std::mutex fQueueLock;

@@ -1,14 +1,19 @@
 // BTextControl: a label and a one-line text field. The divider is the x
 // at which the field starts. The field edits UTF-8 text: caret, selection
-// with the mouse and Shift, cut, copy and paste with the system
-// clipboard. The message goes out when the user commits a changed text
-// (Enter, or leaving the field).
+// with the mouse and Shift, words by double click and Ctrl+arrows, the
+// whole line by triple click, undo and redo, cut, copy and paste with the
+// system clipboard, the primary selection (selected text is offered, a
+// middle click pastes it) and a right-click menu. The message goes out
+// when the user commits a changed text (Enter, or leaving the field).
 #ifndef _TEXT_CONTROL_H
 #define _TEXT_CONTROL_H
 
 #include <Control.h>
 
+class EditHistory;
+class EditMenu;
 class LineEditor;
+struct EditState;
 
 class BTextControl : public BControl {
 public:
@@ -26,6 +31,10 @@ public:
 	virtual void FrameResized(float width, float height);
 	virtual void GetPreferredSize(float* width, float* height);
 	virtual void SetEnabled(bool enabled);
+	virtual void DetachedFromWindow();
+	// The editing messages: B_UNDO, B_REDO, B_CUT, B_COPY, B_PASTE,
+	// B_SELECT_ALL, and those of the right-click menu.
+	virtual void MessageReceived(BMessage* message);
 
 	virtual void SetText(const char* text);
 	const char* Text() const;
@@ -41,6 +50,8 @@ public:
 	void Cut();
 	void Copy();
 	void Paste();
+	void Undo();
+	void Redo();
 
 private:
 	BRect _FieldFrame() const;
@@ -50,8 +61,34 @@ private:
 	void _ScrollToCaret();
 	void _Edited();
 	uint32 _Modifiers() const;
+	int32 _CurrentInt32(const char* name, int32 fallback) const;
+
+	void _CommandKey(const char* bytes, int32 numBytes);
+	void _ClickSelect(BPoint where, int32 clicks);
+	void _DragSelect(BPoint where);
+	void _PastePrimary(BPoint where);
+	void _OpenMenu(BPoint where);
+	void _SelectAllByUser();
+	void _DeleteSelection();
+	int32 _CharacterAt(float x) const;
+	EditState _State() const;
+	void _Changed(int32 kind, const EditState& before);
+	void _Restore(const EditState& state);
+	void _OfferSelection();
 
 	LineEditor* fEditor;
+	EditHistory* fHistory;
+	EditMenu* fMenu;
+	// What a press and drag select by: 1 characters, 2 words, 3 the line;
+	// and the word first clicked, which a drag by words keeps.
+	int32 fClickUnit;
+	int32 fWordStart;
+	int32 fWordEnd;
+	// The right-button press that opened the menu, while it is held.
+	BPoint fMenuPress;
+	bool fMenuPressHeld;
+	// The focus is with this field's own menu, and comes back unchanged.
+	bool fFocusLentToMenu;
 	float fDivider;
 	int32 fScrollOffset;
 	bool fDragging;

@@ -122,11 +122,11 @@ Canvas::_Plot(const Region& clip, int32_t x, int32_t y, uint32_t color)
 
 void
 Canvas::Line(const Region& clip, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-	rgb_color high, rgb_color low, const pattern& p, drawing_mode mode)
+	rgb_color high, rgb_color low, const pattern& p, drawing_mode mode, int32_t width)
 {
 	if (x0 == x1 || y0 == y1) {
-		PixelRect r(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1,
-			std::max(y0, y1) + 1);
+		PixelRect r(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + width,
+			std::max(y0, y1) + width);
 		Fill(clip, r, high, low, p, mode);
 		return;
 	}
@@ -137,7 +137,10 @@ Canvas::Line(const Region& clip, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
 	int32_t sy = y0 < y1 ? 1 : -1;
 	int32_t error = dx + dy;
 	while (true) {
-		_Plot(clip, x0, y0, color);
+		for (int32_t dy = 0; dy < width; dy++) {
+			for (int32_t dx = 0; dx < width; dx++)
+				_Plot(clip, x0 + dx, y0 + dy, color);
+		}
 		if (x0 == x1 && y0 == y1)
 			break;
 		int32_t twice = 2 * error;

@@ -1,12 +1,16 @@
 // A window's pixel buffer (0x00RRGGBB) and the raster operations the views
 // draw with. Every operation takes the clipping region in pixels; rows are
 // filled with plain loops, which beat any general blitter at these sizes.
+// The buffer is in device pixels, Scale() of them to a unit of the kit's
+// coordinates; device_of() turns a logical pixel edge into a device one.
 #ifndef CINDRAL_CANVAS_H
 #define CINDRAL_CANVAS_H
 
 #include <GraphicsDefs.h>
 
 #include "Region.h"
+
+#include <math.h>
 
 #include <vector>
 
@@ -19,6 +23,8 @@ struct TextImage;
 class Canvas {
 public:
 	void SetSize(int32_t width, int32_t height);
+	void SetScale(float scale) { fScale = scale; }
+	float Scale() const { return fScale; }
 	int32_t Width() const { return fWidth; }
 	int32_t Height() const { return fHeight; }
 	const uint32_t* Pixels() const { return fPixels.data(); }
@@ -30,8 +36,10 @@ public:
 	void Fill(const Region& clip, const PixelRect& rect, rgb_color high, rgb_color low,
 		const pattern& p, drawing_mode mode);
 	void Invert(const Region& clip, const PixelRect& rect);
+	// A line through the pixels between the two, `width` pixels square each.
 	void Line(const Region& clip, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-		rgb_color high, rgb_color low, const pattern& p, drawing_mode mode);
+		rgb_color high, rgb_color low, const pattern& p, drawing_mode mode,
+		int32_t width = 1);
 	// Text coverage blended in `color`, the image's left top at (x, y).
 	void Text(const Region& clip, int32_t x, int32_t y, const TextImage& image,
 		rgb_color color);
@@ -43,10 +51,21 @@ public:
 private:
 	void _Plot(const Region& clip, int32_t x, int32_t y, uint32_t color);
 
+	float fScale = 1;
 	int32_t fWidth = 0;
 	int32_t fHeight = 0;
 	std::vector<uint32_t> fPixels;
 };
+
+// The device pixel where logical pixel `edge` starts (edges round to the
+// nearest device pixel, so neighbouring areas tile without gaps).
+inline int32_t
+device_of(int32_t edge, float scale)
+{
+	if (scale == 1)
+		return edge;
+	return (int32_t)floorf((float)edge * scale + 0.5f);
+}
 
 inline uint32_t
 pack_color(rgb_color c)

@@ -9,6 +9,7 @@ namespace {
 // Until a display runs, copies stay within the process.
 std::mutex sLock;
 std::string sLocalText;
+std::string sLocalPrimary;
 
 }
 
@@ -37,6 +38,33 @@ GetText(std::string* text)
 	}
 	std::lock_guard<std::mutex> guard(sLock);
 	*text = sLocalText;
+	return B_OK;
+}
+
+
+
+status_t
+SetPrimaryText(const std::string& text)
+{
+	if (cindral::DisplayBackend* backend = cindral::Display::Current()) {
+		backend->SetPrimarySelectionText(text);
+		return B_OK;
+	}
+	std::lock_guard<std::mutex> guard(sLock);
+	sLocalPrimary = text;
+	return B_OK;
+}
+
+
+status_t
+GetPrimaryText(std::string* text)
+{
+	if (cindral::DisplayBackend* backend = cindral::Display::Current()) {
+		*text = backend->PrimarySelectionText();
+		return B_OK;
+	}
+	std::lock_guard<std::mutex> guard(sLock);
+	*text = sLocalPrimary;
 	return B_OK;
 }
 

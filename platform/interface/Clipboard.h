@@ -1,5 +1,7 @@
-// The system clipboard, as plain UTF-8 text. The display backend keeps it:
-// the SDL one hands it to the desktop, the headless one keeps it in memory.
+// The system clipboard, as plain UTF-8 text, and the primary selection (the
+// text last selected, which a middle click pastes on X11). The display
+// backend keeps both: the SDL one hands them to the desktop, the headless
+// one keeps them in memory.
 #ifndef CLIPBOARD_H
 #define CLIPBOARD_H
 
@@ -11,6 +13,8 @@ namespace clipboard {
 
 status_t SetText(const std::string& text);
 status_t GetText(std::string* text);
+status_t SetPrimaryText(const std::string& text);
+status_t GetPrimaryText(std::string* text);
 
 }
 

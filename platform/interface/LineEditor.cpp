@@ -107,6 +107,57 @@ LineEditor::MoveEnd(bool extend)
 }
 
 
+void
+LineEditor::MoveWordLeft(bool extend)
+{
+	SetCaret(PreviousWordStart(fCaret), extend);
+}
+
+
+void
+LineEditor::MoveWordRight(bool extend)
+{
+	SetCaret(NextWordEnd(fCaret), extend);
+}
+
+
+void
+LineEditor::SelectWordAt(int32 offset)
+{
+	int32 start = 0;
+	int32 end = 0;
+	GetWordAt(offset, &start, &end);
+	Select(start, end);
+}
+
+
+void
+LineEditor::GetWordAt(int32 offset, int32* start, int32* end) const
+{
+	offset = _Clamp(offset);
+	int32 size = (int32)fText.size();
+	if (offset == size)
+		offset = PreviousCharacter(offset);
+	if (offset >= size) {
+		*start = *end = size;
+		return;
+	}
+	int kind = _ClassAt(offset);
+	int32 from = offset;
+	while (from > 0) {
+		int32 previous = PreviousCharacter(from);
+		if (_ClassAt(previous) != kind)
+			break;
+		from = previous;
+	}
+	int32 to = NextCharacter(offset);
+	while (to < size && _ClassAt(to) == kind)
+		to = NextCharacter(to);
+	*start = from;
+	*end = to;
+}
+
+
 bool
 LineEditor::Insert(const std::string& text)
 {
@@ -157,6 +208,60 @@ LineEditor::DeleteSelection()
 	fText.erase(start, SelectionEnd() - start);
 	fCaret = fAnchor = start;
 	return true;
+}
+
+
+bool
+LineEditor::DeleteWordBackward()
+{
+	if (HasSelection())
+		return DeleteSelection();
+	int32 start = PreviousWordStart(fCaret);
+	if (start == fCaret)
+		return false;
+	fText.erase(start, fCaret - start);
+	fCaret = fAnchor = start;
+	return true;
+}
+
+
+bool
+LineEditor::DeleteWordForward()
+{
+	if (HasSelection())
+		return DeleteSelection();
+	int32 end = NextWordEnd(fCaret);
+	if (end == fCaret)
+		return false;
+	fText.erase(fCaret, end - fCaret);
+	fAnchor = fCaret;
+	return true;
+}
+
+
+int32
+LineEditor::PreviousWordStart(int32 offset) const
+{
+	offset = _Clamp(offset);
+	// Over the spaces and punctuation before the word, then the word.
+	while (offset > 0 && _ClassAt(PreviousCharacter(offset)) != 2)
+		offset = PreviousCharacter(offset);
+	while (offset > 0 && _ClassAt(PreviousCharacter(offset)) == 2)
+		offset = PreviousCharacter(offset);
+	return offset;
+}
+
+
+int32
+LineEditor::NextWordEnd(int32 offset) const
+{
+	offset = _Clamp(offset);
+	int32 size = (int32)fText.size();
+	while (offset < size && _ClassAt(offset) != 2)
+		offset = NextCharacter(offset);
+	while (offset < size && _ClassAt(offset) == 2)
+		offset = NextCharacter(offset);
+	return offset;
 }
 
 
@@ -225,4 +330,16 @@ LineEditor::_Clamp(int32 offset) const
 	if (offset > (int32)fText.size())
 		return (int32)fText.size();
 	return offset;
+}
+
+
+int
+LineEditor::_ClassAt(int32 offset) const
+{
+	unsigned char c = (unsigned char)fText[offset];
+	if (c >= 0x80 || c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')
+		|| (c >= 'A' && c <= 'Z')) {
+		return 2;
+	}
+	return c == ' ' || c == '\t' ? 0 : 1;
 }

@@ -15,6 +15,21 @@ MenuTracker::MenuTracker(BMenuBar* bar)
 	:
 	BView(BRect(0, 0, 0, 0), "_menu_tracker_", B_FOLLOW_ALL_SIDES, 0),
 	fBar(bar),
+	fPopUp(NULL),
+	fOwner(NULL),
+	fBarIndex(-1),
+	fClosing(false)
+{
+	SetViewColor(B_TRANSPARENT_COLOR);
+}
+
+
+MenuTracker::MenuTracker(BMenu* popUp, MenuTracker** owner)
+	:
+	BView(BRect(0, 0, 0, 0), "_menu_tracker_", B_FOLLOW_ALL_SIDES, 0),
+	fBar(NULL),
+	fPopUp(popUp),
+	fOwner(owner),
 	fBarIndex(-1),
 	fClosing(false)
 {
@@ -26,8 +41,10 @@ MenuTracker::~MenuTracker()
 {
 	// The open menus belong to their items, not to this view.
 	_CloseFrom(0);
-	if (fBar->fMenuTracker == this)
+	if (fBar != NULL && fBar->fMenuTracker == this)
 		fBar->fMenuTracker = NULL;
+	if (fOwner != NULL && *fOwner == this)
+		*fOwner = NULL;
 }
 
 
@@ -111,14 +128,14 @@ MenuTracker::KeyDown(const char* bytes, int32 numBytes)
 		case B_LEFT_ARROW:
 			if (level > 0)
 				_CloseFrom(level);
-			else if (fBar->CountItems() > 1)
+			else if (fBar != NULL && fBar->CountItems() > 1)
 				Open((fBarIndex + fBar->CountItems() - 1) % fBar->CountItems());
 			return;
 		case B_RIGHT_ARROW:
 			if (selected != NULL && selected->Submenu() != NULL) {
 				_OpenSubmenu(selected, level);
 				_SelectNext(level + 1, 1);
-			} else if (fBar->CountItems() > 1) {
+			} else if (fBar != NULL && fBar->CountItems() > 1) {
 				Open((fBarIndex + 1) % fBar->CountItems());
 			}
 			return;
@@ -159,6 +176,8 @@ MenuTracker::WindowActivated(bool active)
 void
 MenuTracker::Open(int32 barIndex)
 {
+	if (fBar == NULL)
+		return;
 	BMenuItem* barItem = fBar->ItemAt(barIndex);
 	BWindow* window = fBar->Window();
 	if (barItem == NULL || barItem->Submenu() == NULL || !barItem->IsEnabled()
@@ -169,13 +188,7 @@ MenuTracker::Open(int32 barIndex)
 	if (fBarIndex >= 0 && fBar->ItemAt(fBarIndex) != NULL)
 		fBar->ItemAt(fBarIndex)->_SetSelected(false);
 
-	if (Window() == NULL) {
-		BRect bounds = window->Bounds();
-		MoveTo(0, 0);
-		ResizeTo(bounds.Width(), bounds.Height());
-		window->AddChild(this);
-		cindral::WindowInternals::GrabKeys(window, this);
-	}
+	_TakeWindow(window);
 	fBarIndex = barIndex;
 	barItem->_SetSelected(true);
 
@@ -194,13 +207,32 @@ MenuTracker::Open(int32 barIndex)
 
 
 void
+MenuTracker::Go(BWindow* window, BPoint where)
+{
+	if (fPopUp == NULL || window == NULL)
+		return;
+	_CloseFrom(0);
+	_TakeWindow(window);
+	BRect size = fPopUp->_LayoutItems();
+	fPopUp->ResizeTo(size.Width(), size.Height());
+	BRect bounds = Bounds();
+	where.x = std::max(0.0f, std::min(where.x, bounds.right - size.Width()));
+	where.y = std::max(0.0f, std::min(where.y, bounds.bottom - size.Height()));
+	fPopUp->MoveTo(where);
+	fPopUp->_SetTracker(this);
+	AddChild(fPopUp);
+	fMenus.push_back(fPopUp);
+}
+
+
+void
 MenuTracker::Close()
 {
 	if (fClosing)
 		return;
 	fClosing = true;
 	_CloseFrom(0);
-	if (fBarIndex >= 0 && fBar->ItemAt(fBarIndex) != NULL)
+	if (fBar != NULL && fBarIndex >= 0 && fBar->ItemAt(fBarIndex) != NULL)
 		fBar->ItemAt(fBarIndex)->_SetSelected(false);
 	fBarIndex = -1;
 	if (Window() != NULL) {
@@ -264,9 +296,24 @@ MenuTracker::_Hit(BPoint where, int32* level) const
 }
 
 
+void
+MenuTracker::_TakeWindow(BWindow* window)
+{
+	if (Window() != NULL)
+		return;
+	BRect bounds = window->Bounds();
+	MoveTo(0, 0);
+	ResizeTo(bounds.Width(), bounds.Height());
+	window->AddChild(this);
+	cindral::WindowInternals::GrabKeys(window, this);
+}
+
+
 int32
 MenuTracker::_BarIndexAt(BPoint where) const
 {
+	if (fBar == NULL)
+		return -1;
 	BPoint inBar = fBar->ConvertFromScreen(ConvertToScreen(where));
 	if (!fBar->Bounds().Contains(inBar))
 		return -1;

@@ -18,6 +18,9 @@ class BMenuItem;
 class MenuTracker : public BView {
 public:
 	MenuTracker(BMenuBar* bar);
+	// A pop-up menu's tracker; `owner` holds the pointer to it, cleared
+	// when the window deletes the tracker with its other views.
+	MenuTracker(BMenu* popUp, MenuTracker** owner);
 	virtual ~MenuTracker();
 
 	virtual void MouseDown(BPoint where);
@@ -28,6 +31,9 @@ public:
 	virtual void WindowActivated(bool active);
 
 	void Open(int32 barIndex);
+	// Opens the pop-up menu with its left top at `where` in the window,
+	// moved to stay inside it where it can.
+	void Go(BWindow* window, BPoint where);
 	void Close();
 	bool IsOpen() const { return !fMenus.empty(); }
 	int32 BarIndex() const { return fBarIndex; }
@@ -43,7 +49,11 @@ private:
 	void _SelectNext(int32 level, int32 direction);
 	void _Choose(BMenuItem* item);
 
+	void _TakeWindow(BWindow* window);
+
 	BMenuBar* fBar;
+	BMenu* fPopUp;
+	MenuTracker** fOwner;
 	std::vector<BMenu*> fMenus;
 	int32 fBarIndex;
 	bool fClosing;

@@ -1,14 +1,17 @@
+// The field's state, geometry and drawing; what the user does to it (keys,
+// mouse, menu, clipboard, undo) is in TextControlInput.cpp.
 #include <TextControl.h>
 
-#include "Clipboard.h"
 #include "ControlLook.h"
+#include "EditHistory.h"
+#include "EditMenu.h"
 #include "LineEditor.h"
 
 #include <Looper.h>
+#include <Message.h>
 #include <Window.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace {
@@ -32,6 +35,13 @@ BTextControl::BTextControl(BRect frame, const char* name, const char* label,
 	:
 	BControl(frame, name, label, message, resizingMode, flags | B_WILL_DRAW),
 	fEditor(new LineEditor),
+	fHistory(new EditHistory),
+	fMenu(NULL),
+	fClickUnit(1),
+	fWordStart(0),
+	fWordEnd(0),
+	fMenuPressHeld(false),
+	fFocusLentToMenu(false),
 	fDivider(0),
 	fScrollOffset(0),
 	fDragging(false),
@@ -45,6 +55,8 @@ BTextControl::BTextControl(BRect frame, const char* name, const char* label,
 
 BTextControl::~BTextControl()
 {
+	delete fMenu;
+	delete fHistory;
 	delete fEditor;
 }
 
@@ -116,128 +128,20 @@ BTextControl::Draw(BRect)
 
 
 void
-BTextControl::MouseDown(BPoint where)
-{
-	if (!IsEnabled())
-		return;
-	if (!IsFocus())
-		MakeFocus(true);
-	bool extend = (_Modifiers() & B_SHIFT_KEY) != 0;
-	fEditor->SetCaret(_OffsetAt(where.x), extend);
-	fDragging = true;
-	_ScrollToCaret();
-	Invalidate();
-}
-
-
-void
-BTextControl::MouseMoved(BPoint where, uint32, const BMessage*)
-{
-	if (!fDragging || !IsEnabled())
-		return;
-	int32 offset = _OffsetAt(where.x);
-	if (offset == fEditor->Caret())
-		return;
-	fEditor->SetCaret(offset, true);
-	_ScrollToCaret();
-	Invalidate();
-}
-
-
-void
-BTextControl::MouseUp(BPoint)
-{
-	fDragging = false;
-}
-
-
-void
-BTextControl::KeyDown(const char* bytes, int32 numBytes)
-{
-	if (!IsEnabled() || numBytes <= 0)
-		return;
-	uint32 mods = _Modifiers();
-	bool shift = (mods & B_SHIFT_KEY) != 0;
-	unsigned char c = (unsigned char)bytes[0];
-
-	if ((mods & B_COMMAND_KEY) != 0 && numBytes == 1) {
-		// Control characters are what a terminal-style keyboard gives
-		// for Ctrl+letter; the letter itself is what the kit expects.
-		char letter = c < 0x20 ? (char)(c + 'a' - 1) : (char)std::tolower(c);
-		switch (letter) {
-			case 'a':
-				SelectAll();
-				return;
-			case 'c':
-				Copy();
-				return;
-			case 'x':
-				Cut();
-				return;
-			case 'v':
-				Paste();
-				return;
-		}
-		BControl::KeyDown(bytes, numBytes);
-		return;
-	}
-
-	bool changed = false;
-	if (numBytes == 1) {
-		switch (c) {
-			case B_BACKSPACE:
-				changed = fEditor->Backspace();
-				break;
-			case B_DELETE:
-				changed = fEditor->Delete();
-				break;
-			case B_LEFT_ARROW:
-				fEditor->MoveLeft(shift);
-				break;
-			case B_RIGHT_ARROW:
-				fEditor->MoveRight(shift);
-				break;
-			case B_HOME:
-			case B_UP_ARROW:
-				fEditor->MoveHome(shift);
-				break;
-			case B_END:
-			case B_DOWN_ARROW:
-				fEditor->MoveEnd(shift);
-				break;
-			case B_ENTER:
-				if (fModified) {
-					fModified = false;
-					Invoke();
-				}
-				fEditor->SelectAll();
-				break;
-			default:
-				if (c < 0x20) {
-					// Tab, Escape and the like belong to the window.
-					BControl::KeyDown(bytes, numBytes);
-					return;
-				}
-				changed = fEditor->Insert(std::string(bytes, numBytes));
-				break;
-		}
-	} else {
-		changed = fEditor->Insert(std::string(bytes, numBytes));
-	}
-	if (changed)
-		_Edited();
-	_ScrollToCaret();
-	Invalidate();
-}
-
-
-void
 BTextControl::MakeFocus(bool focus)
 {
 	bool wasFocus = IsFocus();
 	BControl::MakeFocus(focus);
+	if (fFocusLentToMenu) {
+		// To the field's own menu and back: the edit goes on as it was.
+		if (IsFocus())
+			fFocusLentToMenu = false;
+		Invalidate();
+		return;
+	}
 	if (wasFocus && !IsFocus()) {
 		fDragging = false;
+		fHistory->Break();
 		if (fModified) {
 			fModified = false;
 			Invoke();
@@ -274,9 +178,23 @@ BTextControl::GetPreferredSize(float* width, float* height)
 void
 BTextControl::SetEnabled(bool enabled)
 {
-	if (!enabled)
+	if (!enabled) {
 		fDragging = false;
+		if (fMenu != NULL)
+			fMenu->Close();
+	}
 	BControl::SetEnabled(enabled);
+}
+
+
+void
+BTextControl::DetachedFromWindow()
+{
+	if (fMenu != NULL)
+		fMenu->Close();
+	fFocusLentToMenu = false;
+	fMenuPressHeld = false;
+	BControl::DetachedFromWindow();
 }
 
 
@@ -284,6 +202,7 @@ void
 BTextControl::SetText(const char* text)
 {
 	fEditor->SetText(text != NULL ? text : "");
+	fHistory->Clear();
 	fScrollOffset = 0;
 	fModified = false;
 	_ScrollToCaret();
@@ -333,40 +252,6 @@ BTextControl::GetSelection(int32* start, int32* end) const
 }
 
 
-void
-BTextControl::Cut()
-{
-	if (!fEditor->HasSelection())
-		return;
-	Copy();
-	fEditor->DeleteSelection();
-	_Edited();
-	_ScrollToCaret();
-	Invalidate();
-}
-
-
-void
-BTextControl::Copy()
-{
-	if (fEditor->HasSelection())
-		clipboard::SetText(fEditor->SelectedText());
-}
-
-
-void
-BTextControl::Paste()
-{
-	std::string text;
-	if (clipboard::GetText(&text) != B_OK)
-		return;
-	if (fEditor->Insert(text))
-		_Edited();
-	_ScrollToCaret();
-	Invalidate();
-}
-
-
 BRect
 BTextControl::_FieldFrame() const
 {
@@ -391,6 +276,22 @@ BTextControl::_WidthOf(int32 start, int32 end) const
 	if (end <= start)
 		return 0;
 	return StringWidth(fEditor->Text().c_str() + start, end - start);
+}
+
+
+int32
+BTextControl::_CharacterAt(float x) const
+{
+	const std::string& text = fEditor->Text();
+	float origin = _TextRect().left;
+	int32 offset = fScrollOffset;
+	while (offset < (int32)text.size()) {
+		int32 next = fEditor->NextCharacter(offset);
+		if (x < origin + _WidthOf(fScrollOffset, next))
+			return offset;
+		offset = next;
+	}
+	return offset;
 }
 
 

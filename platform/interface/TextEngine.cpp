@@ -1,155 +1,16 @@
 #include "TextEngine.h"
 
-#include "FontFile.h"
-#include "Module.h"
-#include "TextModule.h"
+#include "TextCharacters.h"
+#include "TextFaces.h"
 
-#include <pthread.h>
-#include <stdlib.h>
+#include <math.h>
 #include <string.h>
 
-#include <map>
-#include <mutex>
-#include <unordered_map>
+#include <algorithm>
 
 namespace cindral {
 
 static const size_t kCacheLimit = 512;
-
-static const cindral_text_api* sApi = nullptr;
-static std::once_flag sApiOnce;
-
-static const cindral_text_api*
-text_api()
-{
-	std::call_once(sApiOnce, [] {
-		std::string error;
-		void* symbol = module_symbol("libcindral-text.so", CINDRAL_TEXT_API_SYMBOL, &error);
-		if (symbol == nullptr)
-			return;
-		const cindral_text_api* api = reinterpret_cast<cindral_text_api_function>(symbol)();
-		if (api != nullptr && api->version == CINDRAL_TEXT_API_VERSION)
-			sApi = api;
-	});
-	return sApi;
-}
-
-static std::string
-font_path(uint16 face)
-{
-	const char* folder = getenv("CINDRAL_FONT_DIR");
-	std::string base = folder != nullptr && folder[0] != '\0'
-		? folder : "/usr/share/fonts/truetype/dejavu";
-	if ((face & B_BOLD_FACE) != 0)
-		return base + "/DejaVuSans-Bold.ttf";
-	return base + "/DejaVuSans.ttf";
-}
-
-namespace {
-
-struct Face {
-	// Opened at the first text measured or drawn; the metrics come from the
-	// font file itself, so laying out needs no text module.
-	void* handle = nullptr;
-	bool opened = false;
-	uint16 style = 0;
-	int size = 0;
-	int ascent = 0;
-	int descent = 0;
-	int height = 0;
-	int lineSkip = 0;
-	std::unordered_map<std::string, float> widths;
-	std::unordered_map<std::string, TextImage> images;
-};
-
-struct ThreadFaces {
-	std::map<std::pair<uint16, int>, Face> faces;
-
-	~ThreadFaces()
-	{
-		const cindral_text_api* api = sApi;
-		for (auto& entry : faces) {
-			if (entry.second.handle != nullptr && api != nullptr)
-				api->close_font(entry.second.handle);
-		}
-	}
-};
-
-} // namespace
-
-// Each thread's faces hang off a plain thread_local pointer and are freed
-// through a thread-specific key: a thread_local with a destructor would
-// register it with the C library at first use, which waits on the dynamic
-// loader's lock, so a window thread would stall on its first text for as
-// long as another thread is busy loading the display module.
-static pthread_key_t sFacesKey;
-static pthread_once_t sFacesKeyOnce = PTHREAD_ONCE_INIT;
-static thread_local ThreadFaces* tFaces = nullptr;
-
-static void
-free_thread_faces(void* faces)
-{
-	delete static_cast<ThreadFaces*>(faces);
-}
-
-static ThreadFaces&
-thread_faces()
-{
-	if (tFaces == nullptr) {
-		pthread_once(&sFacesKeyOnce, [] { pthread_key_create(&sFacesKey, free_thread_faces); });
-		tFaces = new ThreadFaces();
-		pthread_setspecific(sFacesKey, tFaces);
-	}
-	return *tFaces;
-}
-
-static int
-pixel_size(const BFont& font)
-{
-	int size = (int)(font.Size() + 0.5f);
-	return size < 1 ? 1 : size;
-}
-
-static Face&
-face_for(const BFont& font)
-{
-	uint16 style = (font.Face() & B_BOLD_FACE) != 0 ? B_BOLD_FACE : B_REGULAR_FACE;
-	int size = pixel_size(font);
-	auto key = std::make_pair(style, size);
-	ThreadFaces& faces = thread_faces();
-	auto found = faces.faces.find(key);
-	if (found != faces.faces.end())
-		return found->second;
-	Face& face = faces.faces[key];
-	face.style = style;
-	face.size = size;
-	FontMetrics metrics;
-	if (ReadFontMetrics(font_path(style), size, &metrics)) {
-		face.ascent = metrics.ascent;
-		face.descent = metrics.descent;
-		face.height = metrics.height;
-		face.lineSkip = metrics.lineSkip;
-	} else {
-		// Without glyphs, keep layouts plausible rather than collapsed.
-		face.ascent = size;
-		face.descent = size / 4;
-		face.height = face.ascent + face.descent;
-		face.lineSkip = face.height;
-	}
-	return face;
-}
-
-static void*
-handle_for(Face& face)
-{
-	if (!face.opened) {
-		face.opened = true;
-		const cindral_text_api* api = text_api();
-		if (api != nullptr)
-			face.handle = api->open_font(font_path(face.style).c_str(), face.size);
-	}
-	return face.handle;
-}
 
 void
 TextEngine::LoadModule()
@@ -174,13 +35,16 @@ TextEngine::Width(const BFont& font, const char* text, int32 length)
 	auto found = face.widths.find(key);
 	if (found != face.widths.end())
 		return found->second;
-	float width;
+	float width = 0;
 	void* handle = handle_for(face);
-	int measured = handle != nullptr ? sApi->measure(handle, key.c_str()) : -1;
-	if (measured >= 0)
-		width = (float)measured;
-	else
-		width = 0.6f * pixel_size(font) * (float)key.size();
+	if (handle == nullptr) {
+		width = measure(face, key);
+	} else {
+		for (const TextRun& run : runs_of(face, key)) {
+			Face& part = run.source == 0 ? face : face_for(run.source, face.style, face.size);
+			width += measure(part, key.substr(run.begin, run.end - run.begin));
+		}
+	}
 	if (face.widths.size() >= kCacheLimit)
 		face.widths.clear();
 	face.widths.emplace(key, width);
@@ -196,32 +60,160 @@ TextEngine::Height(const BFont& font, font_height* height)
 	height->leading = (float)(face.lineSkip > face.height ? face.lineSkip - face.height : 0);
 }
 
+namespace {
+
+// One rendered piece of a line, placed `x` pixels from its start.
+struct Piece {
+	int x = 0;
+	int ascent = 0;
+	int width = 0;
+	int height = 0;
+	uint8_t* coverage = nullptr;
+};
+
+} // namespace
+
+// A piece a face cannot draw is left out, so the rest of the text shows.
+static void
+render_piece(Face& face, const std::string& text, int x, std::vector<Piece>* pieces)
+{
+	Piece piece;
+	piece.x = std::max(0, x);
+	piece.ascent = face.ascent;
+	if (face.handle != nullptr
+		&& text_api()->render(face.handle, text.c_str(), &piece.coverage, &piece.width,
+			&piece.height) == 0) {
+		pieces->push_back(piece);
+	}
+}
+
+// The pieces on one baseline, overlapping ink kept at its strongest.
+static void
+compose(const std::vector<Piece>& pieces, TextImage* image)
+{
+	int ascent = 0;
+	int below = 0;
+	int width = 0;
+	for (const Piece& piece : pieces) {
+		ascent = std::max(ascent, piece.ascent);
+		below = std::max(below, piece.height - piece.ascent);
+		width = std::max(width, piece.x + piece.width);
+	}
+	image->width = width;
+	image->height = ascent + below;
+	image->ascent = ascent;
+	image->coverage.assign((size_t)width * image->height, 0);
+	for (const Piece& piece : pieces) {
+		int top = ascent - piece.ascent;
+		for (int row = 0; row < piece.height; row++) {
+			uint8_t* target = image->coverage.data() + (size_t)(top + row) * width + piece.x;
+			const uint8_t* source = piece.coverage + (size_t)row * piece.width;
+			for (int column = 0; column < piece.width; column++)
+				target[column] = std::max(target[column], source[column]);
+		}
+	}
+}
+
+static int
+device(float logical, float scale)
+{
+	return (int)floorf(logical * scale + 0.5f);
+}
+
+// A run put together a character at a time: each glyph at the scaled size,
+// at its scaled logical position, so the text keeps the width it measured.
+static void
+render_by_character(Face& logical, Face& scaled, const std::string& text, float start,
+	float scale, std::vector<Piece>* pieces)
+{
+	size_t i = 0;
+	while (i < text.size()) {
+		size_t begin = i;
+		uint32_t c = next_character(text, &i);
+		size_t end = i;
+		while (end < text.size()) {
+			size_t after = end;
+			if (!attaches(next_character(text, &after)))
+				break;
+			end = after;
+		}
+		i = end;
+		if (c == ' ')
+			continue;
+		float x = start + measure(logical, text.substr(0, begin));
+		int left = scaled.handle != nullptr ? text_api()->glyph_left(scaled.handle, c) : 0;
+		render_piece(scaled, text.substr(begin, end - begin), device(x, scale) + left, pieces);
+	}
+}
+
+static void
+render_runs(const BFont& font, Face& face, const std::string& text, float scale,
+	TextImage* image)
+{
+	int deviceSize = pixel_size(font, scale);
+	std::vector<Piece> pieces;
+	float pen = 0;
+	for (const TextRun& run : runs_of(face, text)) {
+		std::string part = text.substr(run.begin, run.end - run.begin);
+		Face& logical = run.source == 0 ? face : face_for(run.source, face.style, face.size);
+		Face& scaled = face_for(run.source, face.style, deviceSize);
+		handle_for(scaled);
+		bool alone = scale != 1;
+		for (size_t i = 0; i < part.size() && alone;)
+			alone = stands_alone(next_character(part, &i));
+		if (alone)
+			render_by_character(logical, scaled, part, pen, scale, &pieces);
+		else
+			render_piece(scaled, part, device(pen, scale), &pieces);
+		pen += measure(logical, part);
+	}
+	compose(pieces, image);
+	for (Piece& piece : pieces)
+		text_api()->free_coverage(piece.coverage);
+}
+
 const TextImage*
-TextEngine::Render(const BFont& font, const char* text, int32 length)
+TextEngine::Render(const BFont& font, const char* text, int32 length, float scale)
 {
 	if (text == nullptr || length <= 0)
 		return nullptr;
 	Face& face = face_for(font);
 	if (handle_for(face) == nullptr)
 		return nullptr;
-	std::string key(text, strnlen(text, length));
+	std::string string(text, strnlen(text, length));
+	// A scaled image is cached beside the logical one under a key no text
+	// can have, as text holds no NUL.
+	std::string key = string;
+	if (scale != 1) {
+		key.assign(1, '\0');
+		key.append(reinterpret_cast<const char*>(&scale), sizeof(scale));
+		key += string;
+	}
 	auto found = face.images.find(key);
 	if (found != face.images.end())
 		return &found->second;
-	uint8_t* coverage = nullptr;
-	int width = 0;
-	int height = 0;
-	if (sApi->render(face.handle, key.c_str(), &coverage, &width, &height) != 0)
-		return nullptr;
+	TextImage made;
+	bool plain = true;
+	for (size_t i = 0; i < string.size() && plain; i++)
+		plain = (unsigned char)string[i] < 0x80;
+	if (plain && scale == 1) {
+		uint8_t* coverage = nullptr;
+		if (text_api()->render(face.handle, string.c_str(), &coverage, &made.width,
+				&made.height) != 0) {
+			return nullptr;
+		}
+		made.ascent = face.ascent;
+		if (coverage != nullptr) {
+			made.coverage.assign(coverage, coverage + (size_t)made.width * made.height);
+			text_api()->free_coverage(coverage);
+		}
+	} else {
+		render_runs(font, face, string, scale, &made);
+	}
 	if (face.images.size() >= kCacheLimit)
 		face.images.clear();
 	TextImage& image = face.images[key];
-	image.width = width;
-	image.height = height;
-	if (coverage != nullptr) {
-		image.coverage.assign(coverage, coverage + (size_t)width * height);
-		sApi->free_coverage(coverage);
-	}
+	image = std::move(made);
 	return &image;
 }
 

@@ -1,7 +1,8 @@
 // BView's drawing state and operations. Every operation draws straight into
 // the window's pixel buffer, clipped to the part of the view that shows:
 // inside the view and its ancestors, outside its children, and during an
-// update inside the part being redrawn.
+// update inside the part being redrawn. Coordinates are logical; the
+// buffer is in device pixels, the canvas's scale of them to a unit.
 #include <View.h>
 
 #include <Bitmap.h>
@@ -18,6 +19,7 @@ using cindral::Canvas;
 using cindral::PixelRect;
 using cindral::Region;
 using cindral::WindowInternals;
+using cindral::device_of;
 using cindral::pixel_of;
 
 static inline BView::Private*
@@ -26,11 +28,14 @@ P(const BView* view)
 	return cindral::ViewInternals::P(view);
 }
 
+// The device pixels that the logical pixels a rectangle covers cover.
 static PixelRect
-pixel_rect(BRect rect, float ox, float oy)
+pixel_rect(BRect rect, float ox, float oy, float scale)
 {
-	return PixelRect(pixel_of(rect.left + ox), pixel_of(rect.top + oy),
-		pixel_of(rect.right + ox) + 1, pixel_of(rect.bottom + oy) + 1);
+	return PixelRect(device_of(pixel_of(rect.left + ox), scale),
+		device_of(pixel_of(rect.top + oy), scale),
+		device_of(pixel_of(rect.right + ox) + 1, scale),
+		device_of(pixel_of(rect.bottom + oy) + 1, scale));
 }
 
 bool
@@ -54,18 +59,19 @@ cindral::ViewInternals::Prepare(const BView* view, Canvas** canvas)
 	p->originX = ox;
 	p->originY = oy;
 	p->clip.Set((*canvas)->BoundsRect());
+	const float scale = (*canvas)->Scale();
 	// Inside each ancestor: walk up with the ancestors' own origins.
 	float ax = ox;
 	float ay = oy;
 	for (const BView* v = view; !P(v)->isTopView; v = P(v)->parent) {
 		p->clip.IntersectWith(pixel_rect(BRect(0, 0, P(v)->frame.Width(),
-			P(v)->frame.Height()), ax, ay));
+			P(v)->frame.Height()), ax, ay, scale));
 		ax -= P(v)->frame.left;
 		ay -= P(v)->frame.top;
 	}
 	for (const BView* child : p->children) {
 		if (!P(child)->hidden)
-			p->clip.Exclude(pixel_rect(P(child)->frame, ox, oy));
+			p->clip.Exclude(pixel_rect(P(child)->frame, ox, oy, scale));
 	}
 	if (const Region* update = WindowInternals::RenderClip(window))
 		p->clip.IntersectWith(*update);
@@ -233,23 +239,26 @@ BView::StrokeLine(BPoint start, BPoint end, const pattern& p)
 		return;
 	float ox = fPrivate->originX;
 	float oy = fPrivate->originY;
+	const float scale = canvas->Scale();
 	int32 x0 = pixel_of(start.x + ox);
 	int32 y0 = pixel_of(start.y + oy);
 	int32 x1 = pixel_of(end.x + ox);
 	int32 y1 = pixel_of(end.y + oy);
 	int32 extra = (int32)fPrivate->penSize - 1;
-	if (extra > 0 && (x0 == x1 || y0 == y1)) {
-		// Thick straight lines grow to the right and down, like a square pen.
-		PixelRect r(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1 + extra,
-			std::max(y0, y1) + 1 + extra);
-		canvas->Fill(fPrivate->clip, r, fPrivate->highColor, fPrivate->lowColor, p,
+	// Thick straight lines grow to the right and down, like a square pen.
+	PixelRect area(device_of(std::min(x0, x1), scale), device_of(std::min(y0, y1), scale),
+		device_of(std::max(x0, x1) + 1 + extra, scale),
+		device_of(std::max(y0, y1) + 1 + extra, scale));
+	if (x0 == x1 || y0 == y1) {
+		canvas->Fill(fPrivate->clip, area, fPrivate->highColor, fPrivate->lowColor, p,
 			fPrivate->drawingMode);
 	} else {
-		canvas->Line(fPrivate->clip, x0, y0, x1, y1, fPrivate->highColor,
-			fPrivate->lowColor, p, fPrivate->drawingMode);
+		int32 width = std::max<int32>(1, device_of(extra + 1, scale));
+		canvas->Line(fPrivate->clip, device_of(x0, scale), device_of(y0, scale),
+			device_of(x1, scale), device_of(y1, scale), fPrivate->highColor,
+			fPrivate->lowColor, p, fPrivate->drawingMode, width);
 	}
-	done(this, PixelRect(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1 + extra,
-		std::max(y0, y1) + 1 + extra));
+	done(this, area);
 }
 
 void
@@ -273,7 +282,7 @@ BView::FillRect(BRect rect, const pattern& p)
 	Canvas* canvas;
 	if (!cindral::ViewInternals::Prepare(this, &canvas))
 		return;
-	PixelRect r = pixel_rect(rect, fPrivate->originX, fPrivate->originY);
+	PixelRect r = pixel_rect(rect, fPrivate->originX, fPrivate->originY, canvas->Scale());
 	canvas->Fill(fPrivate->clip, r, fPrivate->highColor, fPrivate->lowColor, p,
 		fPrivate->drawingMode);
 	done(this, r);
@@ -287,7 +296,7 @@ BView::InvertRect(BRect rect)
 	Canvas* canvas;
 	if (!cindral::ViewInternals::Prepare(this, &canvas))
 		return;
-	PixelRect r = pixel_rect(rect, fPrivate->originX, fPrivate->originY);
+	PixelRect r = pixel_rect(rect, fPrivate->originX, fPrivate->originY, canvas->Scale());
 	canvas->Invert(fPrivate->clip, r);
 	done(this, r);
 }
@@ -315,15 +324,14 @@ BView::DrawString(const char* string, int32 length, BPoint location)
 	Canvas* canvas;
 	if (!cindral::ViewInternals::Prepare(this, &canvas))
 		return;
+	const float scale = canvas->Scale();
 	const cindral::TextImage* image = cindral::TextEngine::Render(fPrivate->font,
-		string, length);
+		string, length, scale);
 	if (image == NULL)
 		return;
-	font_height height;
-	fPrivate->font.GetHeight(&height);
 	// The baseline row is the last row of ink of letters without descenders.
-	int32 x = pixel_of(location.x + fPrivate->originX);
-	int32 y = pixel_of(location.y + fPrivate->originY) - (int32)height.ascent + 1;
+	int32 x = device_of(pixel_of(location.x + fPrivate->originX), scale);
+	int32 y = device_of(pixel_of(location.y + fPrivate->originY) + 1, scale) - image->ascent;
 	canvas->Text(fPrivate->clip, x, y, *image, fPrivate->highColor);
 	done(this, PixelRect(x, y, x + image->width, y + image->height));
 }
@@ -337,8 +345,25 @@ BView::DrawBitmap(const BBitmap* bitmap, BRect srcRect, BRect dstRect)
 	if (!cindral::ViewInternals::Prepare(this, &canvas))
 		return;
 	BRect bounds = bitmap->Bounds();
-	PixelRect source = pixel_rect(srcRect, -bounds.left, -bounds.top);
-	PixelRect destination = pixel_rect(dstRect, fPrivate->originX, fPrivate->originY);
+	PixelRect source = pixel_rect(srcRect, -bounds.left, -bounds.top, 1);
+	const float scale = canvas->Scale();
+	PixelRect destination = pixel_rect(dstRect, fPrivate->originX, fPrivate->originY, scale);
+	int32 sourceWidth = source.right - source.left;
+	int32 sourceHeight = source.bottom - source.top;
+	PixelRect logical = pixel_rect(dstRect, fPrivate->originX, fPrivate->originY, 1);
+	if (scale != 1 && logical.right - logical.left == sourceWidth
+		&& logical.bottom - logical.top == sourceHeight) {
+		// An icon at its own size grows by a whole factor, the nearest to
+		// the scale, so that its pixels stay square and sharp; it keeps its
+		// centre. Halves go down: at 1.5 an icon doubled would spill a
+		// quarter of its size over what lies around it.
+		int32 factor = std::max<int32>(1, (int32)ceilf(scale - 0.5f));
+		int32 width = sourceWidth * factor;
+		int32 height = sourceHeight * factor;
+		int32 left = (destination.left + destination.right - width) / 2;
+		int32 top = (destination.top + destination.bottom - height) / 2;
+		destination = PixelRect(left, top, left + width, top + height);
+	}
 	canvas->Bitmap(fPrivate->clip, *bitmap, source, destination, fPrivate->drawingMode);
 	done(this, destination);
 }
@@ -376,7 +401,7 @@ BView::Invalidate(BRect rect)
 		|| !cindral::ViewInternals::Prepare(this, &canvas))
 		return;
 	WindowInternals::Invalidate(fPrivate->window,
-		pixel_rect(rect, fPrivate->originX, fPrivate->originY));
+		pixel_rect(rect, fPrivate->originX, fPrivate->originY, canvas->Scale()));
 }
 
 void

@@ -5,6 +5,7 @@
 #include <Application.h>
 #include <View.h>
 
+#include "ApplicationIcon.h"
 #include "Display.h"
 #include "ViewPrivate.h"
 #include "TextEngine.h"
@@ -36,6 +37,22 @@ static int32
 pixels(float extent)
 {
 	return (int32)floorf(extent + 0.5f) + 1;
+}
+
+// Frames and sizes are logical; the display counts device pixels, the
+// window's scale of them to a logical one.
+static int32
+device_pixels(float extent, float scale)
+{
+	return cindral::device_of(pixels(extent), scale);
+}
+
+// A place is kept as exactly as the display gave it (at 1.5, device pixel
+// 451 is 300.67), so that it comes back to the same device pixel.
+static int32
+device_place(float coordinate, float scale)
+{
+	return (int32)floorf(coordinate * scale + 0.5f);
 }
 
 static void
@@ -147,15 +164,16 @@ display_spec(BWindow::Private* p)
 {
 	cindral::DisplayWindowSpec wanted;
 	wanted.title = p->title;
-	wanted.x = (int32)floorf(p->frame.left + 0.5f);
-	wanted.y = (int32)floorf(p->frame.top + 0.5f);
-	wanted.width = pixels(p->frame.Width());
-	wanted.height = pixels(p->frame.Height());
+	wanted.x = device_place(p->frame.left, p->scale);
+	wanted.y = device_place(p->frame.top, p->scale);
+	wanted.width = device_pixels(p->frame.Width(), p->scale);
+	wanted.height = device_pixels(p->frame.Height(), p->scale);
 	wanted.resizable = (p->flags & B_NOT_RESIZABLE) == 0
 		&& (p->flags & (B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE))
 			!= (B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE);
 	wanted.closable = (p->flags & B_NOT_CLOSABLE) == 0;
 	wanted.bordered = p->look != B_NO_BORDER_WINDOW_LOOK;
+	wanted.icon = cindral::application_icon(&wanted.iconSize);
 	return wanted;
 }
 
@@ -175,8 +193,10 @@ sync_display_limits(BWindow::Private* p)
 		minWidth = maxWidth = p->frame.Width();
 	if (fixed || (p->flags & B_NOT_V_RESIZABLE) != 0)
 		minHeight = maxHeight = p->frame.Height();
-	p->display->SetSizeLimits(pixels(minWidth), pixels(std::min(maxWidth, kLimit)),
-		pixels(minHeight), pixels(std::min(maxHeight, kLimit)));
+	float scale = p->scale;
+	p->display->SetSizeLimits(device_pixels(minWidth, scale),
+		device_pixels(std::min(maxWidth, kLimit), scale), device_pixels(minHeight, scale),
+		device_pixels(std::min(maxHeight, kLimit), scale));
 }
 
 void
@@ -213,6 +233,9 @@ WindowInternals::OpenDisplay(BWindow* window)
 	if (p->display != NULL)
 		return;
 	DisplayBackend* backend = Display::BackendOrExit();
+	// Known from here on: the frame drawn before the display was there is
+	// drawn again if the display's scale is not 1.
+	p->scale = backend->Scale();
 	DisplayWindowSpec wanted = display_spec(p);
 	// Held while the window is made, so that the parent's display window
 	// cannot go meanwhile.
@@ -374,7 +397,8 @@ BWindow::MoveTo(float x, float y)
 		return;
 	fPrivate->frame.OffsetTo(x, y);
 	if (fPrivate->display != NULL)
-		fPrivate->display->MoveTo((int32)floorf(x + 0.5f), (int32)floorf(y + 0.5f));
+		fPrivate->display->MoveTo(device_place(x, fPrivate->scale),
+			device_place(y, fPrivate->scale));
 	FrameMoved(fPrivate->frame.LeftTop());
 }
 
@@ -401,9 +425,10 @@ apply_size(BWindow* window, BWindow::Private* p, float width, float height, bool
 	p->frame.bottom = p->frame.top + height;
 	p->top->ResizeTo(width, height);
 	WindowInternals::GeometryChanged(window);
-	WindowInternals::Invalidate(window, PixelRect(0, 0, pixels(width), pixels(height)));
+	WindowInternals::Invalidate(window, PixelRect(0, 0, device_pixels(width, p->scale),
+		device_pixels(height, p->scale)));
 	if (tellDisplay && p->display != NULL)
-		p->display->ResizeTo(pixels(width), pixels(height));
+		p->display->ResizeTo(device_pixels(width, p->scale), device_pixels(height, p->scale));
 	sync_display_limits(p);
 	window->FrameResized(width, height);
 }
@@ -553,8 +578,8 @@ void
 WindowInternals::Invalidate(BWindow* window, const PixelRect& rect)
 {
 	BWindow::Private* p = window->fPrivate;
-	PixelRect r = rect.Intersect(PixelRect(0, 0, pixels(p->frame.Width()),
-		pixels(p->frame.Height())));
+	PixelRect r = rect.Intersect(PixelRect(0, 0, device_pixels(p->frame.Width(), p->scale),
+		device_pixels(p->frame.Height(), p->scale)));
 	if (!r.IsEmpty())
 		p->update.Include(r);
 }
@@ -569,10 +594,12 @@ Canvas*
 WindowInternals::PrepareCanvas(BWindow* window)
 {
 	BWindow::Private* p = window->fPrivate;
-	int32 width = pixels(p->frame.Width());
-	int32 height = pixels(p->frame.Height());
-	if (p->canvas.Width() != width || p->canvas.Height() != height) {
+	int32 width = device_pixels(p->frame.Width(), p->scale);
+	int32 height = device_pixels(p->frame.Height(), p->scale);
+	if (p->canvas.Width() != width || p->canvas.Height() != height
+		|| p->canvas.Scale() != p->scale) {
 		p->canvas.SetSize(width, height);
+		p->canvas.SetScale(p->scale);
 		p->generation++;
 		p->update.Set(PixelRect(0, 0, width, height));
 	}

@@ -15,11 +15,11 @@
 #include "WindowPrivate.h"
 
 #include <ctype.h>
+#include <math.h>
 #include <string.h>
 
-#include <future>
-
 using cindral::DisplayEvent;
+using cindral::device_of;
 using cindral::WindowInternals;
 
 namespace cindral {
@@ -28,6 +28,9 @@ void
 WindowClient::HandleDisplayEvent(const DisplayEvent& event)
 {
 	BWindow::Private* p = WindowInternals::P(fWindow);
+	// The display counts device pixels; the views hear logical coordinates.
+	const float scale = p->scale;
+	const BPoint where(event.x / scale, event.y / scale);
 	BMessage message;
 	switch (event.kind) {
 		case DisplayEvent::kMouseDown:
@@ -35,13 +38,13 @@ WindowClient::HandleDisplayEvent(const DisplayEvent& event)
 		case DisplayEvent::kMouseMoved:
 			message.what = event.kind == DisplayEvent::kMouseDown ? B_MOUSE_DOWN
 				: event.kind == DisplayEvent::kMouseUp ? B_MOUSE_UP : B_MOUSE_MOVED;
-			message.AddPoint("where", BPoint(event.x, event.y));
+			message.AddPoint("where", where);
 			message.AddInt32("buttons", (int32)event.buttons);
 			message.AddInt32("modifiers", (int32)event.modifiers);
 			message.AddInt32("clicks", event.clicks);
 			{
 				std::lock_guard<std::mutex> guard(p->mouseLock);
-				p->mouse.Set(event.x, event.y);
+				p->mouse = where;
 				p->buttons = event.buttons;
 			}
 			break;
@@ -60,16 +63,16 @@ WindowClient::HandleDisplayEvent(const DisplayEvent& event)
 			break;
 		case DisplayEvent::kMoved:
 			message.what = B_WINDOW_MOVED;
-			message.AddPoint("where", BPoint(event.x, event.y));
+			message.AddPoint("where", where);
 			break;
 		case DisplayEvent::kResized:
 			message.what = B_WINDOW_RESIZED;
-			message.AddInt32("width", event.width);
-			message.AddInt32("height", event.height);
+			message.AddInt32("width", (int32)floorf(event.width / scale + 0.5f));
+			message.AddInt32("height", (int32)floorf(event.height / scale + 0.5f));
 			break;
 		case DisplayEvent::kDrop:
 			message.what = kMsgDrop;
-			message.AddPoint("where", BPoint(event.x, event.y));
+			message.AddPoint("where", where);
 			for (const std::string& path : event.paths)
 				message.AddString("path", path.c_str());
 			break;
@@ -269,21 +272,28 @@ resized(BWindow* window, BWindow::Private* p, BMessage* message)
 	// gone past the limits while ours stayed, so put the display right.
 	if (p->display != NULL && (p->frame.Width() != w || p->frame.Height() != h)
 		&& p->frame.Width() == oldWidth && p->frame.Height() == oldHeight) {
-		p->display->ResizeTo((int32)p->frame.Width() + 1, (int32)p->frame.Height() + 1);
+		p->display->ResizeTo(device_of((int32)p->frame.Width() + 1, p->scale),
+			device_of((int32)p->frame.Height() + 1, p->scale));
 	}
 }
 
 static void
 sync(BWindow* window, BMessage* message)
 {
-	void* pointer = NULL;
-	window->UpdateIfNeeded();
-	// The waiter may have given up; the shared promise outlives it.
-	if (message->FindPointer("promise", &pointer) == B_OK && pointer != NULL) {
-		auto promise = static_cast<std::shared_ptr<std::promise<void>>*>(pointer);
-		(*promise)->set_value();
-		delete promise;
+	void* notify = NULL;
+	int64 id = 0;
+	// What the messages before it posted in turn (a menu item's invocation,
+	// say) comes after it: it waits until the window is idle.
+	if (window->IsMessageWaiting()) {
+		window->PostMessage(message, window);
+		return;
 	}
+	window->UpdateIfNeeded();
+	// The message owns nothing, so one that dies in the queue of a closing
+	// window leaks nothing; the waiter looks its id up.
+	if (message->FindPointer("notify", &notify) == B_OK && notify != NULL
+		&& message->FindInt64("id", &id) == B_OK)
+		((void (*)(int64))notify)(id);
 }
 
 void

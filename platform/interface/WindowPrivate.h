@@ -59,6 +59,9 @@ struct BWindow::Private {
 	float maxHeight = 32768;
 
 	BView* top = NULL;
+	// Device pixels to a logical one; set before the display window is
+	// made, read by the display's thread after.
+	float scale = 1;
 	cindral::Canvas canvas;
 	cindral::Region update;
 	bool needsPresent = false;
@@ -103,6 +106,7 @@ struct WindowInternals {
 	static BWindow::Private* P(const BWindow* window) { return window->fPrivate; }
 	static DisplayWindow* Display(BWindow* window) { return window->fPrivate->display; }
 	static const Canvas& PixelBuffer(BWindow* window) { return window->fPrivate->canvas; }
+	static float Scale(const BWindow* window) { return window->fPrivate->scale; }
 	static void Invalidate(BWindow* window, const PixelRect& rect);
 	static void ForgetView(BWindow* window, BView* view);
 	static void GeometryChanged(BWindow* window) { window->fPrivate->generation++; }

@@ -38,7 +38,9 @@ status_t OpenFlags(uint32 openMode, int* flags)
 		*flags |= O_TRUNC;
 	if (openMode & B_OPEN_AT_END)
 		*flags |= O_APPEND;
-	*flags |= O_NOCTTY;
+	// A file never waits while it is opened: a FIFO (or a link to one)
+	// would otherwise hold the caller until someone opens the other end.
+	*flags |= O_NOCTTY | O_NONBLOCK;
 	return B_OK;
 }
 
@@ -133,8 +135,16 @@ status_t BFile::_Open(int directoryFd, const char* path, uint32 openMode, uint32
 	if (status == B_OK)
 		status = Posix::OpenAt(directoryFd, path, flags, permissions, &fd);
 	struct stat st;
-	if (status == B_OK && (status = Posix::StatFd(fd, &st)) == B_OK && S_ISDIR(st.st_mode))
-		status = B_IS_A_DIRECTORY;
+	if (status == B_OK && (status = Posix::StatFd(fd, &st)) == B_OK) {
+		// A file is a regular file; what reads or writes like one only
+		// through a peer (a FIFO, a socket, a device) is not taken.
+		if (S_ISDIR(st.st_mode))
+			status = B_IS_A_DIRECTORY;
+		else if (!S_ISREG(st.st_mode))
+			status = B_BAD_TYPE;
+		else
+			status = Posix::SetBlocking(fd);
+	}
 	status = _Adopt(fd, status);
 	if (status == B_OK)
 		fMode = openMode;

@@ -12,13 +12,16 @@ std::string TempDirectory()
 	return temp.empty() ? "/tmp" : temp;
 }
 
-std::string SettingsDirectory()
+// `base` is the folder that must already be there for the settings folder
+// to be made: a missing home is not ours to create.
+std::string SettingsDirectory(std::string* base)
 {
 	// A relative XDG_CONFIG_HOME is to be ignored, as the XDG rules say.
 	std::string config = Posix::Environment("XDG_CONFIG_HOME");
 	if (!config.empty() && config[0] == '/')
 		return config;
 	std::string home = Posix::HomeDirectory();
+	*base = home;
 	return home.empty() ? "" : home + "/.config";
 }
 
@@ -29,6 +32,7 @@ status_t find_directory(directory_which which, BPath* path, bool createIt, BVolu
 	if (path == NULL)
 		return B_BAD_VALUE;
 	std::string directory;
+	std::string base;
 	switch (which) {
 		case B_SYSTEM_TEMP_DIRECTORY:
 		case B_COMMON_TEMP_DIRECTORY:
@@ -38,7 +42,7 @@ status_t find_directory(directory_which which, BPath* path, bool createIt, BVolu
 			directory = Posix::HomeDirectory();
 			break;
 		case B_USER_SETTINGS_DIRECTORY:
-			directory = SettingsDirectory();
+			directory = SettingsDirectory(&base);
 			break;
 		default:
 			return B_BAD_VALUE;
@@ -46,6 +50,10 @@ status_t find_directory(directory_which which, BPath* path, bool createIt, BVolu
 	if (directory.empty())
 		return B_ENTRY_NOT_FOUND;
 	status_t status = path->SetTo(directory.c_str());
+	struct stat st;
+	if (status == B_OK && createIt && !base.empty()
+		&& Posix::Stat(base.c_str(), &st, true) != B_OK)
+		status = B_ENTRY_NOT_FOUND;
 	if (status == B_OK && createIt)
 		status = Posix::MakeDirectories(path->Path(), 0700);
 	return status;

@@ -97,6 +97,14 @@ void Close(int fd)
 		close(fd);
 }
 
+status_t SetBlocking(int fd)
+{
+	int flags = fcntl(fd, F_GETFL);
+	if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+		return LastError();
+	return B_OK;
+}
+
 status_t Stat(const char* path, struct stat* st, bool followLink)
 {
 	return StatAt(AT_FDCWD, path, st, followLink);
@@ -226,6 +234,16 @@ ssize_t Read(int fd, void* buffer, size_t size)
 	return result < 0 ? LastError() : result;
 }
 
+// A regular file takes less than it was given only when it can take no
+// more (a full disk, a file size limit): asking again would fail, or, past
+// the size limit, end the process with SIGXFSZ. Pipes and sockets take
+// what they can at a time and are asked again.
+static bool IsRegularFile(int fd)
+{
+	struct stat st;
+	return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 ssize_t Write(int fd, const void* buffer, size_t size)
 {
 	size_t done = 0;
@@ -238,6 +256,8 @@ ssize_t Write(int fd, const void* buffer, size_t size)
 		if (result == 0)
 			break;
 		done += (size_t)result;
+		if (done < size && IsRegularFile(fd))
+			break;
 	}
 	return (ssize_t)done;
 }
@@ -264,6 +284,8 @@ ssize_t WriteAt(int fd, off_t position, const void* buffer, size_t size)
 		if (result == 0)
 			break;
 		done += (size_t)result;
+		if (done < size && IsRegularFile(fd))
+			break;
 	}
 	return (ssize_t)done;
 }

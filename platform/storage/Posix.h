@@ -17,6 +17,9 @@ status_t StatusFromErrno(int error);
 status_t Open(const char* path, int flags, uint32 mode, int* fd);
 status_t OpenAt(int directoryFd, const char* path, int flags, uint32 mode, int* fd);
 void Close(int fd);
+// Clears O_NONBLOCK, for a file opened without waiting that is then used
+// as any other.
+status_t SetBlocking(int fd);
 
 status_t Stat(const char* path, struct stat* st, bool followLink);
 status_t StatAt(int directoryFd, const char* path, struct stat* st, bool followLink);

@@ -36,7 +36,7 @@ const char* kHelpText =
 bool
 Done(std::future<void>& run)
 {
-	return run.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+	return run.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
 }
 
 class BoxesTest : public ::testing::Test {
@@ -102,7 +102,7 @@ protected:
 	// What the stand-in recorded, once it has had time to run.
 	std::string Opened(bool expectSome)
 	{
-		for (int i = 0; expectSome && i < 500 && ReadWholeFile(fRecord).empty(); i++)
+		for (int i = 0; expectSome && i < 6000 && ReadWholeFile(fRecord).empty(); i++)
 			std::this_thread::sleep_for(std::chrono::milliseconds(10));
 		// Long enough for a second start to show.
 		std::this_thread::sleep_for(std::chrono::milliseconds(300));

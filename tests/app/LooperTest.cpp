@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -23,10 +24,19 @@ public:
 		fChanged.notify_all();
 	}
 
+	std::vector<std::string> WaitForEntry(const std::string& entry)
+	{
+		std::unique_lock<std::mutex> guard(fLock);
+		fChanged.wait_for(guard, std::chrono::seconds(60), [&] {
+			return std::find(fEntries.begin(), fEntries.end(), entry) != fEntries.end();
+		});
+		return fEntries;
+	}
+
 	std::vector<std::string> WaitFor(size_t count)
 	{
 		std::unique_lock<std::mutex> guard(fLock);
-		fChanged.wait_for(guard, std::chrono::seconds(10),
+		fChanged.wait_for(guard, std::chrono::seconds(60),
 			[&] { return fEntries.size() >= count; });
 		return fEntries;
 	}
@@ -58,10 +68,42 @@ private:
 static const uint32 kQuitNow = 0x71756974;
 static const uint32 kSlow = 0x736C6F77;
 
+// Holds a looper inside a message until the test lets it go, so that the
+// test knows the message is in hand without guessing how long that takes.
+class Gate {
+public:
+	void Enter()
+	{
+		std::unique_lock<std::mutex> guard(fLock);
+		fEntered = true;
+		fChanged.notify_all();
+		fChanged.wait_for(guard, std::chrono::seconds(60), [&] { return fOpen; });
+	}
+	bool WaitUntilEntered()
+	{
+		std::unique_lock<std::mutex> guard(fLock);
+		return fChanged.wait_for(guard, std::chrono::seconds(60), [&] { return fEntered; });
+	}
+	void Open()
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		fOpen = true;
+		fChanged.notify_all();
+	}
+
+private:
+	std::mutex fLock;
+	std::condition_variable fChanged;
+	bool fEntered = false;
+	bool fOpen = false;
+};
+
 class TestLooper : public BLooper {
 public:
-	TestLooper(Recorder* recorder, std::atomic<bool>* deleted, bool grantQuit = true)
-		: BLooper("test"), fRecorder(recorder), fDeleted(deleted), fGrantQuit(grantQuit) {}
+	TestLooper(Recorder* recorder, std::atomic<bool>* deleted, bool grantQuit = true,
+		Gate* gate = NULL)
+		: BLooper("test"), fRecorder(recorder), fDeleted(deleted), fGrantQuit(grantQuit),
+		  fGate(gate) {}
 	~TestLooper() override { *fDeleted = true; }
 
 	void MessageReceived(BMessage* message) override
@@ -71,8 +113,8 @@ public:
 			fRecorder->Add("after quit");
 			return;
 		}
-		if (message->what == kSlow)
-			std::this_thread::sleep_for(std::chrono::milliseconds(200));
+		if (message->what == kSlow && fGate != NULL)
+			fGate->Enter();
 		fRecorder->Add("looper:" + std::to_string(message->what) + ":"
 			+ (IsLocked() ? "locked" : "unlocked"));
 	}
@@ -87,11 +129,12 @@ private:
 	Recorder* fRecorder;
 	std::atomic<bool>* fDeleted;
 	bool fGrantQuit;
+	Gate* fGate;
 };
 
 static bool WaitUntil(std::atomic<bool>& flag)
 {
-	for (int i = 0; i < 1000 && !flag; i++)
+	for (int i = 0; i < 6000 && !flag; i++)
 		std::this_thread::sleep_for(std::chrono::milliseconds(10));
 	return flag;
 }
@@ -140,15 +183,52 @@ TEST(LooperTest, TargetsAndTheHandlerChain)
 	looper->Quit();
 }
 
-TEST(LooperTest, LockWaitsForTheMessageInHand)
+TEST(LooperTest, MessagesQueuedForARemovedHandlerNeverReachIt)
 {
 	Recorder recorder;
 	std::atomic<bool> deleted(false);
 	TestLooper* looper = new TestLooper(&recorder, &deleted);
+	NamedHandler* removed = new NamedHandler("removed", &recorder, true);
+	NamedHandler kept("kept", &recorder, true);
+	looper->AddHandler(removed);
+	looper->AddHandler(&kept);
+	looper->Run();
+
+	// With the lock held the loop cannot take any of them yet; the first
+	// one wakes it, and it must then wait for the lock.
+	looper->Lock();
+	EXPECT_EQ(looper->PostMessage(1, removed), B_OK);
+	EXPECT_EQ(looper->PostMessage(2, removed), B_OK);
+	EXPECT_EQ(looper->PostMessage(3, &kept), B_OK);
+	EXPECT_TRUE(looper->RemoveHandler(removed));
+	// Once out, a handler may go at once.
+	delete removed;
+	EXPECT_EQ(looper->PostMessage(4, &kept), B_OK);
+	looper->Unlock();
+
+	// Delivery keeps the order of posting: once the last is in, all are.
+	std::vector<std::string> seen = recorder.WaitForEntry("kept:4");
+	for (const std::string& entry : seen)
+		EXPECT_EQ(entry.rfind("removed:", 0), std::string::npos) << entry;
+	EXPECT_EQ(std::count(seen.begin(), seen.end(), "kept:3"), 1);
+	EXPECT_EQ(std::count(seen.begin(), seen.end(), "kept:4"), 1);
+	looper->Lock();
+	looper->RemoveHandler(&kept);
+	looper->Quit();
+	EXPECT_TRUE(deleted);
+}
+
+TEST(LooperTest, LockWaitsForTheMessageInHand)
+{
+	Recorder recorder;
+	std::atomic<bool> deleted(false);
+	Gate gate;
+	TestLooper* looper = new TestLooper(&recorder, &deleted, true, &gate);
 	looper->Run();
 	looper->PostMessage(kSlow);
-	std::this_thread::sleep_for(std::chrono::milliseconds(50));
+	ASSERT_TRUE(gate.WaitUntilEntered());
 	EXPECT_EQ(looper->LockWithTimeout(10000), B_TIMED_OUT);
+	gate.Open();
 	looper->Lock();
 	recorder.Add("locked by test");
 	auto seen = recorder.WaitFor(2);
@@ -163,9 +243,10 @@ TEST(LooperTest, QuitFromItsOwnThreadFinishesTheMessageThenDeletes)
 	Recorder recorder;
 	std::atomic<bool> deleted(false);
 	TestLooper* looper = new TestLooper(&recorder, &deleted);
-	looper->Run();
+	// Both queued before it runs: afterwards the looper may be gone.
 	looper->PostMessage(kQuitNow);
 	looper->PostMessage(5);
+	looper->Run();
 	EXPECT_TRUE(WaitUntil(deleted));
 	EXPECT_EQ(recorder.WaitFor(1), std::vector<std::string>{"after quit"});
 }

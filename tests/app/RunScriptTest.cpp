@@ -38,7 +38,8 @@ class RunScriptTest : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		setenv("TMPDIR", fTemp.Path().c_str(), 1);
+		// The scripts go to the runtime folder, the user's own.
+		setenv("XDG_RUNTIME_DIR", fTemp.Path().c_str(), 1);
 		setenv("CINDRAL_TERMINAL", "/boot/beos/apps/Terminal", 1);
 		fApp = new CindralApp();
 		sCommands.clear();
@@ -55,6 +56,7 @@ protected:
 		}
 		delete fApp;
 		unsetenv("CINDRAL_TERMINAL");
+		setenv("XDG_RUNTIME_DIR", (std::string(getenv("HOME")) + "/../run").c_str(), 1);
 	}
 
 	std::string Folder() const { return fTemp.Path() + "/Tovanik Cindral"; }
@@ -174,11 +176,35 @@ TEST_F(RunScriptTest, NameAndPathWithTabNewlineOrNothing)
 	EXPECT_EQ(sCommands.back(), "/boot/beos/apps/Terminal -t t'\t'n'\n'.sh \"" + Folder()
 		+ "/1\" &");
 
-	// A reference without a name still gives the Terminal a title word.
+	EXPECT_EQ(fApp->ExitStatus(), 0);
+}
+
+// A reference without a name or a path has nothing a wrapper could name:
+// no script, no Terminal (it would run the empty word), and the run ends
+// with status 1; the files after it still run.
+TEST_F(RunScriptTest, AReferenceWithoutAPathIsSkipped)
+{
 	entry_ref nameless;
+	entry_ref gone;
+	std::string folder = fFiles.Sub("gone");
+	ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+	ASSERT_EQ(get_ref_for_path((folder + "/a.sh").c_str(), &gone), B_OK);
+	ASSERT_EQ(rmdir(folder.c_str()), 0);
+	std::string file = fFiles.WriteFile("b.sh", "");
+
+	testing::internal::CaptureStderr();
 	fApp->RunScript(&nameless);
-	EXPECT_EQ(sCommands.back(), "/boot/beos/apps/Terminal -t '' \"" + Folder() + "/2\" &");
-	EXPECT_EQ(Script("2"), "#!/bin/sh\ncd \n'' \nread -p \"\n(Press Enter to quit)\"\n");
+	fApp->RunScript(&gone);
+	Run(file);
+	std::string errors = testing::internal::GetCapturedStderr();
+
+	EXPECT_EQ(errors, "cindral: cannot run a file without a name: its path cannot be found\n"
+		"cindral: cannot run a.sh: its path cannot be found\n");
+	ASSERT_EQ(sCommands.size(), 1u);
+	EXPECT_EQ(sCommands[0], "/boot/beos/apps/Terminal -t b.sh \"" + Folder() + "/1\" &");
+	EXPECT_EQ(Script("1"), "#!/bin/sh\ncd \n" + file + " \nread -p \"\n(Press Enter to quit)\"\n");
+	EXPECT_EQ(ReadWholeFile(Folder() + "/2"), "");
+	EXPECT_EQ(fApp->ExitStatus(), 1);
 }
 
 TEST_F(RunScriptTest, TerminalPathIsQuotedLikeAFileName)

@@ -21,6 +21,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -45,6 +46,11 @@ public:
 		if (message->what == B_ARGV_RECEIVED) {
 			std::lock_guard<std::mutex> guard(fMutex);
 			fReceived.push_back(*message);
+			// What the environment was while the file ran.
+			for (const char* name : {"TERMINAL", "CINDRAL_TERMINAL"}) {
+				const char* value = getenv(name);
+				fReceived.back().AddString(name, value != nullptr ? value : "(unset)");
+			}
 			fChanged.notify_all();
 			return;
 		}
@@ -196,37 +202,78 @@ bool Ready(std::future<SingleLaunch::Outcome>& future, int timeoutMs = 15000)
 
 }
 
-TEST_F(SingleLaunchTest, FilesAreTakenWithPathsMadeAbsolute)
+// Each file reaches the instance as a launch of its own, in order, its
+// path made absolute against the start's folder.
+TEST_F(SingleLaunchTest, FilesAreTakenOneByOneWithPathsMadeAbsolute)
 {
 	StartInstance(false);
 	char cwd[4096];
 	ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
 	SingleLaunch later;
-	auto outcome = Start(&later, {"sub/a.sh", "/x/b.sh", "c d.sh"});
+	auto outcome = Start(&later, {"a.sh", "/b.sh", "c d.sh"});
 	ASSERT_TRUE(Ready(outcome));
 	EXPECT_EQ(outcome.get(), SingleLaunch::kHandedOver);
 	EXPECT_FALSE(later.IsInstance());
+	EXPECT_FALSE(later.Failed());
 
 	ASSERT_TRUE(fLooper->Drain());
 	std::vector<BMessage> received = fLooper->Received();
-	ASSERT_EQ(received.size(), 1u);
-	const BMessage& argv = received[0];
-	int32 argc = 0;
-	EXPECT_EQ(argv.FindInt32("argc", &argc), B_OK);
-	EXPECT_EQ(argc, 4);
 	std::string base = std::string(cwd) + (std::string(cwd) == "/" ? "" : "/");
-	const char* expected[] = {"probe", nullptr, "/x/b.sh", nullptr};
-	std::string first = base + "sub/a.sh", third = base + "c d.sh";
-	expected[1] = first.c_str();
-	expected[3] = third.c_str();
-	for (int32 i = 0; i < 4; i++) {
+	std::vector<std::string> expected = {base + "a.sh", "/b.sh", base + "c d.sh"};
+	ASSERT_EQ(received.size(), expected.size());
+	for (size_t i = 0; i < expected.size(); i++) {
+		const BMessage& argv = received[i];
+		int32 argc = 0;
+		EXPECT_EQ(argv.FindInt32("argc", &argc), B_OK);
+		EXPECT_EQ(argc, 2);
 		const char* arg = nullptr;
-		ASSERT_EQ(argv.FindString("argv", i, &arg), B_OK);
-		EXPECT_STREQ(arg, expected[i]);
+		ASSERT_EQ(argv.FindString("argv", 0, &arg), B_OK);
+		EXPECT_STREQ(arg, "probe");
+		ASSERT_EQ(argv.FindString("argv", 1, &arg), B_OK);
+		EXPECT_EQ(std::string(arg), expected[i]);
+		const char* sentCwd = nullptr;
+		EXPECT_EQ(argv.FindString("cwd", &sentCwd), B_OK);
+		EXPECT_STREQ(sentCwd, cwd);
 	}
-	const char* sentCwd = nullptr;
-	EXPECT_EQ(argv.FindString("cwd", &sentCwd), B_OK);
-	EXPECT_STREQ(sentCwd, cwd);
+}
+
+// The files run with the start's TERMINAL and CINDRAL_TERMINAL (unset
+// included), and the instance has its own back afterwards. Both live in
+// this one process, so the start captures its environment first and the
+// instance's is put in place before the looper gets to the files.
+TEST_F(SingleLaunchTest, FilesRunWithTheStartsEnvironment)
+{
+	StartInstance(false);
+	SingleLaunch warmUp;
+	auto first = Start(&warmUp, {});
+	ASSERT_TRUE(Ready(first));
+	fLooper->PostMessage(kMsgGate);
+
+	setenv("TERMINAL", "start-terminal", 1);
+	unsetenv("CINDRAL_TERMINAL");
+	SingleLaunch later;
+	auto outcome = Start(&later, {"/a.sh", "/b.sh"});
+	ASSERT_TRUE(WaitFor([this] { return fInstance.Listener()->CountWaiting() == 1; }));
+	setenv("TERMINAL", "instance-terminal", 1);
+	setenv("CINDRAL_TERMINAL", "instance-adapter", 1);
+	fLooper->OpenGate();
+	ASSERT_TRUE(Ready(outcome));
+	EXPECT_EQ(outcome.get(), SingleLaunch::kHandedOver);
+
+	ASSERT_TRUE(fLooper->Drain());
+	std::vector<BMessage> received = fLooper->Received();
+	ASSERT_EQ(received.size(), 2u);
+	for (const BMessage& message : received) {
+		const char* value = nullptr;
+		EXPECT_EQ(message.FindString("TERMINAL", &value), B_OK);
+		EXPECT_STREQ(value, "start-terminal");
+		EXPECT_EQ(message.FindString("CINDRAL_TERMINAL", &value), B_OK);
+		EXPECT_STREQ(value, "(unset)");
+	}
+	EXPECT_STREQ(getenv("TERMINAL"), "instance-terminal");
+	EXPECT_STREQ(getenv("CINDRAL_TERMINAL"), "instance-adapter");
+	unsetenv("TERMINAL");
+	unsetenv("CINDRAL_TERMINAL");
 }
 
 // An instance that has not settled (a start with files that will quit)
@@ -236,7 +283,7 @@ TEST_F(SingleLaunchTest, QuittingInstanceRefusesAndLaterStartTakesOver)
 {
 	StartInstance(true);
 	SingleLaunch later;
-	auto outcome = Start(&later, {"/x/late.sh"});
+	auto outcome = Start(&later, {"/late.sh"});
 	ASSERT_TRUE(WaitFor([this] { return fInstance.Listener()->CountWaiting() == 1; }));
 	EXPECT_FALSE(Ready(outcome, 200)) << "answered before the instance settled";
 
@@ -255,7 +302,7 @@ TEST_F(SingleLaunchTest, QuittingInstanceRefusesAndLaterStartTakesOver)
 	looper->Run();
 	SingleLaunch third;
 	third.SetTo(fPlace);
-	char name[] = "probe", file[] = "/x/third.sh";
+	char name[] = "probe", file[] = "/third.sh";
 	char* argv[] = {name, file, nullptr};
 	EXPECT_EQ(third.HandOver(2, argv), SingleLaunch::kHandedOver);
 	ASSERT_TRUE(looper->Drain());
@@ -277,7 +324,7 @@ TEST_F(SingleLaunchTest, QueuedFilesOfStoppingInstanceAreRefused)
 
 	fLooper->PostMessage(kMsgGate);
 	SingleLaunch later;
-	auto outcome = Start(&later, {"/x/queued.sh"});
+	auto outcome = Start(&later, {"/queued.sh"});
 	ASSERT_TRUE(WaitFor([this] { return fInstance.Listener()->CountWaiting() == 1; }));
 	fInstance.Stop();
 	ASSERT_TRUE(Ready(outcome));
@@ -298,12 +345,12 @@ TEST(LaunchRequestTest, CommandLineBecomesRequest)
 		uint32 what;
 	} cases[] = {
 		{{}, "/w", {}, LaunchRequest::kActivate},
-		{{"a.sh", "/x/b.sh", "sub/c.sh"}, "/w", {"/w/a.sh", "/x/b.sh", "/w/sub/c.sh"},
+		{{"a.sh", "/b.sh", "sub/c.sh"}, "/w", {"/w/a.sh", "/b.sh", "/w/sub/c.sh"},
 			B_ARGV_RECEIVED},
 		{{"a.sh"}, "/", {"/a.sh"}, B_ARGV_RECEIVED},
 		{{"a.sh"}, "/w/", {"/w/a.sh"}, B_ARGV_RECEIVED},
 		// The folder could not be read: relative names are left out.
-		{{"a.sh", "/x/b.sh"}, "", {"/x/b.sh"}, B_ARGV_RECEIVED},
+		{{"a.sh", "/b.sh"}, "", {"/b.sh"}, B_ARGV_RECEIVED},
 		{{"a.sh"}, "", {}, B_ARGV_RECEIVED},
 	};
 	for (const auto& c : cases) {
@@ -336,6 +383,37 @@ TEST(LaunchRequestTest, CommandLineBecomesRequest)
 	}
 }
 
+// The environment travels with the files: what is set, as it is set (an
+// empty value too), and nothing for what is not.
+TEST(LaunchRequestTest, EnvironmentTravelsWithTheFiles)
+{
+	setenv("TERMINAL", "", 1);
+	setenv("CINDRAL_TERMINAL", "/opt/a b/term=x", 1);
+	unsetenv("WAYLAND_DISPLAY");
+	char name[] = "probe", file[] = "/a.sh";
+	char* argv[] = {name, file, nullptr};
+	BMessage request = LaunchRequest::ForCommandLine(2, argv, "/w");
+	std::vector<std::string> items;
+	const char* item;
+	for (int32 i = 0; request.FindString("env", i, &item) == B_OK; i++)
+		items.push_back(item);
+	auto has = [&](const std::string& wanted) {
+		for (const std::string& one : items) {
+			if (one == wanted)
+				return true;
+		}
+		return false;
+	};
+	EXPECT_TRUE(has("TERMINAL="));
+	EXPECT_TRUE(has("CINDRAL_TERMINAL=/opt/a b/term=x"));
+	EXPECT_TRUE(has(std::string("PATH=") + getenv("PATH")));
+	for (const std::string& one : items)
+		EXPECT_NE(one.rfind("WAYLAND_DISPLAY=", 0), 0u) << one;
+	unsetenv("TERMINAL");
+	unsetenv("CINDRAL_TERMINAL");
+	EXPECT_EQ(LaunchRequest::Files(request), std::vector<std::string>{"/a.sh"});
+}
+
 // A settled instance whose thread is busy: the start withdraws after its
 // time-out and runs the files itself; the instance never runs them.
 TEST_F(SingleLaunchTest, BusyInstanceLetsStartWithdraw)
@@ -348,7 +426,7 @@ TEST_F(SingleLaunchTest, BusyInstanceLetsStartWithdraw)
 
 	fLooper->PostMessage(kMsgGate);
 	SingleLaunch later;
-	auto outcome = Start(&later, {"/x/slow.sh"}, 300);
+	auto outcome = Start(&later, {"/slow.sh"}, 300);
 	ASSERT_TRUE(Ready(outcome));
 	EXPECT_EQ(outcome.get(), SingleLaunch::kRunHere);
 	EXPECT_FALSE(later.IsInstance()) << "the lock is still the running instance's";
@@ -378,7 +456,7 @@ TEST_F(SingleLaunchTest, StaleSocketIsReplaced)
 	StartInstance(false);
 	EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 	SingleLaunch later;
-	auto outcome = Start(&later, {"/x/after.sh"});
+	auto outcome = Start(&later, {"/after.sh"});
 	ASSERT_TRUE(Ready(outcome));
 	EXPECT_EQ(outcome.get(), SingleLaunch::kHandedOver);
 }
@@ -396,9 +474,17 @@ TEST_F(SingleLaunchTest, MalformedRequestsAreDropped)
 	ASSERT_EQ(LaunchRequest::Encode(wrongCount, &badCount), B_OK);
 	std::vector<char> truncated = badCount;
 	truncated.resize(truncated.size() - 3);
-	std::vector<char> hugeHeader = {'C', 'S', 'L', '1', 0, 0, 0, 0x7f};
+	std::vector<char> hugeHeader = {'C', 'S', 'L', '2', 0, 0, 0, 0x7f};
 	std::vector<char> otherMagic = {'X', 'X', 'X', 'X', 4, 0, 0, 0, 1, 2, 3, 4};
-	const std::vector<char>* requests[] = {&badCount, &hugeHeader, &otherMagic, &truncated};
+	BMessage badEnvironment(B_ARGV_RECEIVED);
+	badEnvironment.AddInt32("argc", 2);
+	badEnvironment.AddString("argv", "probe");
+	badEnvironment.AddString("argv", "/a.sh");
+	badEnvironment.AddString("env", "no equals sign");
+	std::vector<char> badEnv;
+	ASSERT_EQ(LaunchRequest::Encode(badEnvironment, &badEnv), B_OK);
+	const std::vector<char>* requests[] = {&badCount, &hugeHeader, &otherMagic, &badEnv,
+		&truncated};
 	for (const std::vector<char>* bytes : requests) {
 		int fd;
 		ASSERT_EQ(LaunchSocket::Connect(fPlace.SocketPath(), &fd), B_OK);
@@ -415,7 +501,7 @@ TEST_F(SingleLaunchTest, MalformedRequestsAreDropped)
 		LaunchSocket::Close(fd);
 	}
 	SingleLaunch later;
-	auto outcome = Start(&later, {"/x/fine.sh"});
+	auto outcome = Start(&later, {"/fine.sh"});
 	ASSERT_TRUE(Ready(outcome));
 	EXPECT_EQ(outcome.get(), SingleLaunch::kHandedOver);
 	ASSERT_TRUE(fLooper->Drain());
@@ -438,7 +524,7 @@ TEST_F(SingleLaunchTest, PeerOfAnotherUserIsRefused)
 	BMessage request(B_ARGV_RECEIVED);
 	request.AddInt32("argc", 2);
 	request.AddString("argv", "probe");
-	request.AddString("argv", "/x/intruder.sh");
+	request.AddString("argv", "/intruder.sh");
 	std::vector<char> bytes;
 	ASSERT_EQ(LaunchRequest::Encode(request, &bytes), B_OK);
 	std::string socketPath = fPlace.SocketPath();
@@ -500,7 +586,7 @@ TEST_F(SingleLaunchTest, PeerOfAnotherUserIsRefused)
 	ASSERT_EQ(read(ready[0], &byte, 1), 1);
 	close(ready[0]);
 	SingleLaunch later;
-	auto outcome = Start(&later, {"/x/mine.sh"});
+	auto outcome = Start(&later, {"/mine.sh"});
 	ASSERT_TRUE(Ready(outcome));
 	EXPECT_EQ(outcome.get(), SingleLaunch::kRunHere);
 	EXPECT_FALSE(later.IsInstance());
@@ -528,4 +614,198 @@ TEST(LaunchPlaceTest, FlagsAndNames)
 	EXPECT_EQ(a.SocketPath(), LaunchPlace("/run/user/1", "executable:/usr/bin/cindral").SocketPath());
 	EXPECT_EQ(a.SocketPath().rfind("/run/user/1/cindral-", 0), 0u) << a.SocketPath();
 	EXPECT_EQ(LaunchPlace(std::string(120, 'x'), "executable:/a").InitCheck(), B_NAME_TOO_LONG);
+
+	// Starts on another display never meet this instance.
+	LaunchPlace x75("/run/user/1", "executable:/usr/bin/cindral", "x11::75\nwayland:");
+	LaunchPlace x76("/run/user/1", "executable:/usr/bin/cindral", "x11::76\nwayland:");
+	EXPECT_NE(x75.SocketPath(), x76.SocketPath());
+	EXPECT_NE(x75.LockPath(), x76.LockPath());
+	EXPECT_EQ(x75.SocketPath().rfind("/run/user/1/cindral-", 0), 0u) << x75.SocketPath();
+}
+
+namespace {
+
+// A request as a start sends it, for tests that speak for the start.
+std::vector<char> RequestFor(const std::vector<std::string>& files, uint32 magic = 0)
+{
+	BMessage request(B_ARGV_RECEIVED);
+	request.AddInt32("argc", (int32)files.size() + 1);
+	request.AddString("argv", "probe");
+	for (const std::string& file : files)
+		request.AddString("argv", file.c_str());
+	std::vector<char> bytes;
+	EXPECT_EQ(LaunchRequest::Encode(request, &bytes), B_OK);
+	for (int i = 0; magic != 0 && i < 4; i++)
+		bytes[(size_t)i] = (char)((magic >> (8 * i)) & 0xff);
+	return bytes;
+}
+
+// The next byte within `timeoutMs`: -1 at the end of the stream, -2 when
+// none came.
+int NextByte(int fd, int timeoutMs)
+{
+	if (LaunchSocket::WaitReadable(fd, timeoutMs) != B_OK)
+		return -2;
+	char byte;
+	return LaunchSocket::Receive(fd, &byte, 1) == 1 ? (unsigned char)byte : -1;
+}
+
+}
+
+// The instance runs a file only when its start said go in answer to its
+// question; a withdrawal, a start that went away, one that says something
+// else, or one too slow to answer gets nothing run, and is told so when it
+// could still be listening.
+TEST_F(SingleLaunchTest, InstanceRunsOnlyWhatTheStartSaidGoOn)
+{
+	StartInstance(false);
+	struct {
+		const char* name;
+		int reply;      // what the start says to the question; -1 closes
+		size_t runs;
+		int after;      // what the instance says next; -1 nothing (closed)
+	} cases[] = {
+		{"go", LaunchRequest::kGo, 1, LaunchRequest::kRan},
+		{"withdrawn", LaunchRequest::kWithdraw, 0, -1},
+		{"gone", -1, 0, -1},
+		{"something else", 'Z', 0, -1},
+		{"no answer in time", -2, 0, LaunchRequest::kRefused},
+	};
+	size_t total = 0;
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		int fd;
+		ASSERT_EQ(LaunchSocket::Connect(fPlace.SocketPath(), &fd), B_OK);
+		std::vector<char> bytes = RequestFor({"/asked.sh"});
+		ASSERT_EQ(LaunchSocket::Send(fd, bytes.data(), bytes.size(), 1000), B_OK);
+		ASSERT_EQ(NextByte(fd, 10000), LaunchRequest::kMayRun);
+		if (c.reply == -1) {
+			LaunchSocket::Close(fd);
+		} else if (c.reply >= 0) {
+			char reply = (char)c.reply;
+			ASSERT_EQ(LaunchSocket::Send(fd, &reply, 1, 1000), B_OK);
+		}
+		if (c.reply != -1) {
+			EXPECT_EQ(NextByte(fd, 10000), c.after);
+			LaunchSocket::Close(fd);
+		}
+		total += c.runs;
+		ASSERT_TRUE(fLooper->Drain());
+		EXPECT_EQ(fLooper->Received().size(), total);
+	}
+}
+
+// A start of an older protocol is told so at once, and nothing runs.
+TEST_F(SingleLaunchTest, PeerOfAnotherVersionIsToldSo)
+{
+	StartInstance(false);
+	int fd;
+	ASSERT_EQ(LaunchSocket::Connect(fPlace.SocketPath(), &fd), B_OK);
+	std::vector<char> bytes = RequestFor({"/old.sh"}, 0x314C5343);  // "CSL1"
+	ASSERT_EQ(LaunchSocket::Send(fd, bytes.data(), bytes.size(), 1000), B_OK);
+	EXPECT_EQ(NextByte(fd, 10000), LaunchRequest::kOtherVersion);
+	LaunchSocket::Close(fd);
+	ASSERT_TRUE(fLooper->Drain());
+	EXPECT_TRUE(fLooper->Received().empty());
+}
+
+// The start against an instance that behaves as scripted: what it runs
+// here, whether it ends as failed, and what it said. In a script 'Q' asks
+// (and notes the answer), '.' waits until the start hangs up, anything
+// else is said as it is; then the instance closes.
+TEST_F(SingleLaunchTest, StartKnowsWhatRanWhereTheInstanceSaidSo)
+{
+	struct {
+		const char* script;
+		SingleLaunch::Outcome outcome;
+		std::vector<std::string> here;  // files run here; all of them when "*"
+		bool failed;
+		const char* said;
+	} cases[] = {
+		{"QDQD", SingleLaunch::kHandedOver, {}, false, "YY"},
+		// Gone between files: the second runs here.
+		{"QD", SingleLaunch::kRunHere, {"/2.sh"}, false, "Y"},
+		// Gone while starting the first: it may have run, the second did not.
+		{"Q", SingleLaunch::kRunHere, {"/2.sh"}, true, "Y"},
+		{"QX", SingleLaunch::kRunHere, {"/2.sh"}, true, "Y"},
+		{"QDQX", SingleLaunch::kHandedOver, {}, true, "YY"},
+		// Stopped while starting the second.
+		{"QDQ.", SingleLaunch::kHandedOver, {}, true, "YYW"},
+		// Stopped between files, or before asking at all.
+		{"QD.", SingleLaunch::kRunHere, {"/2.sh"}, false, "YW"},
+		{".", SingleLaunch::kRunHere, {"*"}, false, "W"},
+		// It asked, then took its question back.
+		{"QDQR", SingleLaunch::kRunHere, {"/2.sh"}, false, "YY"},
+		{"V", SingleLaunch::kRunHere, {"*"}, false, ""},
+	};
+	int lockFd;
+	ASSERT_EQ(LaunchSocket::OpenLockFile(fPlace.LockPath(), &lockFd), B_OK);
+	ASSERT_EQ(LaunchSocket::TryLock(lockFd), B_OK);
+	int listenFd;
+	ASSERT_EQ(LaunchSocket::Listen(fPlace.SocketPath(), &listenFd), B_OK);
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.script);
+		std::string said;
+		std::thread instance([&] {
+			if (LaunchSocket::WaitReadable(listenFd, 10000) != B_OK)
+				return;
+			int fd;
+			if (LaunchSocket::Accept(listenFd, &fd) != B_OK)
+				return;
+			// The request itself.
+			std::vector<char> header(LaunchRequest::kHeaderSize);
+			uint32 size = 0;
+			size_t got = 0;
+			while (got < header.size() && LaunchSocket::WaitReadable(fd, 5000) == B_OK) {
+				ssize_t n = LaunchSocket::Receive(fd, header.data() + got, header.size() - got);
+				if (n <= 0)
+					break;
+				got += (size_t)n;
+			}
+			LaunchRequest::DecodeHeader(header.data(), &size);
+			std::vector<char> body(size);
+			got = 0;
+			while (got < size && LaunchSocket::WaitReadable(fd, 5000) == B_OK) {
+				ssize_t n = LaunchSocket::Receive(fd, body.data() + got, size - got);
+				if (n <= 0)
+					break;
+				got += (size_t)n;
+			}
+			for (const char* step = c.script; *step != '\0'; step++) {
+				if (*step == '.') {
+					int byte;
+					while ((byte = NextByte(fd, 10000)) >= 0)
+						said += (char)byte;
+					continue;
+				}
+				LaunchSocket::Send(fd, step, 1, 1000);
+				if (*step == 'Q') {
+					int byte = NextByte(fd, 10000);
+					if (byte >= 0)
+						said += (char)byte;
+				}
+			}
+			LaunchSocket::Close(fd);
+		});
+		SingleLaunch start;
+		start.SetTo(fPlace, 300, 300);
+		char name[] = "probe", one[] = "/1.sh", two[] = "/2.sh";
+		char* argv[] = {name, one, two, nullptr};
+		EXPECT_EQ(start.HandOver(3, argv), c.outcome);
+		instance.join();
+		std::vector<std::string> here = start.Arguments();
+		if (!here.empty()) {
+			EXPECT_EQ(here[0], "probe");
+			here.erase(here.begin());
+		}
+		std::vector<std::string> expected = c.here;
+		// Unchanged: the start runs its own command line.
+		if (expected.size() == 1 && expected[0] == "*")
+			expected.clear();
+		EXPECT_EQ(here, expected);
+		EXPECT_EQ(start.Failed(), c.failed);
+		EXPECT_EQ(said, c.said);
+	}
+	LaunchSocket::Close(listenFd);
+	LaunchSocket::Close(lockFd);
 }

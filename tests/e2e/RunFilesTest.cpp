@@ -30,14 +30,15 @@ protected:
 			"printf '%s\\n' \"$line\" >> \"$RECORD\"\n",
 			0755);
 		fRecord = fSandbox.Sub("record");
-		mkdir(fSandbox.Sub("tmp").c_str(), 0700);
-		mkdir(fSandbox.Sub("config").c_str(), 0700);
+		for (const char* folder : {"tmp", "run", "config"})
+			mkdir(fSandbox.Sub(folder).c_str(), 0700);
 	}
 
 	Environment Env() const
 	{
 		Environment env;
 		env.set["TMPDIR"] = fSandbox.Sub("tmp");
+		env.set["XDG_RUNTIME_DIR"] = fSandbox.Sub("run");
 		env.set["XDG_CONFIG_HOME"] = fSandbox.Sub("config");
 		env.set["CINDRAL_TERMINAL"] = fRecorder;
 		env.set["RECORD"] = fRecord;
@@ -97,7 +98,7 @@ protected:
 		return strtol(path.substr(path.rfind('/') + 1).c_str(), nullptr, 10);
 	}
 
-	std::string Folder() const { return fSandbox.Sub("tmp/Tovanik Cindral"); }
+	std::string Folder() const { return fSandbox.Sub("run/Tovanik Cindral"); }
 	std::string ScriptLine3(const std::string& name) const
 	{
 		std::istringstream lines(ReadWholeFile(Folder() + "/" + name));
@@ -134,7 +135,7 @@ TEST_F(RunFilesTest, ArgumentsRunInOrderAndTheProgramEnds)
 	}
 	// The folder is private to the user.
 	struct stat st;
-	EXPECT_EQ(stat(fSandbox.Sub("tmp/Tovanik Cindral").c_str(), &st), 0);
+	EXPECT_EQ(stat(Folder().c_str(), &st), 0);
 	EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
@@ -173,24 +174,81 @@ TEST_F(RunFilesTest, TheRoadOfOneFile)
 	EXPECT_EQ(settings.substr(0, 4), "1BOF");
 }
 
-TEST_F(RunFilesTest, AnUnreadableWorkingDirectorySkipsRelativeNames)
+// A file the system cannot reach by its path is skipped with one line on
+// stderr, never run as a cut or empty path; the files after it still run,
+// and the start ends with status 1.
+TEST_F(RunFilesTest, FilesThatCannotBeRunAreSkippedOneLineEach)
 {
 	TempFolder work;
 	std::string absolute = work.WriteFile("b.sh", "");
-	std::string gone = work.Sub("gone");
-	std::vector<std::string> argv = {"/bin/sh", "-c",
-		"mkdir \"$1\" && cd \"$1\" && rmdir \"$1\" && shift && exec \"$@\"", "sh", gone,
-		kProgram, "a.sh", absolute};
-	std::string errorFile = fSandbox.Sub("stderr");
-	ChildProcess child;
-	ASSERT_TRUE(child.Start(argv, Env(), "", errorFile));
-	EXPECT_EQ(child.Wait(20000), 0);
-	EXPECT_NE(ReadWholeFile(errorFile).find("skipped a.sh"), std::string::npos)
-		<< ReadWholeFile(errorFile);
-	auto starts = Recorded(1);
-	ASSERT_EQ(starts.size(), 1u);
-	EXPECT_EQ(starts[0][1], "b.sh");
-	EXPECT_EQ(ScriptLine3("1"), absolute + " ");
+	// Changes to argv[1], makes and enters argv[3] folders named argv[2]
+	// there (the shell's cd cannot go beyond the path limit), runs the rest.
+	const std::string deep = "import os, sys\n"
+		"os.chdir(sys.argv[1])\n"
+		"for _ in range(int(sys.argv[3])):\n"
+		"    os.makedirs(sys.argv[2], exist_ok=True)\n"
+		"    os.chdir(sys.argv[2])\n"
+		"os.execv(sys.argv[4], sys.argv[4:])\n";
+	const std::vector<std::string> sh = {"/bin/sh", "-c"};
+	const std::vector<std::string> python = {"python3", "-c"};
+	const std::string part(200, 'd');
+	// The depth that brings the current folder just below the limit.
+	const int below = (int)((4000 - work.Path().size()) / (part.size() + 1));
+	struct Case {
+		const char* what;
+		std::vector<std::string> shell;
+		std::string skipped;
+		bool python;
+	} cases[] = {
+		{"the current folder removed",
+			{"mkdir \"$1\" && cd \"$1\" && rmdir \"$1\" && shift && exec \"$@\"", "sh",
+				work.Sub("gone")},
+			"a.sh", false},
+		{"a current folder longer than the system takes",
+			{deep, work.Path(), part, std::to_string(below + 2)}, "a.sh", true},
+		{"a relative name that makes the path too long",
+			{deep, work.Path(), part, std::to_string(below)},
+			std::string(180, 'e') + "/" + std::string(180, 'f') + "/a.sh", true},
+		{"an argument longer than the system takes",
+			{"cd \"$1\" && shift && exec \"$@\"", "sh", work.Path()},
+			"/" + std::string(250, 'g') + "/" + std::string(5000, 'h') + ".sh", false},
+		{"a file in a folder that does not exist",
+			{"cd \"$1\" && shift && exec \"$@\"", "sh", work.Path()}, "/nonexistent/dir/a.sh",
+			false},
+	};
+	for (const Case& c : cases) {
+		RemoveTree(Folder());
+		RunAndCapture("rm -f '" + fRecord + "'");
+		std::vector<std::string> argv = c.python ? python : sh;
+		argv.insert(argv.end(), c.shell.begin(), c.shell.end());
+		argv.insert(argv.end(), {kProgram, c.skipped, absolute});
+		std::string errorFile = fSandbox.Sub("stderr");
+		ChildProcess child;
+		ASSERT_TRUE(child.Start(argv, Env(), "", errorFile)) << c.what;
+		EXPECT_EQ(child.Wait(20000), 1) << c.what;
+		// The shell that starts the Terminal may add its own complaint
+		// about a current folder it cannot read.
+		std::string errors;
+		std::istringstream lines(ReadWholeFile(errorFile));
+		for (std::string line; std::getline(lines, line);) {
+			if (line.find("getcwd") == std::string::npos)
+				errors += line + "\n";
+		}
+		EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << c.what << ": " << errors;
+		EXPECT_EQ(errors.rfind("cindral: cannot run ", 0), 0u) << c.what << ": " << errors;
+		// The line names the file, a long one by its two ends.
+		std::string name = c.skipped.substr(c.skipped.rfind('/') + 1);
+		EXPECT_NE(errors.find(name.substr(name.size() - std::min<size_t>(name.size(), 40))),
+			std::string::npos) << c.what << ": " << errors;
+		EXPECT_LT(errors.size(), 300u) << c.what;
+		auto starts = Recorded(1);
+		ASSERT_EQ(starts.size(), 1u) << c.what;
+		EXPECT_EQ(starts[0], (std::vector<std::string>{"-t", "b.sh", Folder() + "/1"})) << c.what;
+		EXPECT_EQ(ScriptLine3("1"), absolute + " ") << c.what;
+		EXPECT_EQ(ReadWholeFile(Folder() + "/2"), "") << c.what;
+	}
+	// Trees deeper than the path limit are beyond the usual removal.
+	RunAndCapture("rm -rf '" + work.Sub(part) + "'");
 }
 
 TEST_F(RunFilesTest, RootLinksAndMissingFiles)
@@ -229,6 +287,15 @@ TEST_F(RunFilesTest, UnsafeTemporaryFolderIsRefused)
 		{"a folder others can write", [](const std::string& folder) {
 			 mkdir(folder.c_str(), 0700);
 			 chmod(folder.c_str(), 0777);
+		 }},
+		// Each write bit alone is enough to refuse it.
+		{"a folder only others can write", [](const std::string& folder) {
+			 mkdir(folder.c_str(), 0700);
+			 chmod(folder.c_str(), 0703);
+		 }},
+		{"a folder its group can write", [](const std::string& folder) {
+			 mkdir(folder.c_str(), 0700);
+			 chmod(folder.c_str(), 0730);
 		 }},
 		{"a folder of someone else", [](const std::string& folder) {
 			 mkdir(folder.c_str(), 0700);
@@ -297,20 +364,26 @@ TEST_F(RunFilesTest, FailureToCreateAScriptEndsTheRun)
 	char pattern[] = "/tmp/cindral-nobody-XXXXXX";
 	std::string base = root ? mkdtemp(pattern) : fSandbox.Path();
 	chmod(base.c_str(), 0755);
-	std::string tmp = base + "/tmp", folder = tmp + "/Tovanik Cindral";
+	uid_t user = root ? 65534 : geteuid();
+	std::string tmp = base + "/tmp", own = tmp + "/cindral-" + std::to_string(user),
+		folder = own + "/Tovanik Cindral";
 	mkdir(tmp.c_str(), 0755);
+	mkdir(own.c_str(), 0700);
 	mkdir(folder.c_str(), 0700);
 	FILE* file = fopen((base + "/a.sh").c_str(), "w");
 	fclose(file);
 	if (root) {
 		if (FindProgram("setpriv").empty())
 			GTEST_SKIP() << "running as root without setpriv (util-linux)";
+		ASSERT_EQ(chown(own.c_str(), 65534, 65534), 0);
 		ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
 	}
 	chmod(folder.c_str(), 0500);
 
 	Environment env = Env();
 	env.set["TMPDIR"] = tmp;
+	env.set.erase("XDG_RUNTIME_DIR");
+	env.unset.push_back("XDG_RUNTIME_DIR");
 	std::vector<std::string> argv;
 	if (root)
 		argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
@@ -324,4 +397,94 @@ TEST_F(RunFilesTest, FailureToCreateAScriptEndsTheRun)
 	EXPECT_TRUE(Recorded().empty());
 	if (root)
 		RemoveTree(base);
+}
+
+// A wrapper cut short could name another program with what is left of the
+// path: a script that was not written whole is removed, no Terminal starts,
+// and the start ends with one line and status 255. Two ways to run short:
+// a file size limit, and (as root) a full disk.
+TEST_F(RunFilesTest, AWrapperNotWrittenWholeIsNeverRun)
+{
+	TempFolder work;
+	std::string file = work.WriteFile("a long name for a script.sh", "");
+	if (FindProgram("prlimit").empty())
+		GTEST_SKIP() << "prlimit (util-linux) is not installed";
+
+	struct Mount {
+		std::string at;
+		~Mount()
+		{
+			if (!at.empty())
+				RunAndCapture("umount '" + at + "' 2>&1");
+		}
+	} full;
+	struct Case {
+		const char* what;
+		bool fullDisk;
+	} cases[] = {{"a file size limit of 20 bytes", false}, {"a full disk", true}};
+	for (const Case& c : cases) {
+		Environment env = Env();
+		std::vector<std::string> argv = {kProgram, file};
+		std::string folder = Folder();
+		if (c.fullDisk) {
+			if (geteuid() != 0) {
+				printf("skipped %s: mounting a small disk needs root\n", c.what);
+				continue;
+			}
+			full.at = fSandbox.Sub("full");
+			mkdir(full.at.c_str(), 0700);
+			int status;
+			std::string output = RunAndCapture("mount -t tmpfs -o size=64k,mode=0700 tmpfs '"
+				+ full.at + "' 2>&1", &status);
+			ASSERT_EQ(status, 0) << output;
+			folder = full.at + "/Tovanik Cindral";
+			ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+			RunAndCapture("dd if=/dev/zero of='" + full.at + "/fill' bs=4k 2>/dev/null");
+			output = RunAndCapture("df --output=avail -B1 '" + full.at + "' | tail -1");
+			ASSERT_EQ(strtol(output.c_str(), nullptr, 10), 0) << output;
+			env.set["XDG_RUNTIME_DIR"] = full.at;
+		} else {
+			// The limit holds for every file the program writes, its
+			// stderr too: that goes through a pipe.
+			argv.insert(argv.begin(), {"bash", "-c",
+				"set -o pipefail; prlimit --fsize=20 \"$@\" 2>&1 >/dev/null | cat >&2", "sh"});
+		}
+		std::string errorFile = fSandbox.Sub("stderr");
+		ChildProcess child;
+		ASSERT_TRUE(child.Start(argv, env, "", errorFile)) << child.Error();
+		EXPECT_EQ(child.Wait(20000), 255) << c.what;
+		std::string errors = ReadWholeFile(errorFile);
+		EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << c.what << ": " << errors;
+		EXPECT_NE(errors.find("cannot write the whole wrapper script: " + folder + "/1"),
+			std::string::npos) << c.what << ": " << errors;
+		struct stat st;
+		EXPECT_NE(lstat((folder + "/1").c_str(), &st), 0) << c.what << ": the cut script stayed";
+		EXPECT_TRUE(Recorded().empty()) << c.what;
+	}
+}
+
+// A temporary folder whose path would break out of the Terminal command's
+// double quotes (the rest of it then runs as shell text) is refused with
+// one line; nothing of it runs.
+TEST_F(RunFilesTest, ATemporaryFolderTheCommandCannotCarryIsRefused)
+{
+	TempFolder work;
+	std::string file = work.WriteFile("a.sh", "");
+	for (const char* odd : {"x\\\";touch pwned;:\\\"", "x\";touch pwned;:\"", "x`touch pwned`",
+			 "x$(touch pwned)"}) {
+		std::string tmp = work.Sub(odd);
+		ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0) << odd;
+		Environment env = Env();
+		env.set["TMPDIR"] = tmp;
+		env.set.erase("XDG_RUNTIME_DIR");
+		env.unset.push_back("XDG_RUNTIME_DIR");
+		std::string errors;
+		EXPECT_EQ(Start(work.Path(), {"a.sh"}, env, &errors), 255) << odd;
+		EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+		EXPECT_NE(errors.find(tmp + "/cindral-"), std::string::npos) << errors;
+		EXPECT_NE(errors.find("cannot carry"), std::string::npos) << errors;
+		struct stat st;
+		EXPECT_NE(stat(work.Sub("pwned").c_str(), &st), 0) << odd;
+		EXPECT_TRUE(Recorded().empty()) << odd;
+	}
 }

@@ -389,3 +389,275 @@ TEST_F(SingleLaunchTest, SocketFolder)
 		instance->Stop();
 	}
 }
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text)
+{
+	std::vector<std::string> lines;
+	std::istringstream in(text);
+	std::string line;
+	while (std::getline(in, line))
+		lines.push_back(line);
+	return lines;
+}
+
+// The folders named `name` under `root`, however deep.
+void FindFolders(const std::string& root, const std::string& name,
+	std::vector<std::string>* found)
+{
+	DIR* folder = opendir(root.c_str());
+	if (folder == nullptr)
+		return;
+	while (dirent* entry = readdir(folder)) {
+		std::string leaf = entry->d_name;
+		if (leaf == "." || leaf == "..")
+			continue;
+		std::string path = root + "/" + leaf;
+		struct stat st;
+		if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+			continue;
+		if (leaf == name)
+			found->push_back(path);
+		else
+			FindFolders(path, name, found);
+	}
+	closedir(folder);
+}
+
+}
+
+// A stopped instance (Ctrl+Z in its shell) takes nothing: every start that
+// waited runs its own file, once, and says why; when the instance goes on
+// it honours the withdrawals and takes new files again.
+TEST_F(SingleLaunchTest, StoppedInstanceLeavesTheFilesToTheirStarts)
+{
+	auto instance = StartInstance();
+	ASSERT_EQ(kill(instance->Pid(), SIGSTOP), 0);
+	const int kStarts = 5;
+	std::vector<std::unique_ptr<ChildProcess>> starts;
+	for (int i = 0; i < kStarts; i++) {
+		std::string mark = "stopped" + std::to_string(i);
+		starts.push_back(Launch({File(mark + ".sh")}, Env(mark)));
+	}
+	for (int i = 0; i < kStarts; i++) {
+		std::string mark = "stopped" + std::to_string(i);
+		EXPECT_EQ(starts[i]->Wait(60000), 0) << ReadWholeFile(fSandbox.Sub("stderr-" + mark));
+		EXPECT_EQ(Lines(ReadWholeFile(fSandbox.Sub("stderr-" + mark))),
+			std::vector<std::string>{"cindral: the running instance does not answer; running the"
+				" files here"});
+	}
+	ASSERT_EQ(kill(instance->Pid(), SIGCONT), 0);
+
+	// Its queue holds the withdrawn requests ahead of this one.
+	auto after = Launch({File("after.sh")}, Env("after"));
+	EXPECT_EQ(after->Wait(30000), 0) << ReadWholeFile(fSandbox.Sub("stderr-after"));
+	ASSERT_TRUE(WaitForRecords(kStarts + 1)) << Records().size();
+	std::this_thread::sleep_for(std::chrono::milliseconds(500));
+	std::map<std::string, std::vector<std::string>> runs;
+	for (const Record& record : Records())
+		runs[record.title].push_back(record.mark);
+	EXPECT_EQ(runs.size(), (size_t)kStarts + 1);
+	for (int i = 0; i < kStarts; i++) {
+		std::string mark = "stopped" + std::to_string(i);
+		EXPECT_EQ(runs[mark + ".sh"], std::vector<std::string>{mark});
+	}
+	EXPECT_EQ(runs["after.sh"], std::vector<std::string>{"instance"});
+	EXPECT_TRUE(instance->Running());
+	instance->Stop();
+}
+
+// kill -9 of an instance busy with many starts' files, at several moments:
+// every file runs exactly once, or its start names it as one that may or
+// may not have run and ends with a non-zero status; a start with no such
+// file ends with 0.
+TEST_F(SingleLaunchTest, KilledInstanceLosesNoFile)
+{
+	const int kStarts = 8, kFiles = 10;
+	for (int killAfter : {1, 20, 50}) {
+		SCOPED_TRACE("killed after " + std::to_string(killAfter) + " records");
+		unlink(fRecord.c_str());
+		auto instance = StartInstance();
+		std::vector<std::unique_ptr<ChildProcess>> starts;
+		std::vector<std::vector<std::string>> files(kStarts);
+		for (int i = 0; i < kStarts; i++) {
+			std::vector<std::string> args;
+			for (int j = 0; j < kFiles; j++) {
+				std::string name = "k" + std::to_string(killAfter) + "-" + std::to_string(i)
+					+ "-" + std::to_string(j) + ".sh";
+				files[i].push_back(name);
+				args.push_back(File(name));
+			}
+			starts.push_back(Launch(args, Env("kill" + std::to_string(i))));
+		}
+		WaitFor([&] { return Records().size() >= (size_t)killAfter; }, 30000);
+		kill(instance->Pid(), SIGKILL);
+		EXPECT_EQ(instance->Wait(10000), 128 + SIGKILL);
+
+		size_t mayHaveRun = 0;
+		std::vector<std::string> unknown;
+		for (int i = 0; i < kStarts; i++) {
+			int status = starts[i]->Wait(60000);
+			std::string errors = ReadWholeFile(fSandbox.Sub("stderr-kill" + std::to_string(i)));
+			bool named = false;
+			for (const std::string& line : Lines(errors)) {
+				if (line.find("may or may not have run") == std::string::npos)
+					continue;
+				named = true;
+				for (const std::string& name : files[i]) {
+					if (line.find("/" + name + ";") != std::string::npos)
+						unknown.push_back(name);
+				}
+			}
+			if (named)
+				EXPECT_NE(status, 0) << errors;
+			else
+				EXPECT_EQ(status, 0) << errors;
+		}
+		mayHaveRun = unknown.size();
+		size_t total = (size_t)kStarts * kFiles;
+		ASSERT_TRUE(WaitForRecords(total - mayHaveRun, 60000))
+			<< Records().size() << " of " << total - mayHaveRun;
+		std::this_thread::sleep_for(std::chrono::milliseconds(500));
+		std::map<std::string, int> runs;
+		for (const Record& record : Records())
+			runs[record.title]++;
+		for (const auto& names : files) {
+			for (const std::string& name : names) {
+				bool isUnknown = false;
+				for (const std::string& one : unknown)
+					isUnknown = isUnknown || one == name;
+				if (isUnknown)
+					EXPECT_LE(runs[name], 1) << name;
+				else
+					EXPECT_EQ(runs[name], 1) << name;
+			}
+		}
+		// Whoever became the instance after the kill has quit with its files.
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	}
+}
+
+// The instance's folder for wrapper scripts has gone (the instance still
+// holds the removed one; the start makes a new one): the handed-over file
+// cannot run there, and its start says so in one line and fails instead
+// of ending as if it had run.
+TEST_F(SingleLaunchTest, FileThatFailsInTheInstanceIsReported)
+{
+	auto instance = StartInstance();
+	std::vector<std::string> folders;
+	FindFolders(fSandbox.Sub("tmp"), "Tovanik Cindral", &folders);
+	FindFolders(fSandbox.Sub("run"), "Tovanik Cindral", &folders);
+	ASSERT_FALSE(folders.empty()) << "the instance made no folder for wrapper scripts";
+	for (const std::string& folder : folders)
+		RemoveTree(folder);
+
+	std::string file = File("doomed.sh");
+	auto later = Launch({file}, Env("later"));
+	int status = later->Wait(30000);
+	std::vector<std::string> errors = Lines(ReadWholeFile(fSandbox.Sub("stderr-later")));
+	EXPECT_NE(status, 0);
+	ASSERT_EQ(errors.size(), 1u) << ReadWholeFile(fSandbox.Sub("stderr-later"));
+	EXPECT_NE(errors[0].find(file), std::string::npos) << errors[0];
+	EXPECT_NE(errors[0].find("could not run"), std::string::npos) << errors[0];
+	EXPECT_NE(instance->Wait(10000), ChildProcess::kTimedOut) << "the instance went on";
+	std::this_thread::sleep_for(std::chrono::milliseconds(300));
+	EXPECT_TRUE(Records().empty()) << Records()[0].title;
+}
+
+// Two starts with different terminals on one instance: each file opens in
+// its own start's terminal, found through its own PATH; a start on another
+// display does not reach the instance at all.
+TEST_F(SingleLaunchTest, FilesRunWithTheirStartsEnvironment)
+{
+	// Stand-ins for terminals, each writing its own mark.
+	std::string terminalA = fSandbox.WriteFile("bin/terminal-a",
+		"#!/bin/sh\nprintf 'a\\037%s\\037%s\\n' \"$2\" \"$3\" >> \"$RECORD\"\n", 0755);
+	fSandbox.WriteFile("bin-b/terminal-b",
+		"#!/bin/sh\neval \"last=\\${$#}\"\nprintf 'b\\037%s\\037%s\\n' \"$1\" \"$last\" >> \"$RECORD\"\n",
+		0755);
+	auto onDisplay = [&](const std::string& mark, const std::string& display) {
+		Environment env = Env(mark);
+		env.set["DISPLAY"] = display;
+		env.unset = {"WAYLAND_DISPLAY", "TERMINAL"};
+		return env;
+	};
+	// Headless windows, but a display for the terminals to open on.
+	Environment instanceEnv = onDisplay("instance", ":87");
+	auto instance = Launch({}, instanceEnv);
+	ASSERT_TRUE(WaitFor([&] { return InstanceListens() || !instance->Running(); }, 10000));
+	auto probe = Launch({}, onDisplay("probe", ":87"));
+	ASSERT_EQ(probe->Wait(15000), 0) << ReadWholeFile(fSandbox.Sub("stderr-probe"));
+
+	Environment envA = onDisplay("startA", ":87");
+	envA.set["CINDRAL_TERMINAL"] = terminalA;
+	auto a = Launch({File("a.sh")}, envA);
+	EXPECT_EQ(a->Wait(15000), 0) << ReadWholeFile(fSandbox.Sub("stderr-startA"));
+
+	// The adapter, through TERMINAL, finds a program only this PATH has.
+	Environment envB = onDisplay("startB", ":87");
+	envB.set["CINDRAL_TERMINAL"] = std::string(CINDRAL_BUILD_DIR) + "/cindral-terminal";
+	envB.set["TERMINAL"] = "terminal-b";
+	envB.set["PATH"] = fSandbox.Sub("bin-b") + ":" + getenv("PATH");
+	envB.unset = {"WAYLAND_DISPLAY"};
+	auto b = Launch({File("b.sh")}, envB);
+	EXPECT_EQ(b->Wait(15000), 0) << ReadWholeFile(fSandbox.Sub("stderr-startB"));
+
+	// The instance's own terminal again, and a start on another display.
+	auto c = Launch({File("c.sh")}, onDisplay("startC", ":87"));
+	EXPECT_EQ(c->Wait(15000), 0);
+	auto other = Launch({File("other.sh")}, onDisplay("other", ":88"));
+	EXPECT_EQ(other->Wait(15000), 0) << ReadWholeFile(fSandbox.Sub("stderr-other"));
+
+	ASSERT_TRUE(WaitForRecords(4));
+	std::this_thread::sleep_for(std::chrono::milliseconds(300));
+	std::vector<Record> records = Records();
+	ASSERT_EQ(records.size(), 4u);
+	std::map<std::string, std::vector<std::string>> byMark;
+	for (const Record& record : records)
+		byMark[record.mark].push_back(record.mark == "b" ? record.script : record.title);
+	using Names = std::vector<std::string>;
+	EXPECT_EQ(byMark["a"], Names{"a.sh"});
+	// Its last argument is the wrapper, which runs b.sh.
+	EXPECT_EQ(byMark["b"].size(), 1u);
+	for (const std::string& wrapper : byMark["b"])
+		EXPECT_NE(ReadWholeFile(wrapper).find("b.sh"), std::string::npos) << wrapper;
+	EXPECT_EQ(byMark["instance"], Names{"c.sh"});
+	EXPECT_EQ(byMark["other"], Names{"other.sh"}) << "a start on another display reached the instance";
+	EXPECT_TRUE(instance->Running());
+	instance->Stop();
+}
+
+// A file no process could open (its folder is missing, its path longer
+// than the system takes) is reported by the start that was asked to run
+// it, which fails; the other files of that start still run, once.
+TEST_F(SingleLaunchTest, FileThatCannotRunIsReportedByItsStart)
+{
+	auto instance = StartInstance();
+	struct {
+		const char* name;
+		std::string bad;
+	} cases[] = {
+		{"missing folder", fSandbox.Sub("work/no-such-folder/x.sh")},
+		{"path too long", std::string(5000, 'a') + ".sh"},
+	};
+	int round = 0;
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		unlink(fRecord.c_str());
+		std::string mark = "bad" + std::to_string(round);
+		std::string fine = "fine" + std::to_string(round++) + ".sh";
+		auto start = Launch({File(fine), c.bad}, Env(mark));
+		EXPECT_NE(start->Wait(15000), 0);
+		std::vector<std::string> errors = Lines(ReadWholeFile(fSandbox.Sub("stderr-" + mark)));
+		ASSERT_EQ(errors.size(), 1u) << ReadWholeFile(fSandbox.Sub("stderr-" + mark));
+		EXPECT_NE(errors[0].find("cannot run"), std::string::npos) << errors[0];
+		ASSERT_TRUE(WaitForRecords(1));
+		std::this_thread::sleep_for(std::chrono::milliseconds(300));
+		std::vector<Record> records = Records();
+		ASSERT_EQ(records.size(), 1u);
+		EXPECT_EQ(records[0].title, fine);
+	}
+	EXPECT_TRUE(instance->Running());
+	instance->Stop();
+}

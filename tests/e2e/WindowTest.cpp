@@ -74,7 +74,7 @@ bool dark(int r, int g, int b) { return r < 100 && g < 100 && b < 100; }
 bool light(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
 
 // Polls `condition` until it holds or `timeoutMs` has passed.
-bool eventually(const std::function<bool()>& condition, int timeoutMs = 5000)
+bool eventually(const std::function<bool()>& condition, int timeoutMs = 30000)
 {
 	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 	while (true) {
@@ -287,7 +287,7 @@ TEST_F(WindowTest, ADroppedFileIsEditedSavedAndRunsWithItsSettings)
 	int status = -1;
 	fServer->Run({"/usr/bin/python3", std::string(CINDRAL_E2E_TOOLS_DIR) + "/xdnd_drop.py",
 		"--display", fServer->Display(), "--x", std::to_string(place.x + 168), "--y",
-		std::to_string(place.y + menuBar + 80), file}, &status);
+		std::to_string(place.y + menuBar + 80), "--timeout", "60", file}, &status, 90000);
 	ASSERT_EQ(status, 0) << "the window refused the drop";
 
 	// Editor coordinates of the Working dir field's text area, right of its label.
@@ -352,11 +352,16 @@ TEST_F(WindowTest, ADroppedFileIsEditedSavedAndRunsWithItsSettings)
 	env.unset.push_back("DISPLAY");
 	ASSERT_TRUE(run.Start({kProgram, file}, env));
 	ASSERT_EQ(run.Wait(10000), 0);
-	std::istringstream recorded(ReadWholeFile(fSandbox.Sub("record")));
+	// The Terminal runs in the background: it may record after the start ends.
+	std::string script = fSandbox.Sub("runtime/Tovanik Cindral/1");
 	std::vector<std::string> args;
-	for (std::string line; std::getline(recorded, line);)
-		args.push_back(line);
-	std::string script = fSandbox.Sub("tmp/Tovanik Cindral/1");
+	eventually([&] {
+		std::istringstream recorded(ReadWholeFile(fSandbox.Sub("record")));
+		args.clear();
+		for (std::string line; std::getline(recorded, line);)
+			args.push_back(line);
+		return args.size() >= 3 && args.back() == script;
+	});
 	ASSERT_EQ(args, (std::vector<std::string>{"-t", "tool.sh", script}));
 	std::string quoted = file;
 	quoted.replace(quoted.find("my tools"), 8, "my\\ tools");

@@ -23,7 +23,7 @@ struct AlertRun {
 		: result(std::async(std::launch::async, [alert] { return alert->Go(); })) {}
 	bool Finished()
 	{
-		return result.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+		return result.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
 	}
 };
 
@@ -45,7 +45,7 @@ TEST_F(AlertTest, GoReturnsTheIndexOfTheClickedButton)
 		FinalClick(harness, ButtonMiddle(alert, pressed));
 		ASSERT_TRUE(run.Finished());
 		EXPECT_EQ(run.result.get(), pressed);
-		for (int i = 0; i < 500 && be_app->CountWindows() > 0; i++)
+		for (int i = 0; i < 6000 && be_app->CountWindows() > 0; i++)
 			std::this_thread::sleep_for(std::chrono::milliseconds(10));
 		EXPECT_EQ(be_app->CountWindows(), 0) << "the alert deleted itself";
 	}

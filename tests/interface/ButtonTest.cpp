@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -108,6 +109,36 @@ TEST(ButtonTest, DisabledButtonIgnoresClickAndEnter)
 	s.harness.Sync();
 	EXPECT_EQ(s.window->Count(kSave), 0u);
 	EXPECT_EQ(s.window->Count(kCancel), 0u);
+}
+
+TEST(ButtonTest, ADisabledButtonLeavesTheTabOrderUntilEnabledAgain)
+{
+	Sample s;
+	ASSERT_TRUE(s.harness.Show());
+	auto focus = [&] {
+		BView* focused = NULL;
+		s.Locked([&] { focused = s.window->CurrentFocus(); });
+		return focused;
+	};
+	struct {
+		bool cancelEnabled;
+		std::vector<BView*> order;
+	} cases[] = {
+		{false, {s.field, s.save, s.field}},
+		{true, {s.field, s.cancel, s.save, s.field}},
+	};
+	for (const auto& c : cases) {
+		s.Locked([&] {
+			s.cancel->SetEnabled(c.cancelEnabled);
+			if (s.window->CurrentFocus() != NULL)
+				s.window->CurrentFocus()->MakeFocus(false);
+		});
+		for (size_t i = 0; i < c.order.size(); i++) {
+			s.harness.PressKey(B_TAB);
+			EXPECT_EQ(focus(), c.order[i]) << "Tab " << i + 1 << ", Cancel "
+				<< (c.cancelEnabled ? "enabled" : "disabled");
+		}
+	}
 }
 
 TEST(ButtonTest, SpaceOnTheFocusedButtonClicksIt)

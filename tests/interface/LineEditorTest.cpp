@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 TEST(LineEditorTest, CaretMovesByWholeCharacters)
 {
 	LineEditor editor;
@@ -42,19 +45,34 @@ TEST(LineEditorTest, BackspaceAndDeleteRemoveOneCharacter)
 
 TEST(LineEditorTest, StrayBytesCountAsOneCharacterEach)
 {
-	LineEditor editor;
-	// A lone continuation byte, a lead byte without its continuation, and
-	// a truncated three-byte sequence at the end.
-	editor.SetText(std::string("a\x80" "b\xC3" "c\xE2\x82", 7));
-	int32 expected[] = {6, 5, 4, 3, 2, 1, 0};
-	for (int32 offset : expected) {
-		editor.MoveLeft(false);
-		EXPECT_EQ(editor.Caret(), offset);
-	}
-	int32 forward[] = {1, 2, 3, 4, 5, 6, 7};
-	for (int32 offset : forward) {
-		editor.MoveRight(false);
-		EXPECT_EQ(editor.Caret(), offset);
+	struct {
+		const char* what;
+		std::string text;
+		std::vector<int32> stops;  // every caret place from the start to the end
+	} cases[] = {
+		{"a lone continuation, a lead without its continuation, a cut sequence",
+			std::string("a\x80" "b\xC3" "c\xE2\x82", 7), {0, 1, 2, 3, 4, 5, 6, 7}},
+		// 0xC0 and 0xC1 could only start overlong forms of ASCII.
+		{"an overlong NUL", std::string("\xC0\x80", 2), {0, 1, 2}},
+		{"an overlong DEL", "\xC1\xBF", {0, 1, 2}},
+		{"the smallest true two-byte lead", "\xC2\x80", {0, 2}},
+		// Past 0xF4 a sequence would encode more than U+10FFFF.
+		{"a lead beyond the code space", "\xF5\x80\x80\x80", {0, 1, 2, 3, 4}},
+		{"the largest four-byte lead", "\xF4\x8F\xBF\xBF", {0, 4}},
+		{"no lead at all", "\xFF\xFE", {0, 1, 2}},
+	};
+	for (const auto& c : cases) {
+		LineEditor editor;
+		editor.SetText(c.text);
+		editor.MoveHome(false);
+		for (size_t i = 1; i < c.stops.size(); i++) {
+			editor.MoveRight(false);
+			EXPECT_EQ(editor.Caret(), c.stops[i]) << c.what << ", right " << i;
+		}
+		for (size_t i = c.stops.size() - 1; i > 0; i--) {
+			editor.MoveLeft(false);
+			EXPECT_EQ(editor.Caret(), c.stops[i - 1]) << c.what << ", left to " << i - 1;
+		}
 	}
 }
 
@@ -97,4 +115,96 @@ TEST(LineEditorTest, OneLineKeepsTextAndFlattensBreaks)
 	};
 	for (const Case& c : cases)
 		EXPECT_EQ(LineEditor::OneLine(c.in), c.out) << c.in;
+}
+
+TEST(LineEditorTest, WordMovesAndWordDeletes)
+{
+	// Words are letters, digits and underscores; other scripts count as
+	// letters; spaces and punctuation lie between words.
+	const std::string path = "cd /boot/home/my_dir now";
+	const std::string german = "\xC3\xBC" "ber stra\xC3\x9F" "e";  // "über straße"
+	struct Case {
+		const char* name;
+		std::string text;
+		int32 anchor;
+		int32 caret;
+		const char* action;
+		std::string result;
+		int32 start;  // the selection afterwards
+		int32 end;
+	} cases[] = {
+		{"left from the end", path, 24, 24, "left", path, 21, 21},
+		{"left from inside a word", path, 16, 16, "left", path, 14, 14},
+		{"left over punctuation", path, 14, 14, "left", path, 9, 9},
+		{"left at the start", path, 0, 0, "left", path, 0, 0},
+		{"right from the start", path, 0, 0, "right", path, 2, 2},
+		{"right over space and slash", path, 2, 2, "right", path, 8, 8},
+		{"right at the end", path, 24, 24, "right", path, 24, 24},
+		{"left selecting", path, 24, 24, "shift-left", path, 21, 24},
+		{"right selecting", path, 0, 0, "shift-right", path, 0, 2},
+		{"right extends a selection", path, 0, 2, "shift-right", path, 0, 8},
+		{"left over several bytes", german, 12, 12, "left", german, 6, 6},
+		{"right over several bytes", german, 0, 0, "right", german, 5, 5},
+		{"backspace a word", path, 24, 24, "backspace", "cd /boot/home/my_dir ", 21, 21},
+		{"backspace word and slash", path, 14, 14, "backspace", "cd /boot/my_dir now", 9, 9},
+		{"backspace at the start", path, 0, 0, "backspace", path, 0, 0},
+		{"backspace a selection only", path, 9, 11, "backspace", "cd /boot/me/my_dir now", 9, 9},
+		{"delete a word", path, 0, 0, "delete", " /boot/home/my_dir now", 0, 0},
+		{"delete space, slash, word", path, 2, 2, "delete", "cd/home/my_dir now", 2, 2},
+		{"delete at the end", path, 24, 24, "delete", path, 24, 24},
+		{"delete a selection only", path, 3, 9, "delete", "cd home/my_dir now", 3, 3},
+	};
+	for (const Case& c : cases) {
+		LineEditor editor;
+		editor.SetText(c.text);
+		editor.Select(c.anchor, c.caret);
+		std::string action = c.action;
+		bool changed = false;
+		if (action == "left")
+			editor.MoveWordLeft(false);
+		else if (action == "right")
+			editor.MoveWordRight(false);
+		else if (action == "shift-left")
+			editor.MoveWordLeft(true);
+		else if (action == "shift-right")
+			editor.MoveWordRight(true);
+		else if (action == "backspace")
+			changed = editor.DeleteWordBackward();
+		else if (action == "delete")
+			changed = editor.DeleteWordForward();
+		EXPECT_EQ(editor.Text(), c.result) << c.name;
+		EXPECT_EQ(changed, c.result != c.text) << c.name;
+		EXPECT_EQ(editor.SelectionStart(), c.start) << c.name;
+		EXPECT_EQ(editor.SelectionEnd(), c.end) << c.name;
+	}
+}
+
+TEST(LineEditorTest, WordAtAnOffsetIsTheRunOfItsKind)
+{
+	LineEditor editor;
+	editor.SetText("a  b.,c \xE4\xBD\xA0\xE5\xA5\xBD!");  // "a  b.,c 你好!"
+	struct Case {
+		int32 offset;
+		const char* word;
+	} cases[] = {
+		{0, "a"},
+		{1, "  "},
+		{2, "  "},
+		{3, "b"},
+		{4, ".,"},
+		{6, "c"},
+		{8, "\xE4\xBD\xA0\xE5\xA5\xBD"},
+		{11, "\xE4\xBD\xA0\xE5\xA5\xBD"},
+		{14, "!"},
+		{15, "!"},  // the end: the last character's run
+		{-3, "a"},
+		{99, "!"},
+	};
+	for (const Case& c : cases) {
+		editor.SelectWordAt(c.offset);
+		EXPECT_EQ(editor.SelectedText(), c.word) << c.offset;
+	}
+	editor.SetText("");
+	editor.SelectWordAt(0);
+	EXPECT_FALSE(editor.HasSelection());
 }

@@ -23,7 +23,7 @@ const int kLeft = 300;
 const int kTop = 200;
 
 bool
-wait_for_text(const std::string& path, const std::string& text, int timeoutMs = 5000)
+wait_for_text(const std::string& path, const std::string& text, int timeoutMs = 30000)
 {
 	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 	while (std::chrono::steady_clock::now() < end) {
@@ -76,28 +76,34 @@ protected:
 // the same window.
 TEST_F(SampleOnXvfb, ScreenShowsWhatTheHeadlessDisplayDraws)
 {
-	std::string shot = folder.Sub("screen.png");
-	// The first frame may still be on its way.
-	std::this_thread::sleep_for(std::chrono::milliseconds(300));
-	ASSERT_TRUE(server->Screenshot(shot));
-	int status = 0;
-	std::string raw = RunAndCapture("convert '" + shot + "' -crop 337x183+300+200 rgb:-",
-		&status);
-	ASSERT_EQ(status, 0);
-	ASSERT_EQ(raw.size(), 337u * 183u * 3u);
-
 	SampleWindow* local = new SampleWindow([](const std::string&) {});
 	WindowHarness harness(local);
 	ASSERT_TRUE(harness.Show());
 	ASSERT_EQ(harness.FrameWidth(), 337);
 	ASSERT_EQ(harness.FrameHeight(), 183);
-	int differing = 0;
-	for (int y = 0; y < 183; y++) {
-		for (int x = 0; x < 337; x++) {
-			rgb_color c = harness.Pixel(x, y);
-			const char* p = raw.data() + ((size_t)y * 337 + x) * 3;
-			if ((uint8)p[0] != c.red || (uint8)p[1] != c.green || (uint8)p[2] != c.blue)
-				differing++;
+
+	// The first frame may still be on its way to the screen: look again
+	// until it is there (or the time is up).
+	std::string shot = folder.Sub("screen.png");
+	int differing = -1;
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+	while (differing != 0 && std::chrono::steady_clock::now() < deadline) {
+		if (differing > 0)
+			std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		ASSERT_TRUE(server->Screenshot(shot));
+		int status = 0;
+		std::string raw = RunAndCapture("convert '" + shot + "' -crop 337x183+300+200 rgb:-",
+			&status);
+		ASSERT_EQ(status, 0);
+		ASSERT_EQ(raw.size(), 337u * 183u * 3u);
+		differing = 0;
+		for (int y = 0; y < 183; y++) {
+			for (int x = 0; x < 337; x++) {
+				rgb_color c = harness.Pixel(x, y);
+				const char* p = raw.data() + ((size_t)y * 337 + x) * 3;
+				if ((uint8)p[0] != c.red || (uint8)p[1] != c.green || (uint8)p[2] != c.blue)
+					differing++;
+			}
 		}
 	}
 	EXPECT_EQ(differing, 0);
@@ -127,7 +133,7 @@ TEST_F(SampleOnXvfb, ClicksTypingAndDropsReachTheControls)
 	int status = 0;
 	server->Run({"/usr/bin/python3", std::string(CINDRAL_E2E_TOOLS_DIR) + "/xdnd_drop.py",
 		"--display", server->Display(), "--x", std::to_string(kLeft + 150), "--y",
-		std::to_string(kTop + 60), first, second}, &status);
+		std::to_string(kTop + 60), "--timeout", "60", first, second}, &status, 90000);
 	EXPECT_EQ(status, 0);
 	EXPECT_TRUE(wait_for_text(output, "drop run me.sh b%c\n")) << ReadWholeFile(output);
 

@@ -7,7 +7,17 @@
 
 #include "TempFolder.h"
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <future>
+#include <sstream>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -121,4 +131,79 @@ TEST_F(FileTest, OpenThroughRefAndDirectory)
 	BFile byDir(&dir, "fresh", B_WRITE_ONLY | B_CREATE_FILE);
 	EXPECT_EQ(byDir.InitCheck(), B_OK);
 	EXPECT_TRUE(BEntry(Path("fresh").c_str()).IsFile());
+}
+
+// Opening never waits for a peer: a FIFO (which would hold the caller until
+// someone opens its other end), a link to one, a socket and a device are
+// refused at once; a regular file opened the same way reads and writes as
+// any, without O_NONBLOCK left on it.
+TEST_F(FileTest, OnlyRegularFilesOpenAndNoneWaits)
+{
+	std::string fifo = Path("fifo");
+	ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+	ASSERT_EQ(symlink(fifo.c_str(), Path("to-fifo").c_str()), 0);
+	int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+	sockaddr_un address = {};
+	address.sun_family = AF_UNIX;
+	std::string socketPath = Path("socket");
+	ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+	strcpy(address.sun_path, socketPath.c_str());
+	ASSERT_EQ(bind(listener, (sockaddr*)&address, sizeof(address)), 0);
+
+	// Writing to a FIFO nobody reads, and a socket, the system itself
+	// refuses without waiting (ENXIO).
+	const status_t noPeer = B_FROM_POSIX_ERROR(ENXIO);
+	struct Case {
+		std::string path;
+		uint32 mode;
+		status_t status;
+	} cases[] = {
+		{fifo, B_READ_ONLY, B_BAD_TYPE},
+		{fifo, B_WRITE_ONLY, noPeer},
+		{fifo, B_READ_WRITE, B_BAD_TYPE},
+		{Path("to-fifo"), B_READ_ONLY, B_BAD_TYPE},
+		{socketPath, B_READ_ONLY, noPeer},
+		{"/dev/null", B_READ_WRITE, B_BAD_TYPE},
+		{"/dev/zero", B_READ_ONLY, B_BAD_TYPE},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.path + " " + std::to_string(c.mode));
+		// A writer frees an open that waits, so that the test fails rather
+		// than hangs.
+		auto opened = std::async(std::launch::async, [&c] {
+			return BFile(c.path.c_str(), c.mode).InitCheck();
+		});
+		if (opened.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+			ADD_FAILURE() << "the open waits";
+			int other = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+			opened.wait();
+			close(other);
+		}
+		EXPECT_EQ(opened.get(), c.status);
+	}
+	close(listener);
+
+	BFile file(Path("plain").c_str(), B_READ_WRITE | B_CREATE_FILE);
+	ASSERT_EQ(file.InitCheck(), B_OK);
+	EXPECT_EQ(file.Write("data", 4), 4);
+	EXPECT_EQ(file.ReadAt(0, nullptr, 0), 0);
+	char buffer[4];
+	EXPECT_EQ(file.ReadAt(0, buffer, 4), 4);
+	EXPECT_EQ(std::string(buffer, 4), "data");
+	// The file's descriptor, found by its path, has O_NONBLOCK cleared.
+	int flags = -1;
+	for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+		std::error_code error;
+		if (std::filesystem::read_symlink(entry.path(), error) != Path("plain"))
+			continue;
+		std::istringstream info(ReadWholeFile("/proc/self/fdinfo/"
+			+ entry.path().filename().string()));
+		for (std::string line; std::getline(info, line);) {
+			if (line.rfind("flags:", 0) == 0)
+				flags = (int)std::stol(line.substr(6), nullptr, 8);
+		}
+	}
+	ASSERT_NE(flags, -1) << "the file's descriptor was not found";
+	EXPECT_EQ(flags & O_NONBLOCK, 0);
+	EXPECT_EQ(flags & O_ACCMODE, O_RDWR);
 }

@@ -85,6 +85,16 @@ TEST_F(FindDirectoryTest, CreateItMakesTheFolderPrivate)
 	fFolder.WriteFile("plain", "");
 	setenv("XDG_CONFIG_HOME", fFolder.Sub("plain").c_str(), 1);
 	EXPECT_EQ(Find(B_USER_SETTINGS_DIRECTORY, true), "<" + std::to_string(B_NOT_A_DIRECTORY) + ">");
+
+	// ~/.config is made in a home that exists, but no home is made for it.
+	unsetenv("XDG_CONFIG_HOME");
+	ASSERT_EQ(mkdir(fFolder.Sub("home").c_str(), 0700), 0);
+	EXPECT_EQ(Find(B_USER_SETTINGS_DIRECTORY, true), fFolder.Sub("home") + "/.config");
+	EXPECT_EQ(stat((fFolder.Sub("home") + "/.config").c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 0777, 0700u);
+	setenv("HOME", fFolder.Sub("no home").c_str(), 1);
+	EXPECT_EQ(Find(B_USER_SETTINGS_DIRECTORY, true), "<" + std::to_string(B_ENTRY_NOT_FOUND) + ">");
+	EXPECT_NE(stat(fFolder.Sub("no home").c_str(), &st), 0);
 }
 
 TEST_F(FindDirectoryTest, UnknownDirectory)

@@ -325,3 +325,20 @@ TEST(ResourcesTest, DamagedBlocksAreAStatus)
 	BResources resources;
 	EXPECT_EQ(B_OK, Open(good, &resources));
 }
+
+TEST(ResourcesTest, AtMostTenThousandResources)
+{
+	// Sound blocks but for their size: only the cap refuses the larger one.
+	struct {
+		uint32 count;
+		status_t status;
+	} cases[] = {{10000, B_OK}, {10001, B_BAD_DATA}};
+	for (const auto& c : cases) {
+		std::vector<Item> items;
+		for (uint32 i = 0; i < c.count; i++)
+			items.push_back({0x52415754, (int32)i, "", {(uint8)i}});
+		BResources resources;
+		EXPECT_EQ(c.status, Open(Block(items), &resources)) << c.count;
+		EXPECT_EQ(c.status == B_OK ? (int32)c.count : 0, resources.CountResources()) << c.count;
+	}
+}

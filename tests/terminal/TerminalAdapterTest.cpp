@@ -5,7 +5,9 @@
 #include "TempFolder.h"
 #include "Xvfb.h"
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -35,6 +37,18 @@ Strings SplitAtNul(const std::string& text)
 		start = end + 1;
 	}
 	return parts;
+}
+
+// True when `actual` is `expected`, where "*" stands for any one argument.
+bool Matches(const Strings& expected, const Strings& actual)
+{
+	if (expected.size() != actual.size())
+		return false;
+	for (size_t i = 0; i < expected.size(); i++) {
+		if (expected[i] != "*" && expected[i] != actual[i])
+			return false;
+	}
+	return true;
 }
 
 std::string Join(const Strings& parts)
@@ -83,8 +97,12 @@ protected:
 	{
 		fBin = fFolder.Sub("bin");
 		ASSERT_EQ(0, mkdir(fBin.c_str(), 0755));
+		fRuntime = fFolder.Sub("runtime");
+		ASSERT_EQ(0, mkdir(fRuntime.c_str(), 0700));
 		AddTool("sh");
 		AddTool("bash");
+		AddTool("rm");
+		AddTool("readlink");
 		// A path with a space, a quote and a dollar sign, as a temporary
 		// folder may have.
 		fScript = fFolder.WriteFile("tmp 'q' $x/Tovanik Cindral/1", "echo ran\n", 0700);
@@ -92,7 +110,9 @@ protected:
 		fEnvironment.set["DISPLAY"] = ":97";
 		fEnvironment.set["FAKE_ARGV_LOG"] = fFolder.Sub("argv");
 		fEnvironment.set["TMUX_TMPDIR"] = fFolder.Sub("");
-		fEnvironment.unset = {"WAYLAND_DISPLAY", "TERMINAL", "TMUX"};
+		fEnvironment.set["XDG_RUNTIME_DIR"] = fRuntime;
+		fEnvironment.unset = {"WAYLAND_DISPLAY", "TERMINAL", "TMUX", "FAKE_FAIL", "FAKE_RUN",
+			"FAKE_HOLD"};
 	}
 
 	void AddTool(const std::string& name)
@@ -108,13 +128,44 @@ protected:
 		ASSERT_EQ(0, symlink(kFakeEmulator.c_str(), target.c_str()));
 	}
 
+	// x-terminal-emulator as Debian's alternatives lay it out: a link on the
+	// PATH to a link in another folder, which leads to the real program, here
+	// a copy of the fake named `real` in `folder`.
+	void AddAlternative(const std::string& real, const std::string& folder)
+	{
+		mkdir(folder.c_str(), 0755);
+		std::string program = folder + "/" + real;
+		unlink(program.c_str());
+		WriteCopy(kFakeEmulator, program);
+		std::string alternatives = fFolder.Sub("alternatives");
+		mkdir(alternatives.c_str(), 0755);
+		std::string link = alternatives + "/x-terminal-emulator";
+		unlink(link.c_str());
+		ASSERT_EQ(0, symlink(program.c_str(), link.c_str()));
+		Remove("x-terminal-emulator");
+		ASSERT_EQ(0, symlink(link.c_str(), (fBin + "/x-terminal-emulator").c_str()));
+	}
+
+	void WriteCopy(const std::string& from, const std::string& to)
+	{
+		std::string content = ReadWholeFile(from);
+		ASSERT_FALSE(content.empty()) << from;
+		FILE* file = fopen(to.c_str(), "w");
+		ASSERT_NE(nullptr, file) << to;
+		fwrite(content.data(), 1, content.size(), file);
+		fclose(file);
+		ASSERT_EQ(0, chmod(to.c_str(), 0755));
+	}
+
 	void Remove(const std::string& name) { unlink((fBin + "/" + name).c_str()); }
 
-	// Runs the adapter to its end; fStatus, fErrors and fArgv (the fake's
-	// name, then its arguments) tell what happened.
+	// Runs the adapter to its end; fStatus, fErrors, fArgv (the last fake's
+	// name, then its arguments) and fCalls (the fakes' names in the order
+	// they were started) tell what happened.
 	void Run(const Strings& arguments)
 	{
 		unlink(fFolder.Sub("argv").c_str());
+		unlink(fFolder.Sub("argv.calls").c_str());
 		Strings argv = {kAdapter};
 		argv.insert(argv.end(), arguments.begin(), arguments.end());
 		ChildProcess adapter;
@@ -123,93 +174,208 @@ protected:
 		fStatus = adapter.Wait(10000);
 		fErrors = ReadWholeFile(fFolder.Sub("errors"));
 		fArgv = SplitAtNul(ReadWholeFile(fFolder.Sub("argv")));
+		fCalls = ReadWholeFile(fFolder.Sub("argv.calls"));
+		// Whatever happened, the adapter leaves nothing of its own behind.
+		EXPECT_EQ("", RunAndCapture("ls -A '" + fRuntime + "'"));
 	}
 
 	void RunOnScript(const std::string& title = kNastyTitle) { Run({"-t", title, fScript}); }
 
 	std::string Runner() const { return fBin + "/bash"; }
 
+	// Checks `command`, what an emulator was given to run, and runs it as the
+	// emulator would: sh's short line, which removes the marker the
+	// adapter waits on and, when `titled`, sends the title as an escape
+	// sequence free of control characters, then becomes the script.
+	void CheckCommand(const Strings& command, bool titled, const std::string& title)
+	{
+		ASSERT_GE(command.size(), 4u) << Join(command);
+		EXPECT_EQ(fBin + "/sh", command[0]);
+		EXPECT_EQ("-c", command[1]);
+		const std::string marker = command[3];
+		EXPECT_EQ(0u, marker.find(fRuntime + "/cindral-terminal.")) << marker;
+		Strings tail(command.begin() + (titled ? 5 : 4), command.end());
+		EXPECT_EQ(Join({Runner(), fScript}), Join(tail));
+		std::string cleaned = title;
+		for (char& c : cleaned) {
+			if ((unsigned char)c < 0x20 || c == 0x7f)
+				c = ' ';
+		}
+		if (titled) {
+			ASSERT_GE(command.size(), 5u);
+			EXPECT_EQ(cleaned, command[4]);
+		}
+
+		fFolder.WriteFile("runtime/" + marker.substr(marker.rfind('/') + 1), "");
+		ChildProcess run;
+		ASSERT_TRUE(run.Start(command, fEnvironment, fFolder.Sub("out"), fFolder.Sub("err")));
+		EXPECT_EQ(0, run.Wait(10000)) << ReadWholeFile(fFolder.Sub("err"));
+		EXPECT_EQ((titled ? "\033]2;" + cleaned + "\007" : std::string()) + "ran\n",
+			ReadWholeFile(fFolder.Sub("out")));
+		EXPECT_NE(0, access(marker.c_str(), F_OK)) << "the marker was left behind";
+	}
+
 	TempFolder fFolder;
 	std::string fBin;
+	std::string fRuntime;
 	std::string fScript;
 	Environment fEnvironment;
 	int fStatus = -1;
 	std::string fErrors;
 	Strings fArgv;
+	std::string fCalls;
 };
 
 const char* kPreference[] = {"xdg-terminal-exec", "x-terminal-emulator", "xterm",
 	"gnome-terminal", "konsole", "xfce4-terminal", "foot", "kitty", "alacritty", "wezterm",
-	"tilix", "lxterminal", "urxvt", "st"};
+	"tilix", "lxterminal", "urxvt", "st", "stterm", "mate-terminal", "terminator", "sakura",
+	"qterminal", "Eterm"};
 
-TEST_F(AdapterTest, EachEmulatorGetsTheTitleAndCommandInItsOwnSyntax)
+// How the command reaches an emulator: as arguments after its options, or
+// as one string that it splits like a shell does.
+enum CommandForm { kArguments, kOneString };
+
+struct Syntax {
+	const char* emulator;
+	Strings options;
+	CommandForm form;
+	// The title goes as an escape sequence from the command's own line: the
+	// emulator has no title option, or one that cuts the title short.
+	bool titled;
+};
+
+std::vector<Syntax> Syntaxes(const std::string& t)
 {
-	const std::string t = kNastyTitle;
 	std::string konsoleTitle = t;
-	konsoleTitle[konsoleTitle.find(';')] = ',';
-	const std::string r = Runner(), s = fScript;
-	struct Case {
-		const char* emulator;
-		Strings arguments;
-	} cases[] = {
-		{"xdg-terminal-exec", {"--title=" + t, r, s}},
-		{"x-terminal-emulator", {"-T", t, "-e", r, s}},
-		{"xterm", {"-T", t, "-e", r, s}},
-		{"gnome-terminal", {"--title=" + t, "--", r, s}},
-		{"konsole", {"-p", "tabtitle=" + konsoleTitle, "-e", r, s}},
-		{"xfce4-terminal", {"--title=" + t, "-x", r, s}},
-		{"foot", {"--title=" + t, r, s}},
-		{"kitty", {"--title=" + t, r, s}},
-		{"alacritty", {"--title=" + t, "-e", r, s}},
-		{"lxterminal", {"--title=" + t, "-e", r, s}},
-		{"urxvt", {"-title", t, "-e", r, s}},
-		{"st", {"-t", t, "-e", r, s}},
+	for (char& c : konsoleTitle) {
+		if (c == ';')
+			c = ',';
+	}
+	return {
+		{"xdg-terminal-exec", {"--title=" + t}, kArguments, false},
+		{"xterm", {"-T", t, "-e"}, kArguments, false},
+		{"uxterm", {"-T", t, "-e"}, kArguments, false},
+		{"gnome-terminal", {"--"}, kArguments, true},
+		{"konsole", {"-p", "tabtitle=" + konsoleTitle, "-e"}, kArguments, false},
+		{"xfce4-terminal", {"--title=" + t, "-x"}, kArguments, false},
+		{"mate-terminal", {"--title=" + t, "-x"}, kArguments, false},
+		{"terminator", {"-T", t, "-x"}, kArguments, false},
+		{"foot", {"--title=" + t}, kArguments, false},
+		{"footclient", {"--title=" + t}, kArguments, false},
+		{"kitty", {"--title=" + t}, kArguments, false},
+		{"alacritty", {"--title=" + t, "-e"}, kArguments, false},
+		{"lxterminal", {"--title=" + t, "-e"}, kArguments, false},
+		{"wezterm", {"start", "--"}, kArguments, true},
+		{"tilix", {"-e"}, kOneString, true},
+		{"sakura", {"-t", t, "-e"}, kOneString, false},
+		{"qterminal", {"-e"}, kArguments, true},
+		{"urxvt", {"-title", t, "-e"}, kArguments, false},
+		{"rxvt-unicode", {"-title", t, "-e"}, kArguments, false},
+		{"st", {"-T", t, "-e"}, kArguments, false},
+		{"stterm", {"-T", t, "-e"}, kArguments, false},
+		{"Eterm", {"-T", t, "-e"}, kArguments, false},
 	};
-	for (const Case& c : cases) {
-		SCOPED_TRACE(c.emulator);
-		AddFake(c.emulator);
-		RunOnScript();
-		EXPECT_EQ(0, fStatus) << fErrors;
-		Strings expected = {c.emulator};
-		expected.insert(expected.end(), c.arguments.begin(), c.arguments.end());
-		EXPECT_EQ(Join(expected), Join(fArgv));
-		Remove(c.emulator);
+}
+
+// Each emulator gets its own syntax however it was reached: found in the
+// list, named in TERMINAL, or as the program x-terminal-emulator leads to.
+TEST_F(AdapterTest, EachEmulatorGetsItsOwnSyntaxHoweverItIsReached)
+{
+	const std::string real = fFolder.Sub("real");
+	for (const Syntax& syntax : Syntaxes(kNastyTitle)) {
+		const std::string name = syntax.emulator;
+		const bool inList = std::find(std::begin(kPreference), std::end(kPreference), name)
+			!= std::end(kPreference);
+		for (const char* way : {"list", "TERMINAL", "x-terminal-emulator"}) {
+			const std::string how = way;
+			if (how == "list" && !inList)
+				continue;
+			SCOPED_TRACE(name + " through " + how);
+			fEnvironment.unset = {"WAYLAND_DISPLAY", "TERMINAL", "TMUX"};
+			fEnvironment.set.erase("TERMINAL");
+			if (how == "x-terminal-emulator") {
+				AddAlternative(name, real);
+			} else {
+				AddFake(name);
+				if (how == "TERMINAL")
+					fEnvironment.set["TERMINAL"] = name;
+			}
+			RunOnScript();
+			EXPECT_EQ(0, fStatus) << fErrors;
+			EXPECT_EQ(name + "\n", fCalls) << fErrors;
+			ASSERT_GT(fArgv.size(), syntax.options.size()) << Join(fArgv);
+			Strings options(fArgv.begin() + 1, fArgv.begin() + 1 + (long)syntax.options.size());
+			EXPECT_EQ(Join(syntax.options), Join(options));
+			Strings command(fArgv.begin() + 1 + (long)syntax.options.size(), fArgv.end());
+			if (syntax.form == kOneString) {
+				ASSERT_EQ(1u, command.size()) << Join(command);
+				std::string words = ChildProcess::Output({"/bin/sh", "-c",
+					"eval \"set -- $1\"; for w in \"$@\"; do printf '%s\\0' \"$w\"; done",
+					"sh", command[0]});
+				command = SplitAtNul(words);
+			}
+			CheckCommand(command, syntax.titled, kNastyTitle);
+			Remove(name);
+			Remove("x-terminal-emulator");
+		}
 	}
 }
 
-// tilix takes its command as one string that it splits like a shell: a
-// shell must split it back into exactly the runner and the script.
-TEST_F(AdapterTest, TilixGetsACommandStringThatSplitsBackIntoTheArguments)
+// A name the adapter does not know: through x-terminal-emulator it speaks
+// xterm's options, as Debian asks of every alternative; named in TERMINAL,
+// it shares only -e and is titled by the escape sequence. Debian's wrapper
+// alternatives are passed over for the program beside them.
+TEST_F(AdapterTest, ProgramsItDoesNotKnowAndDebianWrappers)
 {
-	AddFake("tilix");
-	RunOnScript();
-	ASSERT_EQ(0, fStatus) << fErrors;
-	ASSERT_EQ(4u, fArgv.size()) << Join(fArgv);
-	EXPECT_EQ("--title=" + kNastyTitle, fArgv[1]);
-	EXPECT_EQ("-e", fArgv[2]);
-	std::string words = ChildProcess::Output({"/bin/sh", "-c",
-		"eval \"set -- $1\"; for w in \"$@\"; do printf '%s\\0' \"$w\"; done", "sh", fArgv[3]});
-	EXPECT_EQ(Join({Runner(), fScript}), Join(SplitAtNul(words)));
-}
+	const std::string real = fFolder.Sub("real");
+	const std::string t = "my;job.sh";
 
-// wezterm has no title option: the adapter runs the command through a small
-// shell line that sends the title as an escape sequence first. Running what
-// wezterm would run shows the sequence, with control characters taken out,
-// and then the script's own output.
-TEST_F(AdapterTest, WeztermGetsTheTitleAsAnEscapeSequenceFreeOfControlCharacters)
-{
-	AddFake("wezterm");
-	RunOnScript("a\033]2;evil\007b\tc.sh");
+	AddAlternative("someterm", real);
+	RunOnScript(t);
 	ASSERT_EQ(0, fStatus) << fErrors;
-	ASSERT_GE(fArgv.size(), 4u) << Join(fArgv);
-	EXPECT_EQ("start", fArgv[1]);
-	EXPECT_EQ("--", fArgv[2]);
-	Strings command(fArgv.begin() + 3, fArgv.end());
-	ChildProcess run;
-	ASSERT_TRUE(run.Start(command, {}, fFolder.Sub("out"), fFolder.Sub("err")));
-	EXPECT_EQ(0, run.Wait(10000)) << ReadWholeFile(fFolder.Sub("err"));
-	std::string output = ReadWholeFile(fFolder.Sub("out"));
-	EXPECT_EQ("\033]2;a ]2;evil b c.sh\007ran\n", output);
+	ASSERT_GE(fArgv.size(), 4u);
+	EXPECT_EQ(Join({"x-terminal-emulator", "-T", t, "-e"}),
+		Join(Strings(fArgv.begin(), fArgv.begin() + 4)));
+	CheckCommand(Strings(fArgv.begin() + 4, fArgv.end()), false, t);
+
+	AddAlternative("gnome-terminal.wrapper", real);
+	WriteCopy(kFakeEmulator, real + "/gnome-terminal");
+	RunOnScript(t);
+	ASSERT_EQ(0, fStatus) << fErrors;
+	ASSERT_GE(fArgv.size(), 2u);
+	EXPECT_EQ(Join({"gnome-terminal", "--"}), Join(Strings(fArgv.begin(), fArgv.begin() + 2)));
+	CheckCommand(Strings(fArgv.begin() + 2, fArgv.end()), true, t);
+
+	// A wrapper with nothing beside it is still an xterm-like alternative,
+	// reached through the list or named in TERMINAL.
+	unlink((real + "/gnome-terminal").c_str());
+	for (const char* terminal : {"", "x-terminal-emulator"}) {
+		SCOPED_TRACE(terminal);
+		fEnvironment.set["TERMINAL"] = terminal;
+		RunOnScript(t);
+		ASSERT_GE(fArgv.size(), 4u) << fErrors;
+		EXPECT_EQ(Join({"x-terminal-emulator", "-T", t, "-e"}),
+			Join(Strings(fArgv.begin(), fArgv.begin() + 4)));
+	}
+	fEnvironment.set.erase("TERMINAL");
+	Remove("x-terminal-emulator");
+
+	const std::string elsewhere = fFolder.Sub("elsewhere");
+	ASSERT_EQ(0, mkdir(elsewhere.c_str(), 0755));
+	AddFake("myterm", elsewhere);
+	fEnvironment.set["TERMINAL"] = elsewhere + "/myterm";
+	RunOnScript(t);
+	ASSERT_EQ(0, fStatus) << fErrors;
+	ASSERT_GE(fArgv.size(), 2u);
+	EXPECT_EQ(Join({"myterm", "-e"}), Join(Strings(fArgv.begin(), fArgv.begin() + 2)));
+	CheckCommand(Strings(fArgv.begin() + 2, fArgv.end()), true, t);
+
+	// A link of the user's own to a known emulator is that emulator.
+	WriteCopy(kFakeEmulator, real + "/kitty");
+	ASSERT_EQ(0, symlink((real + "/kitty").c_str(), (elsewhere + "/term").c_str()));
+	fEnvironment.set["TERMINAL"] = elsewhere + "/term";
+	RunOnScript(t);
+	EXPECT_EQ(Join({"kitty", "--title=" + t}), Join(Strings(fArgv.begin(), fArgv.begin() + 2)));
 }
 
 TEST_F(AdapterTest, EmulatorsAreTriedInTheirOrderOfPreference)
@@ -228,38 +394,110 @@ TEST_F(AdapterTest, EmulatorsAreTriedInTheirOrderOfPreference)
 	EXPECT_NE(fErrors.find("no terminal emulator found"), std::string::npos) << fErrors;
 }
 
-TEST_F(AdapterTest, TerminalVariableComesFirst)
+// An emulator that cannot start makes way for the next; one that has begun
+// the command is never replaced, so that a script never runs twice.
+TEST_F(AdapterTest, AnEmulatorThatCannotStartMakesWayForTheNext)
 {
-	for (const char* emulator : kPreference)
-		AddFake(emulator);
-	std::string elsewhere = fFolder.Sub("elsewhere");
-	ASSERT_EQ(0, mkdir(elsewhere.c_str(), 0755));
-	AddFake("myterm", elsewhere);
-	const std::string r = Runner(), s = fScript;
+	const std::string missing = fFolder.Sub("nowhere/term");
 	struct Case {
-		std::string terminal;
-		Strings expected;
-		const char* message;
+		const char* what;
+		Strings fakes;
+		const char* terminal;
+		std::string fail;
+		const char* run;  // FAKE_RUN: the emulator begins the command, then exits so
+		std::string calls;
+		int status;
+		Strings messages;
 	} cases[] = {
-		// Unknown programs share only -e; a path works as well as a name.
-		{elsewhere + "/myterm", {"myterm", "-e", r, s}, nullptr},
-		// A known emulator keeps its own syntax.
-		{"kitty", {"kitty", "--title=T", r, s}, nullptr},
-		{"foot", {"foot", "--title=T", r, s}, nullptr},
-		// One that is not there is reported, and the usual order follows.
-		{elsewhere + "/missing", {"xdg-terminal-exec", "--title=T", r, s}, "is not a program"},
+		{"not found", {"xterm"}, missing.c_str(), "", nullptr, "xterm\n", 0,
+			{"TERMINAL=" + missing + " is not a program; trying the usual terminals"}},
+		// foot without a Wayland display, qterminal or sakura rejecting an
+		// option: an error exit before the command began.
+		{"an error exit first", {"foot", "xterm"}, "foot", "foot", nullptr, "foot\nxterm\n", 0,
+			{"foot exited with status 3 before the command began; trying the next terminal"}},
+		{"one error after another", {"xterm", "kitty", "lxterminal"}, nullptr, "xterm kitty",
+			nullptr, "xterm\nkitty\nlxterminal\n", 0, {"xterm exited", "kitty exited"}},
+		{"none left", {"xterm", "kitty"}, "kitty", "xterm kitty", nullptr, "kitty\nxterm\n", 1,
+			{"no terminal emulator could start, and tmux is not installed"}},
+		{"an error after the command began", {"xterm", "kitty"}, nullptr, "", "5", "xterm\n", 5,
+			{}},
 	};
 	for (const Case& c : cases) {
-		SCOPED_TRACE(c.terminal);
-		fEnvironment.set["TERMINAL"] = c.terminal;
+		SCOPED_TRACE(c.what);
+		for (const std::string& fake : c.fakes)
+			AddFake(fake);
+		fEnvironment.set["FAKE_FAIL"] = c.fail;
+		fEnvironment.set.erase("TERMINAL");
+		fEnvironment.set.erase("FAKE_RUN");
+		if (c.terminal != nullptr)
+			fEnvironment.set["TERMINAL"] = c.terminal;
+		if (c.run != nullptr)
+			fEnvironment.set["FAKE_RUN"] = c.run;
 		RunOnScript("T");
-		EXPECT_EQ(0, fStatus) << fErrors;
-		EXPECT_EQ(Join(c.expected), Join(fArgv));
-		if (c.message != nullptr)
-			EXPECT_NE(fErrors.find(c.message), std::string::npos) << fErrors;
-		else
-			EXPECT_EQ("", fErrors);
+		EXPECT_EQ(c.status, fStatus) << fErrors;
+		EXPECT_EQ(c.calls, fCalls) << fErrors;
+		for (const std::string& message : c.messages)
+			EXPECT_NE(fErrors.find(message), std::string::npos) << fErrors;
+		if (c.status == 1) {
+			// The last line says it, once.
+			const std::string last = "no terminal emulator could start";
+			std::string::size_type end = fErrors.rfind('\n', fErrors.size() - 2);
+			std::string lastLine = fErrors.substr(end == std::string::npos ? 0 : end + 1);
+			EXPECT_NE(lastLine.find(last), std::string::npos) << fErrors;
+			EXPECT_EQ(fErrors.find(last), fErrors.rfind(last)) << fErrors;
+		}
+		for (const std::string& fake : c.fakes)
+			Remove(fake);
 	}
+}
+
+// With no folder to keep a marker in, the adapter cannot tell an emulator
+// that failed early from one that ran the script and then failed: it runs
+// the command as it is and tries no other, so that nothing runs twice.
+TEST_F(AdapterTest, WithoutAMarkerNoEmulatorIsTriedAfterAnother)
+{
+	AddFake("xterm");
+	AddFake("kitty");
+	fEnvironment.set["XDG_RUNTIME_DIR"] = fFolder.Sub("gone");
+	fEnvironment.set["TMPDIR"] = fFolder.Sub("gone too");
+	fEnvironment.set["FAKE_FAIL"] = "xterm";
+	RunOnScript("T");
+	EXPECT_EQ(3, fStatus) << fErrors;
+	EXPECT_EQ("xterm\n", fCalls);
+	EXPECT_EQ(Join({"xterm", "-T", "T", "-e", Runner(), fScript}), Join(fArgv));
+}
+
+// x-terminal-emulator leads to a program of the list: one that failed once
+// is not started a second time under its own name.
+TEST_F(AdapterTest, AProgramReachedTwiceIsTriedOnce)
+{
+	AddAlternative("terminator", fBin);
+	AddFake("sakura");
+	fEnvironment.set["FAKE_FAIL"] = "terminator";
+	RunOnScript("T");
+	EXPECT_EQ(0, fStatus) << fErrors;
+	EXPECT_EQ("terminator\nsakura\n", fCalls);
+}
+
+// The adapter stays for as long as the emulator, as it did when it became
+// the emulator, and a signal that ends it ends the emulator too.
+TEST_F(AdapterTest, TheAdapterLastsAsLongAsTheEmulator)
+{
+	AddTool("sleep");
+	AddFake("xterm");
+	fEnvironment.set["FAKE_HOLD"] = "1";
+	ChildProcess adapter;
+	ASSERT_TRUE(adapter.Start({kAdapter, "-t", "T", fScript}, fEnvironment, "",
+		fFolder.Sub("errors"))) << adapter.Error();
+	ASSERT_TRUE(WaitFor([&] { return !ReadWholeFile(fFolder.Sub("argv.pid")).empty(); }));
+	EXPECT_EQ(ChildProcess::kTimedOut, adapter.Wait(500));
+	pid_t emulator = (pid_t)atol(ReadWholeFile(fFolder.Sub("argv.pid")).c_str());
+	ASSERT_GT(emulator, 0);
+	EXPECT_EQ(0, kill(emulator, 0));
+	kill(adapter.Pid(), SIGTERM);
+	EXPECT_EQ(128 + SIGTERM, adapter.Wait(10000)) << ReadWholeFile(fFolder.Sub("errors"));
+	// The adapter has reaped it: gone, not a zombie left for anyone.
+	EXPECT_NE(0, kill(emulator, 0));
 }
 
 TEST_F(AdapterTest, AnEmulatorIsUsedOnlyWithADisplay)
@@ -285,25 +523,36 @@ TEST_F(AdapterTest, AnEmulatorIsUsedOnlyWithADisplay)
 TEST_F(AdapterTest, TheScriptRunsWithBashWhereInstalledElseWithSh)
 {
 	AddFake("xterm");
-	RunOnScript("T");
-	EXPECT_EQ(Join({"xterm", "-T", "T", "-e", fBin + "/bash", fScript}), Join(fArgv));
-	Remove("bash");
-	RunOnScript("T");
-	EXPECT_EQ(Join({"xterm", "-T", "T", "-e", fBin + "/sh", fScript}), Join(fArgv));
-	Remove("sh");
-	RunOnScript("T");
-	EXPECT_EQ(Join({"xterm", "-T", "T", "-e", "/bin/sh", fScript}), Join(fArgv));
+	// The line in front of the script is sh's where there is one.
+	struct Case {
+		std::string line;
+		std::string runner;
+	} cases[] = {
+		{fBin + "/sh", fBin + "/bash"},
+		{fBin + "/sh", fBin + "/sh"},
+		{"/bin/sh", "/bin/sh"},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.runner);
+		RunOnScript("T");
+		EXPECT_TRUE(Matches({"xterm", "-T", "T", "-e", c.line, "-c", "*", "*", c.runner,
+			fScript}, fArgv)) << Join(fArgv);
+		Remove(c.runner.substr(c.runner.rfind('/') + 1));
+	}
 }
 
 TEST_F(AdapterTest, ArgumentsAfterTheScriptAndUsageErrors)
 {
 	AddFake("xterm");
+	const std::string r = Runner();
+	const std::string line = fBin + "/sh";
 	Run({"-t", "T", fScript, "one", "two words"});
-	EXPECT_EQ(Join({"xterm", "-T", "T", "-e", Runner(), fScript, "one", "two words"}),
-		Join(fArgv));
+	EXPECT_TRUE(Matches({"xterm", "-T", "T", "-e", line, "-c", "*", "*", r, fScript, "one",
+		"two words"}, fArgv)) << Join(fArgv);
 	// An empty title is a title, not a missing one.
 	Run({"-t", "", fScript});
-	EXPECT_EQ(Join({"xterm", "-T", "", "-e", Runner(), fScript}), Join(fArgv));
+	EXPECT_TRUE(Matches({"xterm", "-T", "", "-e", line, "-c", "*", "*", r, fScript}, fArgv))
+		<< Join(fArgv);
 	for (const Strings& wrong : {Strings{}, Strings{"-t", "T"}, Strings{"-t"},
 			Strings{"-x", "T", fScript}}) {
 		SCOPED_TRACE(Join(wrong));

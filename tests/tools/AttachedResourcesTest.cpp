@@ -238,7 +238,7 @@ TEST(AttachedResourcesTest, TheProgramStillRunsWithItsBlock)
 		+ "' </dev/null >/dev/null 2>&1", &status);
 	EXPECT_EQ(0, status);
 	// It got as far as writing the wrapper script for the file.
-	std::string wrapper = ReadWholeFile(std::string(getenv("TMPDIR")) + "/Tovanik Cindral/1");
+	std::string wrapper = ReadWholeFile(std::string(getenv("XDG_RUNTIME_DIR")) + "/Tovanik Cindral/1");
 	EXPECT_NE(std::string::npos, wrapper.find("hello.sh"));
 }
 
@@ -262,12 +262,11 @@ TEST(AttachedResourcesTest, InstallPutsProgramEntryAndIconsInPlace)
 		std::string text = ReadWholeFile(entry);
 		EXPECT_NE(std::string::npos, text.find("\nName=Cindral\n"));
 		EXPECT_NE(std::string::npos, text.find("\nExec=cindral %F\n"));
-		EXPECT_NE(std::string::npos, text.find(
-			"\nMimeType=text/plain;application/octet-stream;application/x-shellscript;\n"));
+		EXPECT_NE(std::string::npos, text.find("\nMimeType=application/x-shellscript;"));
 		EXPECT_NE(std::string::npos, text.find("\nTerminal=false\n"));
 		EXPECT_NE(std::string::npos, text.find("\nIcon=cindral\n"));
 
-		for (uint32_t size : {16u, 32u}) {
+		for (uint32_t size : {16u, 24u, 32u, 48u, 64u, 128u}) {
 			std::string dimension = std::to_string(size) + "x" + std::to_string(size);
 			std::string png = root + "/usr/share/icons/hicolor/" + dimension + "/apps/cindral.png";
 			uint32_t width = 0, height = 0;

@@ -13,8 +13,20 @@
 
 #include "TempFolder.h"
 
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <future>
+#include <limits>
+#include <math.h>
+#include <set>
+#include <signal.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -161,7 +173,7 @@ TEST_F(FavoriteWindowSettingsTest, FirstRunCreatesTheFileAndTheNextWindowApplies
 		s.harness.Close();
 		s.Closed();
 	}
-	for (int i = 0; i < 500 && fApp.CountWindows() > 0; i++)
+	for (int i = 0; i < 6000 && fApp.CountWindows() > 0; i++)
 		usleep(10000);
 	EXPECT_EQ(Stored(), Flattened(widened));
 	EXPECT_EQ(HiddenWindow().Frame(), widened);
@@ -246,12 +258,58 @@ TEST_F(FavoriteWindowSettingsTest, AFileOrLinkWhereAFolderBelongsStopsReadingAnd
 		EXPECT_FALSE(Exists(settings.Path("elsewhere/Cindral")));
 	}
 
-	// No settings folder at all: nothing is made in its place.
-	FreshSettings settings;
-	setenv("XDG_CONFIG_HOME", settings.Path("missing").c_str(), 1);
-	HiddenWindow w;
-	EXPECT_EQ(w.Call(&FavoriteWindow::MakeSettingsFolder), B_ERROR);
-	EXPECT_FALSE(Exists(settings.Path("missing")));
+}
+
+// A fresh account has no settings folder yet: it is made, private, so that
+// the window's place is kept from the first run on. A home that is missing
+// is not made, though.
+TEST_F(FavoriteWindowSettingsTest, AMissingSettingsFolderIsMadePrivate)
+{
+	struct {
+		const char* what;
+		const char* config; // XDG_CONFIG_HOME below the fresh folder, or NULL
+		const char* home;
+		const char* made; // the settings folder that must be made, or NULL
+	} cases[] = {
+		{"XDG_CONFIG_HOME missing", "missing/config", "home", "missing/config"},
+		{"~/.config missing", NULL, "home", "home/.config"},
+		{"no home", NULL, "gone", NULL},
+	};
+	std::string oldHome = getenv("HOME");
+	for (auto& c : cases) {
+		SCOPED_TRACE(c.what);
+		FreshSettings settings;
+		mkdir(settings.Path("home").c_str(), 0700);
+		setenv("HOME", settings.Path(c.home).c_str(), 1);
+		if (c.config != NULL)
+			setenv("XDG_CONFIG_HOME", settings.Path(c.config).c_str(), 1);
+		else
+			unsetenv("XDG_CONFIG_HOME");
+		mode_t oldMask = umask(022);
+		BRect moved;
+		{
+			HiddenWindow w;
+			w.window->Lock();
+			w.window->MoveTo(70, 80);
+			moved = w.window->Frame();
+			w.window->Unlock();
+			status_t saved = w.Call(&FavoriteWindow::SaveSettings);
+			EXPECT_EQ(saved == B_OK, c.made != NULL) << saved;
+		}
+		umask(oldMask);
+		if (c.made == NULL) {
+			EXPECT_FALSE(Exists(settings.Path(c.home)));
+			continue;
+		}
+		struct stat st;
+		ASSERT_EQ(lstat(settings.Path(c.made).c_str(), &st), 0);
+		EXPECT_TRUE(S_ISDIR(st.st_mode));
+		EXPECT_EQ(st.st_mode & 0777, 0700u);
+		EXPECT_EQ(ReadWholeFile(settings.Path(std::string(c.made) + "/Tovanik/Cindral/settings")),
+			Flattened(moved));
+		EXPECT_EQ(HiddenWindow().Frame(), moved);
+	}
+	setenv("HOME", oldHome.c_str(), 1);
 }
 
 TEST_F(FavoriteWindowSettingsTest, AStoredFrameIsAppliedAsItIs)
@@ -292,16 +350,230 @@ TEST_F(FavoriteWindowSettingsTest, ASaveReplacesTheWholeFile)
 	EXPECT_FALSE(Exists(fSettings.Path("Tovanik/Cindral/settings.new")));
 }
 
+// The names in the settings folder, to see that no new file is left over.
+static std::string Listing(const FreshSettings& settings)
+{
+	return RunAndCapture("ls -A '" + settings.Path("Tovanik/Cindral") + "'");
+}
+
 TEST_F(FavoriteWindowSettingsTest, ASaveThatCannotFinishKeepsTheLastFrame)
 {
 	std::string last = Flattened(BRect(20, 30, 420, 211));
 	WriteSettings(last);
-	// The new content cannot be written where it is put first.
-	ASSERT_EQ(mkdir(fSettings.Path("Tovanik/Cindral/settings.new").c_str(), 0755), 0);
 	HiddenWindow w;
 	w.window->Lock();
 	w.window->MoveTo(100, 100);
 	w.window->Unlock();
-	EXPECT_NE(w.Call(&FavoriteWindow::SaveSettings), B_OK);
+	// The new content cannot be written whole: a file size limit below the
+	// message's 49 bytes. (Writing on at the limit would end this process
+	// with SIGXFSZ.)
+	struct rlimit old;
+	getrlimit(RLIMIT_FSIZE, &old);
+	struct rlimit small = old;
+	small.rlim_cur = 20;
+	setrlimit(RLIMIT_FSIZE, &small);
+	status_t status = w.Call(&FavoriteWindow::SaveSettings);
+	setrlimit(RLIMIT_FSIZE, &old);
+	EXPECT_NE(status, B_OK);
 	EXPECT_EQ(Stored(), last);
+	EXPECT_EQ(Listing(fSettings), "settings\n");
+}
+
+// A frame that is not a finite rectangle a window system can hold is no
+// frame: the window keeps the one it was built with, and the next save
+// writes that one, so a damaged file mends itself.
+TEST_F(FavoriteWindowSettingsTest, AFrameThatIsNoRectangleIsIgnoredAndNotSavedAgain)
+{
+	const float nan = std::numeric_limits<float>::quiet_NaN();
+	const float inf = std::numeric_limits<float>::infinity();
+	BRect built = BuiltFrame();
+	struct {
+		const char* what;
+		BRect stored;
+	} cases[] = {
+		{"NaN left", BRect(nan, 20, 400, 300)},
+		{"NaN bottom", BRect(10, 20, 400, nan)},
+		{"all NaN", BRect(nan, nan, nan, nan)},
+		{"infinite right", BRect(10, 20, inf, 300)},
+		{"minus infinity top", BRect(10, -inf, 400, 300)},
+		{"huge size", BRect(0, 0, 1e30f, 1e30f)},
+		{"width beyond any screen system", BRect(0, 0, 40000, 300)},
+		{"far off every coordinate", BRect(-1e9f, -1e9f, -1e9f + 400, -1e9f + 300)},
+		{"negative width", BRect(400, 20, 10, 300)},
+		{"negative height", BRect(10, 300, 400, 20)},
+	};
+	for (auto& c : cases) {
+		SCOPED_TRACE(c.what);
+		WriteSettings(Flattened(c.stored));
+		HiddenWindow w;
+		EXPECT_EQ(w.Frame(), built);
+		EXPECT_EQ(w.Call(&FavoriteWindow::ReadSettings), B_BAD_DATA);
+		EXPECT_EQ(w.Frame(), built);
+		EXPECT_EQ(w.Call(&FavoriteWindow::SaveSettings), B_OK);
+		EXPECT_EQ(Stored(), Flattened(built));
+	}
+	// The edges of what is taken.
+	for (BRect fine : {BRect(-32767, -32767, -32000, -32700), BRect(5, 5, 5, 5)}) {
+		WriteSettings(Flattened(fine));
+		HiddenWindow w;
+		EXPECT_EQ(w.Call(&FavoriteWindow::ReadSettings), B_OK);
+		EXPECT_EQ(w.Frame().LeftTop(), fine.LeftTop());
+	}
+	// A window that somehow got such a frame does not store it.
+	HiddenWindow w;
+	w.window->Lock();
+	w.window->MoveTo(nan, 10);
+	w.window->Unlock();
+	WriteSettings(Flattened(BRect(1, 2, 400, 300)));
+	EXPECT_EQ(w.Call(&FavoriteWindow::SaveSettings), B_BAD_VALUE);
+	EXPECT_EQ(Stored(), Flattened(BRect(1, 2, 400, 300)));
+}
+
+// What stands at the settings file's name is read only when it is a
+// regular file: a link (to a FIFO, which would hold the start, or to any
+// other file) and a FIFO itself are not opened, and the save replaces a
+// link rather than writing through it.
+TEST_F(FavoriteWindowSettingsTest, OnlyARegularFileIsReadAndNoLinkIsWrittenThrough)
+{
+	BRect built = BuiltFrame();
+	std::string other = fSettings.Path("elsewhere");
+	std::string fifo = fSettings.Path("fifo");
+	ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+	struct {
+		const char* what;
+		std::function<void(const std::string& at)> make;
+	} cases[] = {
+		{"a link to a FIFO", [&](const std::string& at) { symlink(fifo.c_str(), at.c_str()); }},
+		{"a FIFO", [&](const std::string& at) { mkfifo(at.c_str(), 0600); }},
+		{"a link to a good settings file elsewhere", [&](const std::string& at) {
+			 FILE* file = fopen(other.c_str(), "wb");
+			 std::string bytes = Flattened(BRect(1, 2, 400, 300));
+			 fwrite(bytes.data(), 1, bytes.size(), file);
+			 fclose(file);
+			 symlink(other.c_str(), at.c_str());
+		 }},
+		{"a dangling link", [&](const std::string& at) { symlink("nowhere", at.c_str()); }},
+	};
+	for (auto& c : cases) {
+		SCOPED_TRACE(c.what);
+		WriteSettings("");
+		std::string at = fSettings.SettingsFile();
+		unlink(at.c_str());
+		c.make(at);
+		std::string before = ReadWholeFile(other);
+		HiddenWindow w;
+		// Should the open wait on the FIFO after all, a writer frees it and
+		// the test fails rather than hangs.
+		auto read = std::async(std::launch::async, [&] {
+			return w.Call(&FavoriteWindow::ReadSettings);
+		});
+		if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+			ADD_FAILURE() << "reading the settings waits";
+			int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+			int direct = open(at.c_str(), O_WRONLY | O_NONBLOCK);
+			read.wait();
+			close(writer);
+			close(direct);
+		}
+		EXPECT_EQ(read.get(), B_BAD_TYPE);
+		EXPECT_EQ(w.Frame(), built);
+		EXPECT_EQ(w.Call(&FavoriteWindow::SaveSettings), B_OK);
+		EXPECT_EQ(Stored(), Flattened(built));
+		struct stat st;
+		ASSERT_EQ(lstat(at.c_str(), &st), 0);
+		EXPECT_TRUE(S_ISREG(st.st_mode));
+		EXPECT_EQ(ReadWholeFile(other), before) << "written through the link";
+	}
+	// A folder there cannot be read or replaced; the save leaves nothing.
+	std::string at = fSettings.SettingsFile();
+	unlink(at.c_str());
+	ASSERT_EQ(mkdir(at.c_str(), 0700), 0);
+	HiddenWindow w;
+	EXPECT_EQ(w.Call(&FavoriteWindow::ReadSettings), B_BAD_TYPE);
+	EXPECT_NE(w.Call(&FavoriteWindow::SaveSettings), B_OK);
+	EXPECT_EQ(Listing(fSettings), "settings\n");
+}
+
+// The new content never goes through a link planted where an earlier
+// version put it ("settings.new"), and two windows that save at the same
+// moment (two installed copies) each write a whole file of their own: the
+// result is one of the two frames, never a mix, and nothing is left over.
+TEST_F(FavoriteWindowSettingsTest, SavesUseAFreshFileOfTheirOwn)
+{
+	std::string target = fSettings.Path("target");
+	FILE* file = fopen(target.c_str(), "w");
+	fputs("keep me", file);
+	fclose(file);
+	WriteSettings("");
+	ASSERT_EQ(symlink(target.c_str(), fSettings.Path("Tovanik/Cindral/settings.new").c_str()), 0);
+
+	BRect frames[] = {BRect(10, 20, 400, 300), BRect(500, 600, 900, 780)};
+	HiddenWindow a, b;
+	a.window->Lock();
+	a.window->MoveTo(frames[0].left, frames[0].top);
+	frames[0] = a.window->Frame();
+	a.window->Unlock();
+	b.window->Lock();
+	b.window->MoveTo(frames[1].left, frames[1].top);
+	frames[1] = b.window->Frame();
+	b.window->Unlock();
+	std::set<std::string> wanted = {Flattened(frames[0]), Flattened(frames[1])};
+	for (int round = 0; round < 200; round++) {
+		std::atomic<bool> go(false);
+		auto save = [&go](HiddenWindow* w) {
+			while (!go)
+				std::this_thread::yield();
+			return w->Call(&FavoriteWindow::SaveSettings);
+		};
+		auto first = std::async(std::launch::async, save, &a);
+		auto second = std::async(std::launch::async, save, &b);
+		go = true;
+		EXPECT_EQ(first.get(), B_OK);
+		EXPECT_EQ(second.get(), B_OK);
+		ASSERT_EQ(wanted.count(Stored()), 1u) << "round " << round;
+	}
+	EXPECT_EQ(ReadWholeFile(target), "keep me");
+	EXPECT_EQ(Listing(fSettings), "settings\nsettings.new\n");
+}
+
+// On a display of 1.5 or 2 device pixels to a logical one the window is
+// that much larger on the screen, yet what the user does with it is stored
+// in the same logical numbers: the file is the same at any scale.
+TEST_F(FavoriteWindowSettingsTest, TheStoredFrameIsTheSameAtAnyScale)
+{
+	const BRect stored(300, 200, 636, 383);
+	// The scale is the display's, for the whole program: back to 1 however
+	// the test ends.
+	struct ScaleBack {
+		~ScaleBack() { cindral::HeadlessBackend::Instance()->SetScale(1); }
+	} scaleBack;
+	for (float scale : {1.0f, 1.5f, 2.0f}) {
+		SCOPED_TRACE(scale);
+		auto device = [scale](float logical) { return (int32)floorf(logical * scale + 0.5f); };
+		WriteSettings(Flattened(stored));
+		cindral::HeadlessBackend::Instance()->SetScale(scale);
+		{
+			ShownWindow s;
+			EXPECT_EQ(s.window->Frame(), stored);
+			int32 x, y, width, height;
+			s.harness.Display()->GetPlace(&x, &y, &width, &height);
+			EXPECT_EQ(x, device(300));
+			EXPECT_EQ(y, device(200));
+			EXPECT_EQ(width, device(337));
+			EXPECT_EQ(height, device(184));
+			EXPECT_EQ(s.harness.FrameWidth(), device(337));
+			// The user drags it by the title bar and widens it.
+			cindral::DisplayEvent moved;
+			moved.kind = cindral::DisplayEvent::kMoved;
+			moved.x = (float)device(320);
+			moved.y = (float)device(240);
+			s.harness.Display()->Inject(moved);
+			s.harness.ResizeByUser(device(401), s.harness.FrameHeight());
+			s.harness.Close();
+			s.Closed();
+		}
+		for (int i = 0; i < 500 && fApp.CountWindows() > 0; i++)
+			usleep(10000);
+		EXPECT_EQ(Stored(), Flattened(BRect(320, 240, 720, 423)));
+	}
 }

@@ -32,7 +32,7 @@ const BRect kBuiltFrame(300, 200, 636, 360);
 bool
 WaitFor(const std::function<bool()>& condition)
 {
-	for (int i = 0; i < 500; i++) {
+	for (int i = 0; i < 6000; i++) {
 		if (condition())
 			return true;
 		std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -62,3 +62,16 @@ bool read_icon(const std::string& path, Icon* icon, std::string* error)
 		return fail("no pixels");
 	return true;
 }
+
+Icon scale_icon(const Icon& icon, int32 factor)
+{
+	Icon scaled;
+	scaled.width = icon.width * factor;
+	scaled.height = icon.height * factor;
+	scaled.pixels.reserve((size_t)scaled.width * scaled.height);
+	for (int32 y = 0; y < scaled.height; y++) {
+		for (int32 x = 0; x < scaled.width; x++)
+			scaled.pixels.push_back(icon.pixels[(size_t)(y / factor * icon.width + x / factor)]);
+	}
+	return scaled;
+}

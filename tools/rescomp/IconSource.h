@@ -17,4 +17,7 @@ struct Icon {
 // Reads the icon source at `path`; on failure `error` names the line.
 bool read_icon(const std::string& path, Icon* icon, std::string* error);
 
+// The icon with every pixel made a `factor` x `factor` block.
+Icon scale_icon(const Icon& icon, int32 factor);
+
 #endif

@@ -3,7 +3,8 @@
 //
 //   cindral-rescomp attach DEFINITION EXECUTABLE
 //   cindral-rescomp block DEFINITION OUTPUT     the bare block, for inspection
-//   cindral-rescomp png ICON OUTPUT             an icon source as a PNG
+//   cindral-rescomp png ICON OUTPUT [FACTOR]    an icon source as a PNG, each
+//                                               pixel FACTOR x FACTOR pixels
 #include "Definition.h"
 #include "IconSource.h"
 #include "PngWriter.h"
@@ -11,6 +12,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <stdlib.h>
 #include <string.h>
 
 namespace {
@@ -31,7 +33,7 @@ int Usage()
 {
 	std::cerr << "usage: cindral-rescomp attach DEFINITION EXECUTABLE\n"
 		"       cindral-rescomp block DEFINITION OUTPUT\n"
-		"       cindral-rescomp png ICON OUTPUT\n";
+		"       cindral-rescomp png ICON OUTPUT [FACTOR]\n";
 	return 2;
 }
 
@@ -39,9 +41,9 @@ int Usage()
 
 int main(int argc, char** argv)
 {
-	if (argc != 4)
+	std::string command = argc > 1 ? argv[1] : "";
+	if (argc != 4 && !(argc == 5 && command == "png"))
 		return Usage();
-	std::string command = argv[1];
 	std::string error;
 	bool ok;
 	if (command == "attach" || command == "block") {
@@ -52,8 +54,13 @@ int main(int argc, char** argv)
 		else if (ok)
 			ok = WriteFile(argv[3], block.Build(), &error);
 	} else if (command == "png") {
+		// Pixel art stays sharp only when scaled by a whole factor.
+		int factor = argc == 5 ? atoi(argv[4]) : 1;
+		if (factor < 1 || factor > 16)
+			return Usage();
 		Icon icon;
-		ok = read_icon(argv[2], &icon, &error) && WriteFile(argv[3], encode_png(icon), &error);
+		ok = read_icon(argv[2], &icon, &error)
+			&& WriteFile(argv[3], encode_png(scale_icon(icon, factor)), &error);
 	} else {
 		return Usage();
 	}

@@ -9,7 +9,8 @@
 
 namespace {
 
-const int kStartTimeoutMs = 10000;
+// Generous: on a loaded machine a server or openbox can take long to start.
+const int kStartTimeoutMs = 60000;
 
 std::string TempName(const std::string& stem)
 {

@@ -22,6 +22,8 @@ public:
 	const std::string& Error() const { return fError; }
 	// ":N", for DISPLAY.
 	const std::string& Display() const { return fDisplay; }
+	// The server's process.
+	pid_t ServerPid() const { return fServer.Pid(); }
 
 	// The programs the constructor needs, for a GTEST_SKIP message: "" when
 	// all are installed.
@@ -38,9 +40,10 @@ public:
 	// The whole screen as a picture file (PNG for a .png path).
 	bool Screenshot(const std::string& path) const;
 
-	// Runs an X client against this display and returns its stdout.
+	// Runs an X client against this display and returns its stdout. The
+	// time-out only ends a hang: a loaded machine can be slow.
 	std::string Run(const std::vector<std::string>& argv, int* status = nullptr,
-		int timeoutMs = 10000) const;
+		int timeoutMs = 60000) const;
 
 private:
 	bool _StartServer();

@@ -6,6 +6,10 @@
 #include "Xvfb.h"
 
 #include <gtest/gtest.h>
+
+#include <errno.h>
+#include <signal.h>
+
 #include <memory>
 
 namespace {
@@ -16,14 +20,14 @@ TEST(XvfbTest, TwoServersFindNameAndPictureAWindowThenStop)
 	if (missing != " ")
 		GTEST_SKIP() << "missing: " << missing;
 	TempFolder folder;
-	std::string display;
+	pid_t server = -1;
 	{
 		Xvfb plain;
 		Xvfb managed(true);
 		ASSERT_TRUE(plain.InitCheck()) << plain.Error();
 		ASSERT_TRUE(managed.InitCheck()) << managed.Error();
 		EXPECT_NE(plain.Display(), managed.Display());
-		display = managed.Display();
+		server = managed.ServerPid();
 
 		// A name with quotes and a backslash comes back as it is.
 		const std::string name = "probe \"q\" \\ window";
@@ -44,9 +48,11 @@ TEST(XvfbTest, TwoServersFindNameAndPictureAWindowThenStop)
 		terminal.Stop();
 		EXPECT_TRUE(managed.WaitForNoWindow("^probe"));
 	}
-	int status = -1;
-	ChildProcess::Output({"xdpyinfo", "-display", display}, {}, 10000, &status);
-	EXPECT_NE(0, status) << display << " still answers";
+	// Its display number is free again, and a server of another test may
+	// take it at once: what must be gone is the process.
+	ASSERT_GT(server, 0);
+	EXPECT_EQ(kill(server, 0), -1) << "the server " << server << " still runs";
+	EXPECT_EQ(errno, ESRCH);
 }
 
 }

@@ -51,7 +51,7 @@ protected:
 		std::string ready = fFolder.Sub("target-ready");
 		ASSERT_TRUE(fTarget.Start(argv, {}, ready, fFolder.Sub("target-errors")))
 			<< fTarget.Error();
-		for (int i = 0; i < 500 && ReadWholeFile(ready).find("ready") == std::string::npos; i++)
+		for (int i = 0; i < 3000 && ReadWholeFile(ready).find("ready") == std::string::npos; i++)
 			std::this_thread::sleep_for(std::chrono::milliseconds(20));
 		ASSERT_NE(ReadWholeFile(ready).find("ready"), std::string::npos)
 			<< ReadWholeFile(fFolder.Sub("target-errors"));

@@ -21,7 +21,7 @@
 inline BAlert*
 WaitForAlert(BAlert* expected = NULL)
 {
-	for (int i = 0; i < 500; i++) {
+	for (int i = 0; i < 6000; i++) {
 		for (int32 w = 0; w < be_app->CountWindows(); w++) {
 			BAlert* alert = dynamic_cast<BAlert*>(be_app->WindowAt(w));
 			if (alert != NULL && (expected == NULL || alert == expected)

@@ -11,7 +11,10 @@
 
 #include <chrono>
 #include <future>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 using cindral::DisplayEvent;
 using cindral::HeadlessWindow;
@@ -30,12 +33,32 @@ struct HeadlessForTests {
 
 HeadlessForTests sHeadless;
 
+
+// Sync points waiting for their window: the message carries only an id,
+// so a message that dies in the queue of a closing window leaks nothing and
+// a waiter that gave up leaves nothing behind to be reached.
+std::mutex sSyncLock;
+std::map<int64, std::promise<void>> sSyncPoints;
+int64 sNextSyncId = 1;
+
+void
+sync_reached(int64 id)
+{
+	std::lock_guard<std::mutex> guard(sSyncLock);
+	auto found = sSyncPoints.find(id);
+	if (found == sSyncPoints.end())
+		return;
+	found->second.set_value();
+	sSyncPoints.erase(found);
+}
+
 } // namespace
 
 WindowHarness::WindowHarness(BWindow* window)
 	:
 	fWindow(window),
-	fButtons(0)
+	fButtons(0),
+	fDisplayId(0)
 {
 }
 
@@ -44,14 +67,51 @@ WindowHarness::Display() const
 {
 	if (fWindow == NULL)
 		return NULL;
-	return static_cast<HeadlessWindow*>(cindral::WindowInternals::Display(fWindow));
+	HeadlessWindow* display = NULL;
+	if (fDisplayId != 0) {
+		cindral::HeadlessBackend::Instance()->WithWindow(fDisplayId,
+			[&](HeadlessWindow* open) { display = open; });
+		return display;
+	}
+	// Read under the window's lock: its own thread opens the display.
+	if (!fWindow->Lock())
+		return NULL;
+	display = static_cast<HeadlessWindow*>(cindral::WindowInternals::Display(fWindow));
+	fWindow->Unlock();
+	if (display != NULL)
+		fDisplayId = display->Id();
+	return display;
+}
+
+bool
+WindowHarness::IsOpen() const
+{
+	if (fWindow == NULL)
+		return false;
+	if (fDisplayId == 0)
+		return Display() != NULL;
+	return cindral::HeadlessBackend::Instance()->WithWindow(fDisplayId, [](HeadlessWindow*) {});
+}
+
+bool
+WindowHarness::WaitUntilClosed(int milliseconds) const
+{
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+	while (IsOpen()) {
+		if (std::chrono::steady_clock::now() > deadline)
+			return false;
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+	}
+	return true;
 }
 
 bool
 WindowHarness::Show()
 {
 	fWindow->Show();
-	return Sync();
+	if (!Sync())
+		return false;
+	return Display() != NULL;
 }
 
 bool
@@ -59,14 +119,36 @@ WindowHarness::Sync(int milliseconds)
 {
 	if (fWindow == NULL)
 		return false;
-	auto promise = std::make_shared<std::promise<void>>();
-	std::future<void> done = promise->get_future();
+	std::future<void> done;
+	int64 id;
+	{
+		std::lock_guard<std::mutex> guard(sSyncLock);
+		id = sNextSyncId++;
+		done = sSyncPoints[id].get_future();
+	}
 	BMessage message(cindral::kMsgSync);
-	message.AddPointer("promise", new std::shared_ptr<std::promise<void>>(promise));
-	if (fWindow->PostMessage(&message, fWindow) != B_OK)
-		return false;
-	return done.wait_for(std::chrono::milliseconds(milliseconds))
-		== std::future_status::ready;
+	message.AddPointer("notify", (void*)&sync_reached);
+	message.AddInt64("id", id);
+	bool posted = false;
+	if (fDisplayId != 0) {
+		cindral::HeadlessBackend::Instance()->WithWindow(fDisplayId, [&](HeadlessWindow*) {
+			posted = fWindow->PostMessage(&message, fWindow) == B_OK;
+		});
+	} else {
+		posted = fWindow->PostMessage(&message, fWindow) == B_OK;
+	}
+	bool reached = false;
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+	while (posted && !reached) {
+		reached = done.wait_for(std::chrono::milliseconds(10)) == std::future_status::ready;
+		// A window that closes drops what was queued for it.
+		if (!reached && ((fDisplayId != 0 && !IsOpen())
+				|| std::chrono::steady_clock::now() > deadline))
+			break;
+	}
+	std::lock_guard<std::mutex> guard(sSyncLock);
+	sSyncPoints.erase(id);
+	return reached;
 }
 
 void
@@ -74,8 +156,10 @@ WindowHarness::Quit()
 {
 	if (fWindow == NULL)
 		return;
-	if (fWindow->Lock())
-		fWindow->Quit();
+	if (fDisplayId == 0 || IsOpen()) {
+		if (fWindow->Lock())
+			fWindow->Quit();
+	}
 	fWindow = NULL;
 }
 
@@ -144,12 +228,15 @@ WindowHarness::SavePng(const std::string& path) const
 	return fclose(file) == 0;
 }
 
-static void
-inject(WindowHarness* harness, const DisplayEvent& event)
+void
+WindowHarness::_Inject(const DisplayEvent& event)
 {
-	HeadlessWindow* display = harness->Display();
-	if (display != NULL)
-		display->Inject(event);
+	if (fWindow == NULL)
+		return;
+	if (fDisplayId == 0 && Display() == NULL)
+		return;
+	cindral::HeadlessBackend::Instance()->WithWindow(fDisplayId,
+		[&](HeadlessWindow* display) { display->Inject(event); });
 }
 
 void
@@ -160,7 +247,7 @@ WindowHarness::MoveMouse(BPoint where)
 	event.x = where.x;
 	event.y = where.y;
 	event.buttons = fButtons;
-	inject(this, event);
+	_Inject(event);
 	Sync();
 }
 
@@ -174,7 +261,7 @@ WindowHarness::MouseDown(BPoint where, uint32 buttons, int32 clicks)
 	event.y = where.y;
 	event.buttons = buttons;
 	event.clicks = clicks;
-	inject(this, event);
+	_Inject(event);
 	Sync();
 }
 
@@ -186,7 +273,7 @@ WindowHarness::MouseUp(BPoint where)
 	event.kind = DisplayEvent::kMouseUp;
 	event.x = where.x;
 	event.y = where.y;
-	inject(this, event);
+	_Inject(event);
 	Sync();
 }
 
@@ -213,7 +300,7 @@ WindowHarness::Type(const std::string& text)
 		DisplayEvent event;
 		event.kind = DisplayEvent::kKeyDown;
 		event.bytes = text.substr(i, length);
-		inject(this, event);
+		_Inject(event);
 		i += length;
 	}
 	Sync();
@@ -226,9 +313,9 @@ WindowHarness::PressKey(const std::string& bytes, uint32 modifiers)
 	event.kind = DisplayEvent::kKeyDown;
 	event.bytes = bytes;
 	event.modifiers = modifiers;
-	inject(this, event);
+	_Inject(event);
 	event.kind = DisplayEvent::kKeyUp;
-	inject(this, event);
+	_Inject(event);
 	Sync();
 }
 
@@ -247,7 +334,7 @@ WindowHarness::Drop(const std::vector<std::string>& paths, BPoint where)
 	event.x = where.x;
 	event.y = where.y;
 	event.paths = paths;
-	inject(this, event);
+	_Inject(event);
 	Sync();
 }
 
@@ -256,7 +343,7 @@ WindowHarness::Close()
 {
 	DisplayEvent event;
 	event.kind = DisplayEvent::kQuitRequested;
-	inject(this, event);
+	_Inject(event);
 }
 
 void
@@ -266,6 +353,6 @@ WindowHarness::ResizeByUser(int32 width, int32 height)
 	event.kind = DisplayEvent::kResized;
 	event.width = width;
 	event.height = height;
-	inject(this, event);
+	_Inject(event);
 	Sync();
 }

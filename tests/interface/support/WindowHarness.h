@@ -12,6 +12,10 @@
 //     harness.SavePng("/tmp/shot.png");
 //     harness.Quit();
 //
+// Input that closes the window (Ctrl+Q, the close box) is safe: the harness
+// reaches the window only through its display while that is open, so later
+// calls do nothing and Sync() returns false.
+//
 // The harness sets CINDRAL_DISPLAY=headless for the whole test program.
 #ifndef WINDOW_HARNESS_H
 #define WINDOW_HARNESS_H
@@ -26,6 +30,7 @@ class BWindow;
 
 namespace cindral {
 class HeadlessWindow;
+struct DisplayEvent;
 }
 
 class WindowHarness {
@@ -37,10 +42,18 @@ public:
 
 	// Shows the window and waits for its first frame.
 	bool Show();
-	// Waits until everything sent to the window so far is handled and drawn.
-	bool Sync(int milliseconds = 5000);
-	// Locks the window, calls Quit() and forgets it.
+	// Waits until everything sent to the window so far is handled and drawn,
+	// and what that posted in turn, until the window is idle;
+	// false at once when the window has closed, which input may do. The
+	// time-out only ends a hang: a loaded machine can be slow.
+	bool Sync(int milliseconds = 60000);
+	// Locks the window, calls Quit() and forgets it; forgets a closed one.
 	void Quit();
+	// Whether the window's display is still open. Once it is closed the
+	// harness never touches the window again.
+	bool IsOpen() const;
+	// Waits until the window has closed (its display has gone).
+	bool WaitUntilClosed(int milliseconds = 60000) const;
 
 	// The last frame the window presented, in window coordinates.
 	rgb_color Pixel(int32 x, int32 y) const;
@@ -66,8 +79,12 @@ public:
 	void ResizeByUser(int32 width, int32 height);
 
 private:
+	void _Inject(const cindral::DisplayEvent& event);
+
 	BWindow* fWindow;
 	uint32 fButtons;
+	// The display's id once known; 0 before the window is shown.
+	mutable uint64 fDisplayId;
 };
 
 #endif

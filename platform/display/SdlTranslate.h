@@ -1,0 +1,25 @@
+// What the SDL backend's events mean in the kit's terms.
+#ifndef CINDRAL_SDL_TRANSLATE_H
+#define CINDRAL_SDL_TRANSLATE_H
+
+#include <SDL.h>
+
+#include <stdint.h>
+#include <string>
+
+namespace cindral {
+
+// SDL's modifier state as the kit's modifier bits.
+uint32_t kit_modifiers(Uint16 mod);
+// SDL's button mask as the kit's mouse buttons.
+uint32_t kit_buttons(Uint32 state);
+// The kit's byte for keys that produce no text; 0 for the others.
+char special_key(SDL_Keycode key);
+// A hexadecimal digit's value; -1 for any other character.
+int hex_value(char c);
+// A file:// URI of a text drop, as a path; empty for anything else.
+std::string path_of_uri(std::string line);
+
+}  // namespace cindral
+
+#endif

@@ -1,0 +1,680 @@
+// The program as a user gets it: `cmake --install` into a staging folder
+// (DESTDIR) and into a live prefix, then the installed copy started under
+// Xvfb with openbox. Its window opens with its own icon and takes a real
+// drop, it runs a script in a real xterm, the desktop's MIME tools offer it
+// for scripts and never for plain text, and what is installed beside it
+// (icons, manual page, desktop entry) is complete and clean.
+#include "ChildProcess.h"
+#include "TempFolder.h"
+#include "Xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+// A tool the test needs is missing: a developer's machine skips the test,
+// CI, which installs every tool, fails it.
+#define SKIP_WITHOUT(missing) \
+	do { \
+		std::string what = (missing); \
+		if (what.empty()) \
+			break; \
+		if (getenv("CI") != nullptr) \
+			FAIL() << "missing in CI: " << what; \
+		GTEST_SKIP() << "missing: " << what; \
+	} while (0)
+
+namespace {
+
+const std::string kBuild = CINDRAL_BUILD_DIR;
+const std::string kModuleDir = CINDRAL_MODULE_INSTALL_DIR;
+const std::string kBinDir = CINDRAL_INSTALL_BINDIR;
+const std::string kDataDir = CINDRAL_INSTALL_DATADIR;
+const std::string kManDir = CINDRAL_INSTALL_MANDIR;
+
+bool eventually(const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+	while (!condition()) {
+		if (std::chrono::steady_clock::now() >= end)
+			return false;
+		std::this_thread::sleep_for(std::chrono::milliseconds(50));
+	}
+	return true;
+}
+
+bool exists(const std::string& path)
+{
+	struct stat st;
+	return lstat(path.c_str(), &st) == 0;
+}
+
+std::string shell_quoted(const std::string& text)
+{
+	std::string out = "'";
+	for (char c : text)
+		out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+	return out + "'";
+}
+
+// A PNG's pixels as 8-bit RGBA, through ImageMagick.
+std::string rgba(const std::string& png)
+{
+	return RunAndCapture("convert " + shell_quoted(png) + " rgba:- 2>/dev/null");
+}
+
+// Both installs, made once for all tests: `staged` with DESTDIR for a
+// prefix that must stay untouched, `live` straight into a prefix whose
+// icon cache exists already.
+struct Installs {
+	TempFolder folder;
+	std::string livePrefix;    // the staged install's prefix, never created
+	std::string stagedRoot;    // where the staged install really is
+	std::string prefix;        // the live install
+	std::string failure;       // why the installs could not be made
+};
+Installs* sInstalls = nullptr;
+
+std::string install(const std::string& prefix, const std::string& destdir)
+{
+	int status = -1;
+	std::string command = destdir.empty() ? "" : "DESTDIR=" + shell_quoted(destdir) + " ";
+	command += shell_quoted(CINDRAL_CMAKE) + " --install " + shell_quoted(kBuild) + " --prefix "
+		+ shell_quoted(prefix) + " 2>&1";
+	std::string output = RunAndCapture(command, &status);
+	return status == 0 ? "" : command + " failed:\n" + output;
+}
+
+class InstalledTest : public testing::Test {
+public:
+	static void SetUpTestSuite()
+	{
+		sInstalls = new Installs;
+		Installs& i = *sInstalls;
+		i.livePrefix = i.folder.Sub("live");
+		i.stagedRoot = i.folder.Sub("stage");
+		i.prefix = i.folder.Sub("prefix");
+		// The prefix has an icon cache of another program's icon already,
+		// which goes stale with the install unless the install refreshes it.
+		std::string hicolor = i.prefix + "/" + kDataDir + "/icons/hicolor";
+		RunAndCapture("mkdir -p " + shell_quoted(hicolor + "/16x16/apps") + " && cp "
+			+ shell_quoted(kBuild + "/resources/cindral-16.png") + " "
+			+ shell_quoted(hicolor + "/16x16/apps/other.png") + " && gtk-update-icon-cache -q -f -t "
+			+ shell_quoted(hicolor) + " 2>/dev/null");
+		i.failure = install(i.livePrefix, i.stagedRoot) + install(i.prefix, "");
+	}
+
+	static void TearDownTestSuite()
+	{
+		delete sInstalls;
+		sInstalls = nullptr;
+	}
+
+protected:
+	void SetUp() override
+	{
+		ASSERT_EQ("", sInstalls->failure);
+		for (const char* dir : {"tmp", "config", "runtime", "home"})
+			mkdir(fSandbox.Sub(dir).c_str(), 0700);
+	}
+
+	// The root of an install as it lies on the disk.
+	static std::string Root(const std::string& layout)
+	{
+		return layout == "staged" ? sInstalls->stagedRoot + sInstalls->livePrefix
+			: sInstalls->prefix;
+	}
+
+	void StartServer(bool windowManager = true)
+	{
+		fServer.reset(new Xvfb(windowManager));
+		ASSERT_TRUE(fServer->InitCheck()) << fServer->Error();
+	}
+
+	// What a user's session gives the program: its own folders, the display,
+	// and nothing of the build's (no module folder, no terminal override).
+	Environment UserEnvironment(const std::string& root) const
+	{
+		Environment env;
+		env.unset = {"WAYLAND_DISPLAY", "CINDRAL_DISPLAY", "SDL_VIDEODRIVER", "CINDRAL_MODULE_DIR",
+			"CINDRAL_TERMINAL", "CINDRAL_FONT_DIR"};
+		if (fServer)
+			env.set["DISPLAY"] = fServer->Display();
+		else
+			env.unset.push_back("DISPLAY");
+		env.set["HOME"] = fSandbox.Sub("home");
+		env.set["TMPDIR"] = fSandbox.Sub("tmp");
+		env.set["XDG_CONFIG_HOME"] = fSandbox.Sub("config");
+		env.set["XDG_RUNTIME_DIR"] = fSandbox.Sub("runtime");
+		env.set["PATH"] = root + "/" + kBinDir + ":/usr/local/bin:/usr/bin:/bin";
+		env.set["TERMINAL"] = "xterm";
+		env.set["LSAN_OPTIONS"] = std::string("suppressions=") + CINDRAL_SOURCE_DIR
+			+ "/tests/interface/system-libraries.supp";
+		return env;
+	}
+
+	// A desktop of its own where the install is the only application: the
+	// install's data folder first, then the system's MIME database alone.
+	Environment DesktopEnvironment(const std::string& root) const
+	{
+		Environment env = UserEnvironment(root);
+		std::string system = fSandbox.Sub("system-data");
+		mkdir(system.c_str(), 0700);
+		symlink("/usr/share/mime", (system + "/mime").c_str());
+		mkdir(fSandbox.Sub("config-dirs").c_str(), 0700);
+		env.set["XDG_DATA_HOME"] = root + "/" + kDataDir;
+		env.set["XDG_DATA_DIRS"] = system;
+		env.set["XDG_CONFIG_DIRS"] = fSandbox.Sub("config-dirs");
+		env.set["BROWSER"] = "/bin/false";
+		env.unset.insert(env.unset.end(), {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
+			"KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "XDG_SESSION_DESKTOP"});
+		return env;
+	}
+
+	// The program started as a user starts it, waited for to the end.
+	int Run(const std::string& root, const std::vector<std::string>& arguments,
+		const Environment& env, std::string* out = nullptr, std::string* err = nullptr,
+		const std::string& folder = "")
+	{
+		std::vector<std::string> argv = {root + "/" + kBinDir + "/cindral"};
+		argv.insert(argv.end(), arguments.begin(), arguments.end());
+		if (!folder.empty()) {
+			// ChildProcess starts in the test's folder; a shell moves first.
+			std::string line = "cd " + shell_quoted(folder) + " && exec";
+			for (const std::string& a : argv)
+				line += " " + shell_quoted(a);
+			argv = {"/bin/sh", "-c", line};
+		}
+		ChildProcess program;
+		std::string outPath = fSandbox.Sub("stdout"), errPath = fSandbox.Sub("stderr");
+		if (!program.Start(argv, env, outPath, errPath))
+			return -2;
+		int status = program.Wait(60000);
+		if (out != nullptr)
+			*out = ReadWholeFile(outPath);
+		if (err != nullptr)
+			*err = ReadWholeFile(errPath);
+		return status;
+	}
+
+	// A script that records its folder and arguments in the sandbox's `marker`.
+	std::string WriteScript(const std::string& relative, const std::string& marker)
+	{
+		return fSandbox.WriteFile(relative,
+			"#!/bin/sh\nprintf '%s|' \"$(pwd)\" \"$@\" > " + shell_quoted(fSandbox.Sub(marker)) + "\n",
+			0755);
+	}
+
+	// Waits for an xterm titled `title`, for the script's marker, then
+	// answers the keep-open prompt with Enter and waits for the window to go.
+	void ExpectRunInXterm(const std::string& title, const std::string& marker,
+		const std::string& expected)
+	{
+		std::string pattern = "^" + title + "$";
+		for (size_t at = 0; (at = pattern.find('.', at)) != std::string::npos; at += 2)
+			pattern.insert(at, "\\");
+		std::string window = fServer->FindWindow(pattern, 30000);
+		ASSERT_FALSE(window.empty()) << "no terminal titled " << title << "; stderr: "
+			<< ReadWholeFile(fSandbox.Sub("stderr"));
+		EXPECT_EQ(title, fServer->WindowName(window));
+		EXPECT_NE(std::string::npos, fServer->Run({"xprop", "-id", window, "WM_CLASS"})
+			.find("\"XTerm\""));
+		ASSERT_TRUE(eventually([&] { return exists(fSandbox.Sub(marker)); }, 30000))
+			<< "the script did not run";
+		EXPECT_EQ(expected, ReadWholeFile(fSandbox.Sub(marker)));
+		// Keep-open: the window waits for Enter, typed as a user types it.
+		EXPECT_FALSE(fServer->WaitForNoWindow(pattern, 500)) << "the window did not wait";
+		fServer->Run({"xdotool", "windowactivate", "--sync", window});
+		fServer->Run({"xdotool", "key", "--clearmodifiers", "Return"});
+		EXPECT_TRUE(fServer->WaitForNoWindow(pattern, 20000)) << "Enter did not close it";
+	}
+
+	TempFolder fSandbox;
+	std::unique_ptr<Xvfb> fServer;
+};
+
+class InstalledLayoutTest : public InstalledTest,
+	public testing::WithParamInterface<std::string> {
+};
+
+std::string missing_display_tools()
+{
+	std::string missing = Xvfb::MissingTools(true) + MissingPrograms({"xwininfo", "xterm", "convert"});
+	int status = -1;
+	RunAndCapture("/usr/bin/python3 -c 'import Xlib' 2>/dev/null", &status);
+	if (status != 0)
+		missing += " python3-xlib";
+	return missing;
+}
+
+} // namespace
+
+TEST_P(InstalledLayoutTest, EverythingTheProgramNeedsIsInstalled)
+{
+	std::string root = Root(GetParam());
+	for (const std::string& program : {kBinDir + "/cindral", kBinDir + "/cindral-terminal"})
+		EXPECT_EQ(0, access((root + "/" + program).c_str(), X_OK)) << program;
+	for (const std::string& file : {kModuleDir + "/libcindral-display-sdl.so",
+			kModuleDir + "/libcindral-text.so", kDataDir + "/applications/cindral.desktop",
+			kManDir + "/man1/cindral.1"})
+		EXPECT_TRUE(exists(root + "/" + file)) << file;
+	// Only the program and its adapter are commands; the modules are private.
+	EXPECT_EQ("cindral\ncindral-terminal\n",
+		RunAndCapture("ls " + shell_quoted(root + "/" + kBinDir)));
+}
+
+// Every size desktops ask for, each its source scaled by a whole factor:
+// every block of factor x factor pixels is one pixel of the smaller size.
+TEST_P(InstalledLayoutTest, IconsComeInEverySizeScaledByWholeFactors)
+{
+	SKIP_WITHOUT(MissingPrograms({"convert"}));
+	std::string icons = Root(GetParam()) + "/" + kDataDir + "/icons/hicolor/";
+	auto png = [&](int size) {
+		return icons + std::to_string(size) + "x" + std::to_string(size) + "/apps/cindral.png";
+	};
+	struct Scaled { int size; int from; };
+	for (Scaled s : {Scaled{16, 0}, Scaled{24, 0}, Scaled{32, 0}, Scaled{48, 24}, Scaled{64, 32},
+			Scaled{128, 32}}) {
+		SCOPED_TRACE(s.size);
+		std::string pixels = rgba(png(s.size));
+		ASSERT_EQ((size_t)s.size * s.size * 4, pixels.size()) << png(s.size);
+		size_t opaque = 0;
+		for (size_t p = 3; p < pixels.size(); p += 4)
+			opaque += (unsigned char)pixels[p] == 255;
+		// Drawn on a transparent ground, and not empty.
+		EXPECT_EQ(0, pixels[(s.size - 1) * 4 + 3]) << "the top right corner is not transparent";
+		EXPECT_GT(opaque, pixels.size() / 4 / 2);
+		if (s.from == 0)
+			continue;
+		std::string source = rgba(png(s.from));
+		int factor = s.size / s.from;
+		int wrong = 0;
+		for (int y = 0; y < s.size; y++) {
+			for (int x = 0; x < s.size; x++) {
+				wrong += pixels.compare((size_t)(y * s.size + x) * 4, 4, source,
+					(size_t)((y / factor) * s.from + x / factor) * 4, 4) != 0;
+			}
+		}
+		EXPECT_EQ(0, wrong) << "pixels that are not their source's, scaled by " << factor;
+	}
+}
+
+TEST_P(InstalledLayoutTest, DesktopEntryAndManualPageAreClean)
+{
+	std::string missing = MissingPrograms({"desktop-file-validate", "man", "groff"});
+	SKIP_WITHOUT(missing);
+	std::string root = Root(GetParam());
+	std::string entry = root + "/" + kDataDir + "/applications/cindral.desktop";
+	int status = -1;
+	EXPECT_EQ("", RunAndCapture("desktop-file-validate " + shell_quoted(entry) + " 2>&1", &status));
+	EXPECT_EQ(0, status);
+
+	std::string page = root + "/" + kManDir + "/man1/cindral.1";
+	EXPECT_EQ("", RunAndCapture("groff -man -ww -z " + shell_quoted(page) + " 2>&1", &status));
+	EXPECT_EQ(0, status);
+	// Wide enough that no phrase is broken over lines.
+	std::string text = RunAndCapture("MANWIDTH=1000 LC_ALL=C.UTF-8 man --warnings -l "
+		+ shell_quoted(page) + " 2>&1", &status);
+	EXPECT_EQ(0, status);
+	for (const char* needed : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES",
+			"ENVIRONMENT", "EXIT STATUS", "--help", "--version", "TERMINAL", "CINDRAL_TERMINAL",
+			"TMPDIR", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "Set as default"})
+		EXPECT_NE(std::string::npos, text.find(needed)) << needed;
+	EXPECT_EQ(std::string::npos, text.find("warning")) << text;
+}
+
+// The window opens, carries the program's icon for the task bar, takes a
+// file dropped on it from a file manager and opens the editor for it.
+TEST_P(InstalledLayoutTest, WindowShowsItsIconAndOpensTheEditorOnADrop)
+{
+	std::string missing = missing_display_tools();
+	SKIP_WITHOUT(missing);
+	ASSERT_NO_FATAL_FAILURE(StartServer());
+	std::string root = Root(GetParam());
+	std::string file = WriteScript("dropped/tool.sh", "unused");
+	ChildProcess program;
+	ASSERT_TRUE(program.Start({root + "/" + kBinDir + "/cindral"}, UserEnvironment(root),
+		fSandbox.Sub("stdout"), fSandbox.Sub("stderr"))) << program.Error();
+	std::string window = fServer->FindWindow("^Cindral$", 30000);
+	ASSERT_FALSE(window.empty()) << "no window; stderr: " << ReadWholeFile(fSandbox.Sub("stderr"));
+
+	// _NET_WM_ICON: width, height, then 0xAARRGGBB pixels, the 64 px icon.
+	std::string icon = fServer->Run({"/usr/bin/python3", "-c",
+		"import sys\nfrom Xlib import display\nd = display.Display(sys.argv[1])\n"
+		"w = d.create_resource_object('window', int(sys.argv[2]))\n"
+		"p = w.get_full_property(d.intern_atom('_NET_WM_ICON'), 0)\n"
+		"print(' '.join(str(v & 0xffffffff) for v in p.value) if p else '')\n",
+		fServer->Display(), window});
+	std::istringstream values(icon);
+	std::vector<uint32_t> argb;
+	for (unsigned long v; values >> v;)
+		argb.push_back((uint32_t)v);
+	ASSERT_EQ(2u + 64 * 64, argb.size()) << "no 64 x 64 window icon";
+	EXPECT_EQ(64u, argb[0]);
+	EXPECT_EQ(64u, argb[1]);
+	std::string png = rgba(root + "/" + kDataDir + "/icons/hicolor/64x64/apps/cindral.png");
+	ASSERT_EQ(64u * 64 * 4, png.size());
+	int wrong = 0;
+	for (size_t i = 0; i < 64 * 64; i++) {
+		const unsigned char* p = (const unsigned char*)png.data() + i * 4;
+		uint32_t alpha = argb[2 + i] >> 24;
+		uint32_t rgb = argb[2 + i] & 0xFFFFFF;
+		wrong += alpha != p[3] || (alpha != 0 && rgb != ((uint32_t)p[0] << 16 | p[1] << 8 | p[2]));
+	}
+	EXPECT_EQ(0, wrong) << "window icon pixels unlike the installed 64 px icon";
+
+	// The window's content place, read anew for every try: the window
+	// manager may still be placing it.
+	int x = -1, y = -1, menuBar = 0;
+	auto place = [&] {
+		int height = 0;
+		std::istringstream lines(fServer->Run({"xwininfo", "-id", window}));
+		for (std::string line; std::getline(lines, line);) {
+			auto value = [&](const char* label, int* field) {
+				size_t at = line.find(label);
+				if (at != std::string::npos)
+					*field = std::stoi(line.substr(at + strlen(label)));
+			};
+			value("Absolute upper-left X:", &x);
+			value("Absolute upper-left Y:", &y);
+			value("Height:", &height);
+		}
+		menuBar = height - 163;
+	};
+	int status = -1;
+	ASSERT_TRUE(eventually([&] {
+		place();
+		fServer->Run({"/usr/bin/python3", std::string(CINDRAL_E2E_TOOLS_DIR) + "/xdnd_drop.py",
+			"--display", fServer->Display(), "--x", std::to_string(x + 168), "--y",
+			std::to_string(y + menuBar + 80), file}, &status);
+		return status == 0;
+	}, 20000)) << "the window refused the drop";
+
+	// The editor is open on the dropped file when its "Open in Terminal"
+	// box writes the file's preferred application.
+	char value[256];
+	ASSERT_TRUE(eventually([&] {
+		place();
+		fServer->Run({"xdotool", "mousemove", "--sync", std::to_string(x + 6 + 50),
+			std::to_string(y + menuBar + 7 + 10), "click", "1"});
+		return eventually([&] {
+			return getxattr(file.c_str(), "user.haiku.BEOS:PREF_APP", value, sizeof(value)) > 0;
+		}, 2000);
+	}, 30000)) << "no editor for the dropped file";
+	EXPECT_EQ(std::string("EMIMapplication/x-vnd.Tovanik-Cindral", 37), std::string(value, 37));
+	program.Stop();
+}
+
+// `cindral script.sh` from the script's folder: a real xterm titled with
+// the file's name runs it, and waits for Enter.
+TEST_P(InstalledLayoutTest, RunsAScriptInARealXtermTitledWithItsName)
+{
+	std::string missing = missing_display_tools();
+	SKIP_WITHOUT(missing);
+	ASSERT_NO_FATAL_FAILURE(StartServer());
+	std::string root = Root(GetParam());
+	std::string script = WriteScript("scripts/script.sh", "ran");
+	std::string err;
+	ASSERT_EQ(0, Run(root, {"script.sh"}, UserEnvironment(root), nullptr, &err,
+		fSandbox.Sub("scripts"))) << err;
+	// Without settings of its own the file runs in the home folder.
+	ExpectRunInXterm("script.sh", "ran", fSandbox.Sub("home") + "|");
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, InstalledLayoutTest, testing::Values("staged", "prefix"),
+	[](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// Installing into a live prefix refreshes the desktop's caches there; a
+// staged install leaves the live prefix alone and makes no caches.
+TEST_F(InstalledTest, OnlyALiveInstallRefreshesTheDesktopCaches)
+{
+	std::string missing = MissingPrograms({"update-desktop-database", "gtk-update-icon-cache"});
+	SKIP_WITHOUT(missing);
+	EXPECT_FALSE(exists(sInstalls->livePrefix)) << "the staged install touched its prefix";
+	std::string staged = Root("staged") + "/" + kDataDir;
+	EXPECT_FALSE(exists(staged + "/applications/mimeinfo.cache"));
+	EXPECT_FALSE(exists(staged + "/icons/hicolor/icon-theme.cache"));
+
+	std::string live = sInstalls->prefix + "/" + kDataDir;
+	std::string cache = ReadWholeFile(live + "/applications/mimeinfo.cache");
+	for (const char* type : {"application/x-shellscript", "text/x-shellscript",
+			"application/x-pie-executable", "text/x-python3", "application/x-perl"})
+		EXPECT_NE(std::string::npos, cache.find(std::string("\n") + type + "=cindral.desktop;"))
+			<< type;
+	for (const char* type : {"text/plain", "application/octet-stream"})
+		EXPECT_EQ(std::string::npos, cache.find(std::string("\n") + type + "=")) << type;
+	// The icon cache made before the install now knows the icon.
+	std::string icons = ReadWholeFile(live + "/icons/hicolor/icon-theme.cache");
+	ASSERT_NE(std::string::npos, icons.find("other")) << "no cache was made to begin with";
+	EXPECT_NE(std::string::npos, icons.find("cindral"));
+}
+
+// In a desktop where Cindral is the only application installed, GIO never
+// makes it the opener of plain text or data, but offers it for scripts and
+// programs; xdg-open runs a script with it once it is the default, and
+// never a text file.
+TEST_F(InstalledTest, OfferedForScriptsAndProgramsNeverForPlainText)
+{
+	std::string missing = missing_display_tools() + MissingPrograms({"gio", "xdg-mime", "xdg-open",
+		"file"});
+	SKIP_WITHOUT(missing);
+	// The window manager lets the test give the terminal the keyboard.
+	ASSERT_NO_FATAL_FAILURE(StartServer());
+	std::string root = Root("prefix");
+	Environment env = DesktopEnvironment(root);
+
+	struct Case { const char* type; bool offered; };
+	for (Case c : {Case{"text/plain", false}, Case{"application/octet-stream", false},
+			Case{"text/x-csrc", false}, Case{"application/zip", false},
+			Case{"application/x-shellscript", true}, Case{"text/x-shellscript", true},
+			Case{"application/x-perl", true}, Case{"text/x-python3", true},
+			Case{"application/x-ruby", true}, Case{"text/tcl", true},
+			Case{"application/x-executable", true}, Case{"application/x-pie-executable", true},
+			Case{"application/x-sharedlib", true}}) {
+		int status = -1;
+		std::string answer = ChildProcess::Output({"gio", "mime", c.type}, env, 20000, &status);
+		EXPECT_EQ(0, status) << c.type;
+		EXPECT_EQ(c.offered, answer.find("cindral.desktop") != std::string::npos)
+			<< c.type << ":\n" << answer;
+	}
+
+	int status = -1;
+	ChildProcess::Output({"xdg-mime", "default", "cindral.desktop", "text/x-shellscript",
+		"application/x-shellscript"}, env, 20000, &status);
+	ASSERT_EQ(0, status);
+	EXPECT_EQ("cindral.desktop\n",
+		ChildProcess::Output({"xdg-mime", "query", "default", "text/x-shellscript"}, env));
+
+	// An executable text file, as every file is on a FAT stick.
+	std::string notes = fSandbox.WriteFile("stick/notes.txt",
+		"touch " + shell_quoted(fSandbox.Sub("notes-ran")) + "\n", 0755);
+	std::string script = WriteScript("stick/script.sh", "ran");
+	auto open = [&](const std::string& path) {
+		ChildProcess opener;
+		ASSERT_TRUE(opener.Start({"xdg-open", path}, env, fSandbox.Sub("stdout"),
+			fSandbox.Sub("stderr"))) << opener.Error();
+		opener.Wait(30000);
+	};
+	open(notes);
+	open(script);
+	ExpectRunInXterm("script.sh", "ran", fSandbox.Sub("home") + "|");
+	// By now the text file's terminal would have run too.
+	EXPECT_FALSE(exists(fSandbox.Sub("notes-ran"))) << "a text file was run";
+	EXPECT_EQ("", fServer->Run({"xdotool", "search", "--name", "notes"}));
+}
+
+// A missing module: the message says the installation is incomplete and
+// where the module was looked for. A display that is not there: the message
+// names the display that was set, and only asks for one when none was.
+TEST_F(InstalledTest, SaysWhyTheWindowCannotOpen)
+{
+	std::string missing = Xvfb::MissingTools(false);
+	SKIP_WITHOUT(missing);
+	ASSERT_NO_FATAL_FAILURE(StartServer(false));
+	// A copy of the install somewhere else: moving a prefix keeps it whole.
+	std::string moved = fSandbox.Sub("moved");
+	std::string broken = fSandbox.Sub("broken");
+	int status = -1;
+	RunAndCapture("cp -a " + shell_quoted(sInstalls->prefix) + " " + shell_quoted(moved) + " && cp -a "
+		+ shell_quoted(sInstalls->prefix) + " " + shell_quoted(broken) + " && rm "
+		+ shell_quoted(broken + "/" + kModuleDir + "/libcindral-display-sdl.so"), &status);
+	ASSERT_EQ(0, status);
+
+	struct Case {
+		const char* name;
+		std::string root;
+		const char* display;  // NULL: unset
+		std::vector<std::string> said;
+		std::vector<std::string> unsaid;
+	};
+	std::string modules = broken + "/" + kModuleDir;
+	// A display no server has.
+	int unused = 4093;
+	while (exists("/tmp/.X11-unix/X" + std::to_string(unused))
+		|| exists("/tmp/.X" + std::to_string(unused) + "-lock"))
+		unused++;
+	std::string gone = ":" + std::to_string(unused);
+	for (const Case& c : {
+			Case{"module missing", broken, "", {"installation is incomplete",
+				"libcindral-display-sdl.so", modules}, {"Set DISPLAY"}},
+			Case{"display gone", moved, gone.c_str(), {"no display could be opened", "DISPLAY=" + gone},
+				{"Set DISPLAY", "incomplete"}},
+			Case{"no display set", moved, nullptr, {"Set DISPLAY or WAYLAND_DISPLAY"},
+				{"incomplete"}}}) {
+		SCOPED_TRACE(c.name);
+		Environment env = UserEnvironment(c.root);
+		if (c.display == nullptr) {
+			env.set.erase("DISPLAY");
+			env.unset.push_back("DISPLAY");
+		}
+		else if (c.display[0] != '\0')
+			env.set["DISPLAY"] = c.display;
+		std::string err;
+		EXPECT_EQ(1, Run(c.root, {}, env, nullptr, &err));
+		EXPECT_EQ(0u, err.find("cindral: cannot open a window: ")) << err;
+		for (const std::string& text : c.said)
+			EXPECT_NE(std::string::npos, err.find(text)) << text << " not in: " << err;
+		for (const std::string& text : c.unsaid)
+			EXPECT_EQ(std::string::npos, err.find(text)) << text << " in: " << err;
+	}
+	// The moved copy, whole, still opens its window, also started through a
+	// link from another folder, as a link in ~/bin or /usr/local/bin is.
+	std::string link = fSandbox.Sub("links/cindral");
+	mkdir(fSandbox.Sub("links").c_str(), 0700);
+	ASSERT_EQ(0, symlink((moved + "/" + kBinDir + "/cindral").c_str(), link.c_str()));
+	ChildProcess program;
+	ASSERT_TRUE(program.Start({link}, UserEnvironment(moved), fSandbox.Sub("stdout"),
+		fSandbox.Sub("stderr")));
+	EXPECT_FALSE(fServer->FindWindow("^Cindral$", 30000).empty())
+		<< ReadWholeFile(fSandbox.Sub("stderr"));
+	program.Stop();
+	EXPECT_EQ(std::string::npos, ReadWholeFile(fSandbox.Sub("stderr")).find("incomplete"));
+
+	// Without the text module the window still opens, and says why its
+	// labels are blank.
+	RunAndCapture("rm " + shell_quoted(moved + "/" + kModuleDir + "/libcindral-text.so"), &status);
+	ASSERT_EQ(0, status);
+	ChildProcess textless;
+	ASSERT_TRUE(textless.Start({moved + "/" + kBinDir + "/cindral"}, UserEnvironment(moved),
+		fSandbox.Sub("stdout"), fSandbox.Sub("stderr")));
+	EXPECT_FALSE(fServer->FindWindow("^Cindral$", 30000).empty());
+	std::string said = "cindral: the installation is incomplete: libcindral-text.so was not found in "
+		+ moved + "/" + kModuleDir;
+	EXPECT_TRUE(eventually([&] {
+		return ReadWholeFile(fSandbox.Sub("stderr")).find(said) != std::string::npos;
+	})) << ReadWholeFile(fSandbox.Sub("stderr"));
+	textless.Stop();
+}
+
+// --help and --version answer only as the one argument, and only when no
+// file of that name is in the current folder; every other argument is a
+// file to run, handed to the terminal with its name as the title.
+TEST_F(InstalledTest, OptionsAnswerOnlyWhenTheyCannotBeAFile)
+{
+	std::string root = Root("prefix");
+	std::string recorder = fSandbox.WriteFile("bin/recorder",
+		"#!/bin/sh\nprintf '%s\\n' \"$2\" >> \"$RECORD\"\n", 0755);
+	std::string folder = fSandbox.Sub("work");
+	mkdir(folder.c_str(), 0700);
+	fSandbox.WriteFile("work/--version", "#!/bin/sh\n", 0755);
+
+	struct Case {
+		std::vector<std::string> arguments;
+		const char* printed;  // the start of stdout
+		std::vector<std::string> ran;  // the titles handed to the terminal
+	};
+	const Case cases[] = {
+			Case{{"--version"}, "Cindral 1.2\n", {}},
+			Case{{"--help"}, "usage: cindral [FILE...]\n", {}},
+			Case{{"--help", "a.sh"}, "", {"--help", "a.sh"}},
+			Case{{"a.sh", "--version"}, "", {"--version", "a.sh"}},
+			Case{{"-h"}, "", {"-h"}},
+			Case{{"--verbose"}, "", {"--verbose"}},
+			Case{{"./--help"}, "", {"--help"}}};
+	for (const Case& c : cases) {
+		std::string label;
+		for (const std::string& a : c.arguments)
+			label += a + " ";
+		SCOPED_TRACE(label);
+		std::string record = fSandbox.Sub("record");
+		unlink(record.c_str());
+		Environment env = UserEnvironment(root);
+		env.set["CINDRAL_TERMINAL"] = recorder;
+		env.set["RECORD"] = record;
+		std::string temp = fSandbox.Sub("tmp-" + std::to_string(&c - cases));
+		mkdir(temp.c_str(), 0700);
+		env.set["TMPDIR"] = temp;
+		env.set["XDG_RUNTIME_DIR"] = temp;
+		std::string out;
+		EXPECT_EQ(0, Run(root, c.arguments, env, &out, nullptr, fSandbox.Sub("home")));
+		EXPECT_EQ(0u, out.find(c.printed)) << out;
+		if (c.printed[0] == '\0') {
+			EXPECT_EQ("", out);
+		} else if (c.arguments[0] == "--version") {
+			EXPECT_EQ(c.printed, out);
+		}
+		// An answered option starts nothing: no wrapper folder or socket is made.
+		EXPECT_EQ(c.ran.empty(), RunAndCapture("ls -A " + shell_quoted(temp)).empty());
+		// The terminals start in the background, in no certain order.
+		auto titles = [&] {
+			std::istringstream lines(ReadWholeFile(record));
+			std::vector<std::string> all;
+			for (std::string line; std::getline(lines, line);)
+				all.push_back(line);
+			std::sort(all.begin(), all.end());
+			return all;
+		};
+		eventually([&] { return titles().size() >= c.ran.size(); });
+		EXPECT_EQ(c.ran, titles());
+	}
+
+	// A file named like the option in the current folder is that file.
+	std::string record = fSandbox.Sub("record");
+	unlink(record.c_str());
+	Environment env = UserEnvironment(root);
+	std::string temp = fSandbox.Sub("fresh-tmp");
+	mkdir(temp.c_str(), 0700);
+	env.set["TMPDIR"] = temp;
+	env.set["XDG_RUNTIME_DIR"] = temp;
+	env.set["CINDRAL_TERMINAL"] = recorder;
+	env.set["RECORD"] = record;
+	std::string out;
+	EXPECT_EQ(0, Run(root, {"--version"}, env, &out, nullptr, folder));
+	EXPECT_EQ("", out);
+	EXPECT_TRUE(eventually([&] { return ReadWholeFile(record) == "--version\n"; }))
+		<< ReadWholeFile(record);
+	// Its wrapper runs the file by its full path.
+	EXPECT_NE("", RunAndCapture("grep -rlF -- " + shell_quoted(folder + "/--version") + " "
+		+ shell_quoted(temp)));
+}

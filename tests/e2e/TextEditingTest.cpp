@@ -1,0 +1,382 @@
+// Editing the settings' text fields in the real program's window under
+// Xvfb with openbox, with real key presses and clicks from xdotool, the
+// primary selection and the clipboard of the X server (xclip on the other
+// side), and the result read back where the user's edit ends up: the
+// file's attribute after Save (Enter).
+#include "ChildProcess.h"
+#include "TempFolder.h"
+#include "Xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string kProgram = std::string(CINDRAL_BUILD_DIR) + "/cindral";
+const std::string kSignature("application/x-vnd.Tovanik-Cindral\0", 34);
+// The editor's place in the window: the background box starts at (1, H + 2)
+// below the menu bar of height H, and the editor sits at (5, 5) in it.
+const int kEditorLeft = 6;
+const int kEditorInset = 7;
+// The text of both fields starts at x 73 in the editor (divider and inset).
+const int kTextLeft = kEditorLeft + 73;
+// Three words of eight letters: at the font's 6.5 to 7.6 pixels a letter,
+// these points lie well inside the first, second and third word.
+const std::string kWords = "aaaaaaaa bbbbbbbb cccccccc";
+const int kWordX[] = {kTextLeft + 30, kTextLeft + 93, kTextLeft + 153};
+// Right of any text in the field, still inside it.
+const int kFieldEnd = kEditorLeft + 305;
+
+bool
+eventually(const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+	while (true) {
+		if (condition())
+			return true;
+		if (std::chrono::steady_clock::now() >= end)
+			return false;
+		std::this_thread::sleep_for(std::chrono::milliseconds(50));
+	}
+}
+
+void
+set_text_attribute(const std::string& path, const std::string& name, const std::string& text)
+{
+	std::string value = "RTSC" + text;
+	ASSERT_EQ(setxattr(path.c_str(), ("user.haiku." + name).c_str(), value.data(),
+		value.size(), 0), 0) << name;
+}
+
+// The text stored in the attribute `name`; "<none>" when it is missing.
+std::string
+text_attribute(const std::string& path, const std::string& name)
+{
+	char buffer[8192];
+	ssize_t size = getxattr(path.c_str(), ("user.haiku." + name).c_str(), buffer,
+		sizeof(buffer));
+	if (size < 4)
+		return "<none>";
+	return std::string(buffer + 4, (size_t)size - 4);
+}
+
+class TextEditingTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		std::string missing = Xvfb::MissingTools(true)
+			+ MissingPrograms({"xdotool", "xclip", "xwininfo", "convert"});
+		int status = -1;
+		RunAndCapture("/usr/bin/python3 -c 'import Xlib' 2>/dev/null", &status);
+		if (status != 0)
+			missing += " python3-xlib";
+		if (!missing.empty())
+			GTEST_SKIP() << "missing: " << missing;
+		fServer.reset(new Xvfb(true));
+		ASSERT_TRUE(fServer->InitCheck()) << fServer->Error();
+		for (const char* dir : {"tmp", "config", "runtime"})
+			mkdir(fSandbox.Sub(dir).c_str(), 0700);
+		fFile = fSandbox.WriteFile("tool.sh", "#!/bin/sh\n", 0755);
+		std::string app = "EMIM" + kSignature;
+		ASSERT_EQ(setxattr(fFile.c_str(), "user.haiku.BEOS:PREF_APP", app.data(), app.size(),
+			0), 0);
+
+		Environment env;
+		env.set["DISPLAY"] = fServer->Display();
+		env.set["TMPDIR"] = fSandbox.Sub("tmp");
+		env.set["XDG_CONFIG_HOME"] = fSandbox.Sub("config");
+		env.set["XDG_RUNTIME_DIR"] = fSandbox.Sub("runtime");
+		env.set["CINDRAL_TERMINAL"] = "/bin/true";
+		env.set["LSAN_OPTIONS"] = std::string("suppressions=") + CINDRAL_SOURCE_DIR
+			+ "/tests/interface/system-libraries.supp";
+		env.unset = {"WAYLAND_DISPLAY", "CINDRAL_DISPLAY", "SDL_VIDEODRIVER"};
+		ASSERT_TRUE(fProgram.Start({kProgram}, env, fSandbox.Sub("stdout"),
+			fSandbox.Sub("stderr"))) << fProgram.Error();
+		fWindow = fServer->FindWindow("^Cindral$");
+		ASSERT_FALSE(fWindow.empty()) << ReadWholeFile(fSandbox.Sub("stderr"));
+		// Placed, framed by openbox and drawn: the picture stops changing
+		// and holds the drop box's label.
+		std::string last;
+		ASSERT_TRUE(eventually([&] {
+			std::string now = Content();
+			bool still = !now.empty() && now == last;
+			last = now;
+			if (!still)
+				std::this_thread::sleep_for(std::chrono::milliseconds(250));
+			return still;
+		})) << "the window did not come to rest";
+		fDropBox = last;
+	}
+
+	void TearDown() override
+	{
+		if (HasFailure() && fServer != nullptr)
+			fServer->Screenshot(std::string(CINDRAL_BUILD_DIR) + "/TextEditingTest-failed.png");
+		fProgram.Stop();
+	}
+
+	void Place(int* x, int* y, int* width, int* height) const
+	{
+		std::istringstream lines(fServer->Run({"xwininfo", "-id", fWindow}));
+		std::string line;
+		while (std::getline(lines, line)) {
+			auto value = [&](const char* label, int* field) {
+				size_t at = line.find(label);
+				if (at != std::string::npos)
+					*field = std::stoi(line.substr(at + strlen(label)));
+			};
+			value("Absolute upper-left X:", x);
+			value("Absolute upper-left Y:", y);
+			value("Width:", width);
+			value("Height:", height);
+		}
+	}
+
+	// The window's content as raw RGB, from a screenshot of the server.
+	std::string Content() const
+	{
+		int x = 0, y = 0, width = 0, height = 0;
+		Place(&x, &y, &width, &height);
+		std::string shot = fSandbox.Sub("screen.png");
+		if (width <= 0 || !fServer->Screenshot(shot))
+			return "";
+		std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+"
+			+ std::to_string(x) + "+" + std::to_string(y);
+		return RunAndCapture("convert '" + shot + "' -crop " + crop + " rgb:-");
+	}
+
+	int MenuBarHeight() const
+	{
+		int x = 0, y = 0, width = 0, height = 0;
+		Place(&x, &y, &width, &height);
+		return height - 163;
+	}
+	int DirY() const { return MenuBarHeight() + kEditorInset + 70; }
+	int ArgsY() const { return MenuBarHeight() + kEditorInset + 95; }
+
+	// Opens the editor on the file, its fields holding these texts.
+	void Edit(const std::string& dir, const std::string& args = "args")
+	{
+		set_text_attribute(fFile, "Cindral:Dir", dir);
+		set_text_attribute(fFile, "Cindral:Args", args);
+		int x = 0, y = 0, width = 0, height = 0;
+		Place(&x, &y, &width, &height);
+		int status = -1;
+		fServer->Run({"/usr/bin/python3", std::string(CINDRAL_E2E_TOOLS_DIR) + "/xdnd_drop.py",
+			"--display", fServer->Display(), "--x", std::to_string(x + 168), "--y",
+			std::to_string(y + MenuBarHeight() + 80), fFile}, &status);
+		ASSERT_EQ(status, 0) << "the window refused the drop";
+		ASSERT_TRUE(eventually([&] {
+			std::string now = Content();
+			return !now.empty() && now != fDropBox;
+		})) << "the editor never showed";
+	}
+
+	// Enter presses Save; once the drop box is back, everything is stored.
+	void Save()
+	{
+		Key("Return");
+		ASSERT_TRUE(eventually([&] { return Content() == fDropBox; }))
+			<< "the editor did not close";
+	}
+
+	// Clicks `count` times with `button` at (x, y) in the window's content.
+	void Click(int x, int y, int button = 1, int count = 1) const
+	{
+		int left = 0, top = 0, width = 0, height = 0;
+		Place(&left, &top, &width, &height);
+		// No --sync: it waits for a motion that never comes when the
+		// pointer is there already. The server keeps the order anyway.
+		fServer->Run({"xdotool", "mousemove", std::to_string(left + x), std::to_string(top + y),
+			"click", "--repeat", std::to_string(count), "--delay", "60", std::to_string(button)});
+	}
+	void Key(const std::string& keys) const
+	{
+		std::vector<std::string> argv = {"xdotool", "key", "--delay", "30"};
+		std::istringstream words(keys);
+		for (std::string key; words >> key;)
+			argv.push_back(key);
+		fServer->Run(argv);
+	}
+	void Type(const std::string& text) const
+	{
+		fServer->Run({"xdotool", "type", "--delay", "30", "--", text});
+	}
+	// Focuses the Working dir field with the caret at the end of its text.
+	void ClickDirEnd() const { Click(kFieldEnd, DirY()); }
+
+	std::string Selection(const char* which) const
+	{
+		return fServer->Run({"xclip", "-o", "-selection", which});
+	}
+
+	struct Case {
+		const char* name;
+		std::string dir;
+		std::function<void()> act;
+		std::string expected;
+	};
+
+	void RunCases(const std::vector<Case>& cases)
+	{
+		for (const Case& c : cases) {
+			SCOPED_TRACE(c.name);
+			ASSERT_NO_FATAL_FAILURE(Edit(c.dir));
+			c.act();
+			ASSERT_NO_FATAL_FAILURE(Save());
+			EXPECT_EQ(text_attribute(fFile, "Cindral:Dir"), c.expected);
+			EXPECT_EQ(text_attribute(fFile, "Cindral:Args"), "args") << "the other field";
+		}
+	}
+
+	TempFolder fSandbox;
+	std::unique_ptr<Xvfb> fServer;
+	ChildProcess fProgram;
+	std::string fWindow;
+	std::string fFile;
+	std::string fDropBox;
+};
+
+} // namespace
+
+TEST_F(TextEditingTest, KeysMoveSelectAndDeleteByWordsAndUndo)
+{
+	const std::string w = kWords;
+	RunCases({
+		{"Ctrl+Left", w, [&] { ClickDirEnd(); Key("ctrl+Left"); Type("X"); },
+			"aaaaaaaa bbbbbbbb Xcccccccc"},
+		{"Ctrl+Right", w, [&] { ClickDirEnd(); Key("Home ctrl+Right ctrl+Right"); Type("X"); },
+			"aaaaaaaa bbbbbbbbX cccccccc"},
+		{"Ctrl+Shift+Left", w, [&] { ClickDirEnd(); Key("ctrl+shift+Left"); Type("X"); },
+			"aaaaaaaa bbbbbbbb X"},
+		{"Ctrl+Shift+Right", w, [&] { ClickDirEnd(); Key("Home ctrl+shift+Right"); Type("X"); },
+			"X bbbbbbbb cccccccc"},
+		{"Ctrl+BackSpace", w, [&] { ClickDirEnd(); Key("ctrl+BackSpace ctrl+BackSpace"); },
+			"aaaaaaaa "},
+		{"Ctrl+Delete", w, [&] { ClickDirEnd(); Key("Home ctrl+Delete"); },
+			" bbbbbbbb cccccccc"},
+		{"Ctrl+Z", w, [&] { ClickDirEnd(); Type("123"); Key("ctrl+BackSpace ctrl+z ctrl+z"); },
+			w},
+		{"Ctrl+Shift+Z", w, [&] {
+			 ClickDirEnd();
+			 Type(" 123");
+			 Key("ctrl+z ctrl+shift+z");
+		 }, w + " 123"},
+	});
+}
+
+TEST_F(TextEditingTest, ClicksSelectWordsAndLinesAndLongTextScrolls)
+{
+	const std::string w = kWords;
+	RunCases({
+		{"double click, second word", w, [&] { Click(kWordX[1], DirY(), 1, 2); Type("X"); },
+			"aaaaaaaa X cccccccc"},
+		{"double click, last word", w, [&] { Click(kWordX[2], DirY(), 1, 2); Type("X"); },
+			"aaaaaaaa bbbbbbbb X"},
+		{"triple click", w, [&] { Click(kWordX[1], DirY(), 1, 3); Type("X"); }, "X"},
+		// The end of a long text is in view after typing it: a click at
+		// the field's end lands after its last letter.
+		{"long text", "", [&] {
+			 ClickDirEnd();
+			 Type(w + " " + w + " " + w + " END");
+			 Key("Home");
+			 Key("End");
+			 Click(kFieldEnd + 10, DirY());
+			 Type("!");
+		 }, w + " " + w + " " + w + " END!"},
+	});
+}
+
+TEST_F(TextEditingTest, TheMiddleButtonPastesThePrimarySelection)
+{
+	// From another program: xclip owns the primary selection.
+	std::string file = fSandbox.WriteFile("primary", "PRIM");
+	ChildProcess xclip;
+	Environment env;
+	env.set["DISPLAY"] = fServer->Display();
+	ASSERT_TRUE(xclip.Start({"xclip", "-quiet", "-selection", "primary", "-i", file}, env));
+	ASSERT_TRUE(eventually([&] { return Selection("primary") == "PRIM"; }));
+	ASSERT_NO_FATAL_FAILURE(Edit(kWords));
+	// At the start of the text, which is where the click lands, not where
+	// the caret was.
+	ClickDirEnd();
+	Click(kTextLeft + 1, DirY(), 2);
+	ASSERT_NO_FATAL_FAILURE(Save());
+	EXPECT_EQ(text_attribute(fFile, "Cindral:Dir"), "PRIM" + kWords);
+
+	// From the field itself: a word selected in Arguments is offered, and
+	// pasted into Working dir.
+	ASSERT_NO_FATAL_FAILURE(Edit(kWords, "one twotwo three"));
+	Click(kTextLeft + 50, ArgsY(), 1, 2);
+	EXPECT_TRUE(eventually([&] { return Selection("primary") == "twotwo"; }))
+		<< Selection("primary");
+	Click(kTextLeft + 1, DirY(), 2);
+	ASSERT_NO_FATAL_FAILURE(Save());
+	EXPECT_EQ(text_attribute(fFile, "Cindral:Dir"), "twotwo" + kWords);
+	EXPECT_EQ(text_attribute(fFile, "Cindral:Args"), "one twotwo three");
+}
+
+TEST_F(TextEditingTest, TheRightClickMenuEditsTheField)
+{
+	const std::string w = kWords;
+	RunCases({
+		// With nothing to undo, Down goes to Cut.
+		{"Cut", w, [&] {
+			 Click(kWordX[1], DirY(), 1, 3);
+			 Click(kWordX[1], DirY(), 3);
+			 Key("Down Return");
+			 EXPECT_TRUE(eventually([&] { return Selection("clipboard") == kWords; }));
+		 }, "<none>"},
+		// Copy the second word; then, with no selection, Cut and Copy are
+		// disabled and Down goes past them to Paste.
+		{"Copy and Paste", w, [&] {
+			 Click(kWordX[1], DirY(), 1, 2);
+			 Click(kWordX[1], DirY(), 3);
+			 Key("Down Down Return");
+			 EXPECT_TRUE(eventually([&] { return Selection("clipboard") == "bbbbbbbb"; }));
+			 Key("End");
+			 Click(kWordX[1], DirY(), 3);
+			 Key("Down Return");
+		 }, w + "bbbbbbbb"},
+		// Up from the bottom: Select All, then Delete.
+		{"Delete", w, [&] {
+			 Click(kWordX[0], DirY(), 1, 2);
+			 Click(kWordX[0], DirY(), 3);
+			 Key("Up Up Return");
+		 }, " bbbbbbbb cccccccc"},
+		{"Undo", w, [&] {
+			 ClickDirEnd();
+			 Type("123");
+			 Click(kWordX[1], DirY(), 3);
+			 Key("Down Return");
+		 }, w},
+		// Escape closes the menu and leaves the selection as it was, so
+		// that typing replaces the selected word.
+		{"Escape", w, [&] {
+			 Click(kWordX[2], DirY(), 1, 2);
+			 Click(kWordX[2], DirY(), 3);
+			 Key("Escape");
+			 Type("X");
+		 }, "aaaaaaaa bbbbbbbb X"},
+		// By the mouse: the menu is taller than the room below the field,
+		// so it sits on the window's bottom, Select All its last item.
+		{"Select All", w, [&] {
+			 ClickDirEnd();
+			 Click(kWordX[1], DirY(), 3);
+			 int x = 0, y = 0, width = 0, height = 0;
+			 Place(&x, &y, &width, &height);
+			 Click(kWordX[1] + 40, height - 10);
+			 Type("X");
+		 }, "X"},
+	});
+}

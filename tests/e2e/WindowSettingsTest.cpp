@@ -1,0 +1,351 @@
+// The real program's settings file under Xvfb. Started over settings files
+// that are damaged, hostile or in the way, every start shows the same
+// window a fresh start shows, in the same place, takes keys, quits, and
+// leaves a good settings file behind where it can write one; none waits.
+// Ended by the signals of a session's end, the window saves its place.
+#include "ChildProcess.h"
+#include "TempFolder.h"
+#include "Xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <csignal>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const std::string kProgram = std::string(CINDRAL_BUILD_DIR) + "/cindral";
+
+// The stored form of a message with the one rect "winframe".
+std::string Flattened(float left, float top, float right, float bottom)
+{
+	std::string bytes;
+	auto u32 = [&](uint32_t value) {
+		for (int shift = 0; shift < 32; shift += 8)
+			bytes += (char)((value >> shift) & 0xff);
+	};
+	auto f32 = [&](float value) {
+		uint32_t word;
+		memcpy(&word, &value, 4);
+		u32(word);
+	};
+	u32(0x464F4231);
+	u32(0x31000001);
+	u32(49);
+	u32(0);
+	bytes += "\x01\x0F";
+	u32(0x52454354); // 'RECT'
+	bytes += "\x10\x08winframe";
+	f32(left);
+	f32(top);
+	f32(right);
+	f32(bottom);
+	bytes += '\0';
+	return bytes;
+}
+
+void Write(const std::string& path, const std::string& bytes)
+{
+	FILE* file = fopen(path.c_str(), "wb");
+	ASSERT_NE(file, nullptr) << path;
+	fwrite(bytes.data(), 1, bytes.size(), file);
+	fclose(file);
+}
+
+bool Eventually(const std::function<bool()>& condition, int timeoutMs)
+{
+	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+	while (!condition()) {
+		if (std::chrono::steady_clock::now() >= end)
+			return false;
+		std::this_thread::sleep_for(std::chrono::milliseconds(50));
+	}
+	return true;
+}
+
+struct Case {
+	const char* what;
+	// Makes the damage in the settings folder `dir` ("Tovanik/Cindral" in
+	// the config folder `config`, made beforehand).
+	std::function<void(const std::string& config, const std::string& dir)> make;
+	// Whether the program can still write its settings file there.
+	bool saves;
+};
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+
+std::function<void(const std::string&, const std::string&)> Bytes(const std::string& bytes)
+{
+	return [bytes](const std::string&, const std::string& dir) { Write(dir + "/settings", bytes); };
+}
+
+std::function<void(const std::string&, const std::string&)> LinkTo(const std::string& target)
+{
+	return [target](const std::string&, const std::string& dir) {
+		ASSERT_EQ(symlink(target.c_str(), (dir + "/settings").c_str()), 0);
+	};
+}
+
+std::string Good() { return Flattened(40, 50, 500, 300); }
+
+// A message whose header claims far more than the file holds.
+std::string Claiming(uint32_t size)
+{
+	std::string bytes = Good();
+	for (int i = 0; i < 4; i++)
+		bytes[8 + i] = (char)((size >> (8 * i)) & 0xff);
+	return bytes;
+}
+
+std::vector<Case> Cases(const std::string& sandbox)
+{
+	std::string otherFifo = sandbox + "/elsewhere.fifo";
+	std::string otherGood = sandbox + "/elsewhere.settings";
+	return {
+		{"NaN left edge", Bytes(Flattened(kNaN, 50, 500, 300)), true},
+		{"NaN everywhere", Bytes(Flattened(kNaN, kNaN, kNaN, kNaN)), true},
+		{"infinite right edge", Bytes(Flattened(40, 50, kInf, 300)), true},
+		{"minus infinity top edge", Bytes(Flattened(40, -kInf, 500, 300)), true},
+		{"huge size", Bytes(Flattened(0, 0, 1e30f, 1e30f)), true},
+		{"wider than any window system", Bytes(Flattened(0, 0, 70000, 300)), true},
+		{"negative width", Bytes(Flattened(500, 50, 40, 300)), true},
+		{"negative height", Bytes(Flattened(40, 300, 500, 50)), true},
+		{"far beyond every coordinate", Bytes(Flattened(-1e9f, 1e9f, -1e9f + 400, 1e9f + 200)),
+			true},
+		{"empty", Bytes(""), true},
+		{"cut off in the header", Bytes(Good().substr(0, 10)), true},
+		{"cut off in the frame", Bytes(Good().substr(0, 40)), true},
+		{"end marker missing", Bytes(Good().substr(0, 48)), true},
+		{"wrong magic", Bytes("XBOF" + Good().substr(4)), true},
+		{"size claimed far beyond the file", Bytes(Claiming(0x7fffffff)), true},
+		{"text", Bytes("winframe = 40 50 500 300\n"), true},
+		{"random bytes", [](const std::string&, const std::string& dir) {
+			 RunAndCapture("head -c 65536 /dev/urandom > '" + dir + "/settings'");
+		 }, true},
+		{"a 20 MB file", [](const std::string&, const std::string& dir) {
+			 RunAndCapture("head -c 20000000 /dev/zero > '" + dir + "/settings'");
+		 }, true},
+		{"a link to a FIFO", [otherFifo](const std::string& config, const std::string& dir) {
+			 ASSERT_EQ(mkfifo(otherFifo.c_str(), 0600), 0);
+			 LinkTo(otherFifo)(config, dir);
+		 }, true},
+		{"a FIFO", [](const std::string&, const std::string& dir) {
+			 ASSERT_EQ(mkfifo((dir + "/settings").c_str(), 0600), 0);
+		 }, true},
+		{"a link to a good file elsewhere", [otherGood](const std::string& config,
+			 const std::string& dir) {
+			 Write(otherGood, Good());
+			 LinkTo(otherGood)(config, dir);
+		 }, true},
+		{"a link to a device that never ends", LinkTo("/dev/zero"), true},
+		{"a link to itself", LinkTo("settings"), true},
+		{"a folder", [](const std::string&, const std::string& dir) {
+			 ASSERT_EQ(mkdir((dir + "/settings").c_str(), 0700), 0);
+		 }, false},
+		{"the Cindral folder a plain file", [](const std::string& config, const std::string&) {
+			 RunAndCapture("rm -rf '" + config + "/Tovanik/Cindral' && echo mine > '" + config
+				 + "/Tovanik/Cindral'");
+		 }, false},
+		{"the Tovanik folder a link elsewhere", [sandbox](const std::string& config,
+			 const std::string&) {
+			 RunAndCapture("rm -rf '" + config + "/Tovanik' && mkdir -p '" + sandbox
+				 + "/other/Cindral' && ln -s '" + sandbox + "/other' '" + config + "/Tovanik'");
+		 }, false},
+	};
+}
+
+class WindowSettingsTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		std::string missing = Xvfb::MissingTools() + MissingPrograms({"xwininfo", "convert"});
+		if (!missing.empty())
+			GTEST_SKIP() << "missing: " << missing;
+		fServer.reset(new Xvfb());
+		ASSERT_TRUE(fServer->InitCheck()) << fServer->Error();
+		for (const char* dir : {"tmp", "run"})
+			mkdir(fSandbox.Sub(dir).c_str(), 0700);
+	}
+
+	Environment Env(const std::string& config) const
+	{
+		Environment env;
+		env.set["DISPLAY"] = fServer->Display();
+		env.set["TMPDIR"] = fSandbox.Sub("tmp");
+		env.set["XDG_RUNTIME_DIR"] = fSandbox.Sub("run");
+		env.set["XDG_CONFIG_HOME"] = config;
+		env.set["CINDRAL_TERMINAL"] = "/bin/true";
+		env.set["LSAN_OPTIONS"] = std::string("suppressions=") + CINDRAL_SOURCE_DIR
+			+ "/tests/interface/system-libraries.supp";
+		env.unset = {"WAYLAND_DISPLAY", "CINDRAL_DISPLAY", "SDL_VIDEODRIVER"};
+		return env;
+	}
+
+	// "x y width height" of the window's content, as the server has it.
+	std::string Place(const std::string& window) const
+	{
+		std::istringstream lines(fServer->Run({"xwininfo", "-id", window}));
+		int values[4] = {-1, -1, 0, 0};
+		const char* labels[] = {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:",
+			"Height:"};
+		for (std::string line; std::getline(lines, line);) {
+			for (int i = 0; i < 4; i++) {
+				size_t at = line.find(labels[i]);
+				if (at != std::string::npos)
+					values[i] = std::stoi(line.substr(at + strlen(labels[i])));
+			}
+		}
+		std::ostringstream place;
+		place << values[0] << " " << values[1] << " " << values[2] << " " << values[3];
+		return place.str();
+	}
+
+	// The window's content pixels as the screen shows them.
+	std::string Picture(const std::string& place, const std::string& name) const
+	{
+		std::string shot = fSandbox.Sub(name + ".png");
+		if (!fServer->Screenshot(shot))
+			return "";
+		int x, y, width, height;
+		std::istringstream(place) >> x >> y >> width >> height;
+		std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+"
+			+ std::to_string(x) + "+" + std::to_string(y);
+		return RunAndCapture("convert '" + shot + "' -crop " + crop + " rgb:-");
+	}
+
+	// One start: the window it shows, drawn, then Ctrl+Q. `place` and
+	// `picture` get what the screen showed.
+	void StartAndQuit(const std::string& config, std::string* place, std::string* picture,
+		const std::string& name, const std::string& expectedPicture = "")
+	{
+		ChildProcess program;
+		std::string errors = fSandbox.Sub(name + ".stderr");
+		ASSERT_TRUE(program.Start({kProgram}, Env(config), "", errors)) << program.Error();
+		std::string window = fServer->FindWindow("^Cindral$", 20000);
+		ASSERT_FALSE(window.empty()) << "no window (" << name << "): " << ReadWholeFile(errors);
+		// Drawn and at rest: the same picture twice (or the expected one).
+		std::string last;
+		ASSERT_TRUE(Eventually([&] {
+			*place = Place(window);
+			std::string now = Picture(*place, name);
+			bool done = expectedPicture.empty() ? !now.empty() && now == last
+				: now == expectedPicture;
+			last = now;
+			return done;
+		}, 20000)) << "the window never showed as a fresh start shows it (" << name << ")";
+		*picture = last;
+		fServer->Run({"xdotool", "windowfocus", "--sync", window});
+		fServer->Run({"xdotool", "key", "ctrl+q"});
+		fServer->Run({"xdotool", "keyup", "ctrl", "q"});
+		EXPECT_EQ(program.Wait(20000), 0) << name << ": " << ReadWholeFile(errors);
+	}
+
+	TempFolder fSandbox;
+	std::unique_ptr<Xvfb> fServer;
+};
+
+}
+
+TEST_F(WindowSettingsTest, EveryBadSettingsFileGivesTheFreshWindow)
+{
+	// A fresh start, to compare with: its place, its pixels, the file it saves.
+	std::string fresh = fSandbox.Sub("fresh");
+	mkdir(fresh.c_str(), 0700);
+	std::string freshPlace, freshPicture;
+	ASSERT_NO_FATAL_FAILURE(StartAndQuit(fresh, &freshPlace, &freshPicture, "fresh"));
+	EXPECT_EQ(freshPlace.substr(0, 8), "300 200 ") << freshPlace;
+	std::string freshSaved = ReadWholeFile(fresh + "/Tovanik/Cindral/settings");
+	ASSERT_EQ(freshSaved.size(), 49u);
+	// More than one colour: the window is drawn, not blank.
+	ASSERT_GT(freshPicture.size(), 3u);
+	EXPECT_NE(freshPicture.find_first_not_of(freshPicture.substr(0, 3)), std::string::npos);
+
+	std::vector<Case> cases = Cases(fSandbox.Path());
+	int number = 0;
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		std::string config = fSandbox.Sub("case" + std::to_string(++number));
+		RunAndCapture("mkdir -p '" + config + "/Tovanik/Cindral'");
+		c.make(config, config + "/Tovanik/Cindral");
+		std::string before = RunAndCapture("cd '" + fSandbox.Path()
+			+ "' && ls -lR other elsewhere.settings 2>/dev/null; md5sum elsewhere.settings 2>/dev/null");
+
+		std::string place, picture;
+		auto started = std::chrono::steady_clock::now();
+		StartAndQuit(config, &place, &picture, "case" + std::to_string(number), freshPicture);
+		EXPECT_EQ(place, freshPlace);
+		EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+
+		std::string settings = config + "/Tovanik/Cindral/settings";
+		struct stat st;
+		if (c.saves) {
+			// Saved again whole and sane, as a regular file in its place.
+			ASSERT_EQ(lstat(settings.c_str(), &st), 0);
+			EXPECT_TRUE(S_ISREG(st.st_mode));
+			EXPECT_EQ(ReadWholeFile(settings), freshSaved);
+		}
+		// Nothing outside was written through a link.
+		EXPECT_EQ(RunAndCapture("cd '" + fSandbox.Path()
+			+ "' && ls -lR other elsewhere.settings 2>/dev/null; md5sum elsewhere.settings 2>/dev/null"),
+			before);
+		EXPECT_EQ(RunAndCapture("ls -A '" + config + "/Tovanik/Cindral' 2>/dev/null | grep -c new"),
+			"0\n");
+	}
+}
+
+// SIGTERM (the system shutting down) and SIGHUP (the session ending) both
+// close the window as its close box does: its place is saved anew (the
+// file replaced), where the first start leaves it and where the next one
+// was put.
+TEST_F(WindowSettingsTest, TheEndOfTheSessionSavesThePlace)
+{
+	std::string config = fSandbox.Sub("signals");
+	std::string settings = config + "/Tovanik/Cindral/settings";
+	mkdir(config.c_str(), 0700);
+	int x = 100;
+	for (int signal : {SIGTERM, SIGHUP, SIGHUP}) {
+		SCOPED_TRACE(strsignal(signal));
+		// The first time without a file, then at a place of our own.
+		std::string stored = ReadWholeFile(settings);
+		struct stat before = {};
+		if (!stored.empty()) {
+			ASSERT_EQ(stored.size(), 49u);
+			float edges[4];
+			memcpy(edges, stored.data() + 32, sizeof(edges));
+			x += 40;
+			edges[2] += (float)x - edges[0];
+			edges[0] = (float)x;
+			memcpy(&stored[32], edges, sizeof(edges));
+			Write(settings, stored);
+			ASSERT_EQ(stat(settings.c_str(), &before), 0);
+		}
+		ChildProcess program;
+		std::string errors = config + ".stderr";
+		ASSERT_TRUE(program.Start({kProgram}, Env(config), "", errors)) << program.Error();
+		std::string window = fServer->FindWindow("^Cindral$", 20000);
+		ASSERT_FALSE(window.empty()) << ReadWholeFile(errors);
+		std::string place = std::to_string(stored.empty() ? 300 : x) + " ";
+		ASSERT_TRUE(Eventually([&] { return Place(window).rfind(place, 0) == 0; }, 20000))
+			<< Place(window);
+		kill(program.Pid(), signal);
+		EXPECT_EQ(program.Wait(20000), 0) << ReadWholeFile(errors);
+		struct stat after = {};
+		ASSERT_EQ(stat(settings.c_str(), &after), 0) << "nothing saved";
+		EXPECT_NE(after.st_ino, before.st_ino) << "not saved anew";
+		if (!stored.empty()) {
+			EXPECT_EQ(ReadWholeFile(settings), stored);
+		}
+	}
+}
