@@ -428,3 +428,106 @@ TEST_F(WindowManagerTest, ABrokenLinkDropRingsTheBell)
 	XCloseDisplay(display);
 	ASSERT_NO_FATAL_FAILURE(Quit());
 }
+
+// A Save the file system refuses (here a read-only mount) leaves the file
+// as it was and the editor open with what was typed, behind an alert; once
+// the file can be written, Save stores just that.
+TEST_F(WindowManagerTest, AFailedSaveKeepsTheEditorOpenBehindAnAlert)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "needs root, to mount a read-only file system";
+	std::string folder = fSandbox.Sub("mounted");
+	std::string file = fSandbox.WriteFile("mounted/hello.sh", "echo hello\n", 0755);
+	const std::string signature("EMIMapplication/x-vnd.Tovanik-Cindral\0", 38);
+	ASSERT_EQ(setxattr(file.c_str(), "user.haiku.BEOS:PREF_APP", signature.data(),
+		signature.size(), 0), 0);
+	int status = -1;
+	RunAndCapture("mount --bind '" + folder + "' '" + folder + "' && mount -o remount,bind,ro '"
+		+ folder + "' '" + folder + "'", &status);
+	ASSERT_EQ(status, 0) << "could not mount";
+	struct Unmount {
+		std::string folder;
+		~Unmount() { RunAndCapture("umount '" + folder + "' 2>/dev/null"); }
+	} unmount{folder};
+
+	ASSERT_NO_FATAL_FAILURE(StartServer());
+	ASSERT_NO_FATAL_FAILURE(StartWindow());
+	ASSERT_EQ(Drop(file), 0);
+	Geometry window = Place(fWindow);
+	int menuBar = window.height - 163;
+	Click(fWindow, 6 + 200, menuBar + 7 + 70);
+	fServer->Run({"xdotool", "type", "--delay", "20", "/new"});
+	Click(fWindow, 6 + 260, menuBar + 7 + 127);
+	ASSERT_TRUE(eventually([&] { return Dialogs().size() == 1; })) << "no alert";
+	EXPECT_EQ(stored_dir(file), "<none>");
+	std::string alert = Dialogs()[0];
+	fServer->Run({"xdotool", "key", "--window", alert, "Escape"});
+	ASSERT_TRUE(eventually([&] { return Dialogs().empty(); }));
+
+	RunAndCapture("mount -o remount,bind,rw '" + folder + "' '" + folder + "'", &status);
+	ASSERT_EQ(status, 0);
+	Click(fWindow, 6 + 260, menuBar + 7 + 127);
+	EXPECT_TRUE(eventually([&] { return stored_dir(file) != "<none>"; }))
+		<< "the editor was not open any more";
+	EXPECT_EQ(stored_dir(file), "/new");
+	EXPECT_TRUE(Dialogs().empty());
+	ASSERT_NO_FATAL_FAILURE(Quit());
+}
+
+// While another window has the focus, the focused field shows neither its
+// caret nor its focus frame; they come back with the focus.
+TEST_F(WindowManagerTest, AnInactiveWindowShowsNoCaret)
+{
+	std::string missing = MissingPrograms({"xmessage", "convert"});
+	if (!missing.empty())
+		GTEST_SKIP() << "missing: " << missing;
+	std::string file = fSandbox.WriteFile("work/tool.sh", "echo tool\n", 0755);
+	const std::string signature("EMIMapplication/x-vnd.Tovanik-Cindral\0", 38);
+	ASSERT_EQ(setxattr(file.c_str(), "user.haiku.BEOS:PREF_APP", signature.data(),
+		signature.size(), 0), 0);
+	ASSERT_NO_FATAL_FAILURE(StartServer());
+	ASSERT_NO_FATAL_FAILURE(StartWindow());
+	ASSERT_EQ(Drop(file), 0);
+	Geometry window = Place(fWindow);
+	int menuBar = window.height - 163;
+	// The Working dir field as the screen shows it.
+	auto field = [&] {
+		std::string shot = fSandbox.Sub("screen.png");
+		if (!fServer->Screenshot(shot))
+			return std::string();
+		Geometry place = Place(fWindow);
+		std::string crop = "230x24+" + std::to_string(place.x + 80) + "+"
+			+ std::to_string(place.y + menuBar + 7 + 58);
+		return RunAndCapture("convert '" + shot + "' -crop " + crop + " rgb:-");
+	};
+	std::string unfocused;
+	ASSERT_TRUE(eventually([&] {
+		std::string before = field();
+		std::this_thread::sleep_for(std::chrono::milliseconds(200));
+		unfocused = field();
+		return !unfocused.empty() && unfocused == before;
+	}));
+	Click(fWindow, 6 + 200, menuBar + 7 + 70);
+	std::string focused;
+	ASSERT_TRUE(eventually([&] { return !(focused = field()).empty() && focused != unfocused; }))
+		<< "a focused field looks as an unfocused one";
+
+	ChildProcess other;
+	Environment env;
+	env.set["DISPLAY"] = fServer->Display();
+	ASSERT_TRUE(other.Start({"xmessage", "-geometry", "+900+700", "-name", "other", "other"},
+		env));
+	std::string otherWindow = fServer->FindWindow("^other$");
+	ASSERT_FALSE(otherWindow.empty());
+	ASSERT_TRUE(eventually([&] {
+		fServer->Run({"xdotool", "windowactivate", "--sync", otherWindow});
+		return ActiveWindow() == otherWindow;
+	}));
+	EXPECT_TRUE(eventually([&] { return field() == unfocused; }))
+		<< "the caret or the focus frame shows in an inactive window";
+
+	fServer->Run({"xdotool", "windowactivate", "--sync", fWindow});
+	EXPECT_TRUE(eventually([&] { return field() == focused; })) << "the focus did not come back";
+	other.Stop();
+	ASSERT_NO_FATAL_FAILURE(Quit());
+}
