@@ -4,6 +4,7 @@
 #include "Module.h"
 #include "TextCharacters.h"
 
+#include <ctype.h>
 #include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -238,6 +239,12 @@ source_for(uint16 style, int size, void* primary, uint32_t c)
 	return chosen;
 }
 
+static bool
+is_neutral(uint32_t c)
+{
+	return c < 0x80 && !isalnum((int)c);
+}
+
 std::vector<TextRun>
 runs_of(const Face& primary, const std::string& text)
 {
@@ -248,6 +255,16 @@ runs_of(const Face& primary, const std::string& text)
 		uint32_t c = next_character(text, &i);
 		int source = source_for(primary.style, primary.size, primary.handle, c);
 		bool rtl = right_to_left(c);
+		// Spaces and punctuation go either way: between two right-to-left
+		// letters they run right to left with them, so that words of Arabic
+		// keep their order; elsewhere left to right, as the line does.
+		if (is_neutral(c) && !runs.empty() && runs.back().rtl) {
+			size_t next = i;
+			uint32_t strong = ' ';
+			while (next < text.size() && is_neutral(strong))
+				strong = next_character(text, &next);
+			rtl = right_to_left(strong);
+		}
 		if (!runs.empty() && (attaches(c)
 				|| (runs.back().source == source && runs.back().rtl == rtl))) {
 			runs.back().end = i;

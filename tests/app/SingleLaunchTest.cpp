@@ -47,7 +47,7 @@ public:
 			std::lock_guard<std::mutex> guard(fMutex);
 			fReceived.push_back(*message);
 			// What the environment was while the file ran.
-			for (const char* name : {"TERMINAL", "CINDRAL_TERMINAL"}) {
+			for (const char* name : {"TERMINAL", "CINDRAL_TERMINAL", "TMUX"}) {
 				const char* value = getenv(name);
 				fReceived.back().AddString(name, value != nullptr ? value : "(unset)");
 			}
@@ -237,10 +237,11 @@ TEST_F(SingleLaunchTest, FilesAreTakenOneByOneWithPathsMadeAbsolute)
 	}
 }
 
-// The files run with the start's TERMINAL and CINDRAL_TERMINAL (unset
-// included), and the instance has its own back afterwards. Both live in
-// this one process, so the start captures its environment first and the
-// instance's is put in place before the looper gets to the files.
+// The files run with the start's TERMINAL, CINDRAL_TERMINAL and TMUX (set
+// where the instance has none, unset where it has one), and the instance
+// has its own back afterwards. Both live in this one process, so the start
+// captures its environment first and the instance's is put in place before
+// the looper gets to the files.
 TEST_F(SingleLaunchTest, FilesRunWithTheStartsEnvironment)
 {
 	StartInstance(false);
@@ -251,11 +252,13 @@ TEST_F(SingleLaunchTest, FilesRunWithTheStartsEnvironment)
 
 	setenv("TERMINAL", "start-terminal", 1);
 	unsetenv("CINDRAL_TERMINAL");
+	setenv("TMUX", "start-tmux", 1);
 	SingleLaunch later;
 	auto outcome = Start(&later, {"/a.sh", "/b.sh"});
 	ASSERT_TRUE(WaitFor([this] { return fInstance.Listener()->CountWaiting() == 1; }));
 	setenv("TERMINAL", "instance-terminal", 1);
 	setenv("CINDRAL_TERMINAL", "instance-adapter", 1);
+	unsetenv("TMUX");
 	fLooper->OpenGate();
 	ASSERT_TRUE(Ready(outcome));
 	EXPECT_EQ(outcome.get(), SingleLaunch::kHandedOver);
@@ -269,9 +272,12 @@ TEST_F(SingleLaunchTest, FilesRunWithTheStartsEnvironment)
 		EXPECT_STREQ(value, "start-terminal");
 		EXPECT_EQ(message.FindString("CINDRAL_TERMINAL", &value), B_OK);
 		EXPECT_STREQ(value, "(unset)");
+		EXPECT_EQ(message.FindString("TMUX", &value), B_OK);
+		EXPECT_STREQ(value, "start-tmux");
 	}
 	EXPECT_STREQ(getenv("TERMINAL"), "instance-terminal");
 	EXPECT_STREQ(getenv("CINDRAL_TERMINAL"), "instance-adapter");
+	EXPECT_EQ(getenv("TMUX"), nullptr);
 	unsetenv("TERMINAL");
 	unsetenv("CINDRAL_TERMINAL");
 }

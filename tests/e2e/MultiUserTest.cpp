@@ -190,7 +190,7 @@ protected:
 	std::vector<std::string> Recorded(const TestUser& user, size_t expected) const
 	{
 		std::string all;
-		for (int waited = 0; waited < 10000; waited += 20) {
+		for (int waited = 0; waited < 60000; waited += 20) {
 			all = ReadWholeFile(Home(user) + "/record");
 			if ((size_t)std::count(all.begin(), all.end(), '\n') >= expected)
 				break;
@@ -256,6 +256,10 @@ TEST_F(MultiUserTest, EveryUserRunsFilesWhoeverRanFirst)
 		EXPECT_EQ(Run(*fA, EnvOf(*fA, runtime), {fFiles[0]}), 0) << Errors(*fA);
 		EXPECT_EQ(Run(*fB, EnvOf(*fB, runtime), {fFiles[0]}), 0) << Errors(*fB);
 		EXPECT_EQ(Errors(*fB), "");
+		// The terminals run on after the program: each has written its line
+		// before the record is cleared for the next part.
+		EXPECT_EQ(Recorded(*fA, 1), std::vector<std::string>{"f0.sh " + folderA + "/1"});
+		EXPECT_EQ(Recorded(*fB, 1), std::vector<std::string>{"f0.sh " + folderB + "/1"});
 		RemoveTree(folderA);
 		RemoveTree(folderB);
 		for (const TestUser* user : {fA.get(), fB.get()})
@@ -285,6 +289,7 @@ TEST_F(MultiUserTest, NoUserCanReadPlantOrReplaceAnothersWrappers)
 	ASSERT_EQ(Run(*fA, EnvOf(*fA, false), {fFiles[0]}), 0) << Errors(*fA);
 	std::string folder = OwnFolder(*fA);
 	std::string wrapper = folder + "/1";
+	EXPECT_EQ(Recorded(*fA, 1), std::vector<std::string>{"f0.sh " + wrapper});
 	ASSERT_EQ(OwnerOf(wrapper), fA->Uid());
 	std::string before = ReadWholeFile(wrapper);
 

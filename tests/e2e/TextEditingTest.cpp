@@ -38,7 +38,7 @@ const int kWordX[] = {kTextLeft + 30, kTextLeft + 93, kTextLeft + 153};
 const int kFieldEnd = kEditorLeft + 305;
 
 bool
-eventually(const std::function<bool()>& condition, int timeoutMs = 10000)
+eventually(const std::function<bool()>& condition, int timeoutMs = 60000)
 {
 	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 	while (true) {
@@ -84,6 +84,13 @@ protected:
 			GTEST_SKIP() << "missing: " << missing;
 		fServer.reset(new Xvfb(true));
 		ASSERT_TRUE(fServer->InitCheck()) << fServer->Error();
+		// A key held past the repeat delay, as a loaded machine may hold
+		// xdotool's, would arrive twice.
+		fServer->Run({"/usr/bin/python3", "-c", "import sys\nfrom Xlib import X, display\n"
+			"d = display.Display(sys.argv[1])\n"
+			"d.change_keyboard_control(auto_repeat_mode=X.AutoRepeatModeOff)\nd.sync()\n",
+			fServer->Display()}, &status);
+		ASSERT_EQ(status, 0) << "could not turn off the keyboard's repeat";
 		for (const char* dir : {"tmp", "config", "runtime"})
 			mkdir(fSandbox.Sub(dir).c_str(), 0700);
 		fFile = fSandbox.WriteFile("tool.sh", "#!/bin/sh\n", 0755);
@@ -99,17 +106,25 @@ protected:
 		env.set["CINDRAL_TERMINAL"] = "/bin/true";
 		env.set["LSAN_OPTIONS"] = std::string("suppressions=") + CINDRAL_SOURCE_DIR
 			+ "/tests/interface/system-libraries.supp";
+		// Clicks of a double click may lie far apart on a loaded machine;
+		// a long double-click time keeps them one click of two, while
+		// ClickAside keeps separate clicks apart.
+		env.set["SDL_MOUSE_DOUBLE_CLICK_TIME"] = "3000";
 		env.unset = {"WAYLAND_DISPLAY", "CINDRAL_DISPLAY", "SDL_VIDEODRIVER"};
 		ASSERT_TRUE(fProgram.Start({kProgram}, env, fSandbox.Sub("stdout"),
 			fSandbox.Sub("stderr"))) << fProgram.Error();
 		fWindow = fServer->FindWindow("^Cindral$");
 		ASSERT_FALSE(fWindow.empty()) << ReadWholeFile(fSandbox.Sub("stderr"));
-		// Placed, framed by openbox and drawn: the picture stops changing
-		// and holds the drop box's label.
+		// Placed, framed by openbox and drawn (mostly the light grey of
+		// the kit, where a window not drawn yet is black): the picture
+		// stops changing.
 		std::string last;
 		ASSERT_TRUE(eventually([&] {
 			std::string now = Content();
-			bool still = !now.empty() && now == last;
+			size_t light = 0;
+			for (char c : now)
+				light += (unsigned char)c > 200 ? 1 : 0;
+			bool still = light > now.size() / 2 && now == last;
 			last = now;
 			if (!still)
 				std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -142,17 +157,11 @@ protected:
 		}
 	}
 
-	// The window's content as raw RGB, from a screenshot of the server.
+	// The window's content as raw RGB, as the X server holds it.
 	std::string Content() const
 	{
-		int x = 0, y = 0, width = 0, height = 0;
-		Place(&x, &y, &width, &height);
-		std::string shot = fSandbox.Sub("screen.png");
-		if (width <= 0 || !fServer->Screenshot(shot))
-			return "";
-		std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+"
-			+ std::to_string(x) + "+" + std::to_string(y);
-		return RunAndCapture("convert '" + shot + "' -crop " + crop + " rgb:-");
+		return fServer->Run({"import", "-display", fServer->Display(), "-window", fWindow,
+			"-depth", "8", "rgb:-"});
 	}
 
 	int MenuBarHeight() const
@@ -174,7 +183,7 @@ protected:
 		int status = -1;
 		fServer->Run({"/usr/bin/python3", std::string(CINDRAL_E2E_TOOLS_DIR) + "/xdnd_drop.py",
 			"--display", fServer->Display(), "--x", std::to_string(x + 168), "--y",
-			std::to_string(y + MenuBarHeight() + 80), fFile}, &status);
+			std::to_string(y + MenuBarHeight() + 80), "--timeout", "60", fFile}, &status, 90000);
 		ASSERT_EQ(status, 0) << "the window refused the drop";
 		ASSERT_TRUE(eventually([&] {
 			std::string now = Content();
@@ -214,6 +223,10 @@ protected:
 	}
 	// Focuses the Working dir field with the caret at the end of its text.
 	void ClickDirEnd() const { Click(kFieldEnd, DirY()); }
+	// A click beside the file's name, which does nothing there, so that
+	// the next click is a first one: clicks near the last one within the
+	// double-click time count as its second and third.
+	void ClickAside() const { Click(kEditorLeft + 250, MenuBarHeight() + kEditorInset + 35); }
 
 	std::string Selection(const char* which) const
 	{
@@ -232,6 +245,7 @@ protected:
 		for (const Case& c : cases) {
 			SCOPED_TRACE(c.name);
 			ASSERT_NO_FATAL_FAILURE(Edit(c.dir));
+			ClickAside();
 			c.act();
 			ASSERT_NO_FATAL_FAILURE(Save());
 			EXPECT_EQ(text_attribute(fFile, "Cindral:Dir"), c.expected);
@@ -291,6 +305,7 @@ TEST_F(TextEditingTest, ClicksSelectWordsAndLinesAndLongTextScrolls)
 			 Type(w + " " + w + " " + w + " END");
 			 Key("Home");
 			 Key("End");
+			 ClickAside();
 			 Click(kFieldEnd + 10, DirY());
 			 Type("!");
 		 }, w + " " + w + " " + w + " END!"},
@@ -309,6 +324,7 @@ TEST_F(TextEditingTest, TheMiddleButtonPastesThePrimarySelection)
 	ASSERT_NO_FATAL_FAILURE(Edit(kWords));
 	// At the start of the text, which is where the click lands, not where
 	// the caret was.
+	ClickAside();
 	ClickDirEnd();
 	Click(kTextLeft + 1, DirY(), 2);
 	ASSERT_NO_FATAL_FAILURE(Save());

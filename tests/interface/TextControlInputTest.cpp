@@ -135,7 +135,11 @@ struct Sample {
 		BPoint where = Item(label);
 		ASSERT_GE(where.x, 0) << "no item " << label;
 		harness.Click(where);
+		ChosenArrives();
 	}
+	// The item's message is posted while the release is handled, so it
+	// may come after the harness's own wait for that release.
+	void ChosenArrives() { harness.Sync(); }
 };
 
 struct Key {
@@ -467,6 +471,7 @@ TEST(TextControlInputTest, RightClickMenuByKeysAndByDragging)
 	s.RightClick(BPoint(200, kDirY));
 	s.harness.PressKey(B_DOWN_ARROW);
 	s.harness.PressKey(B_ENTER);
+	s.ChosenArrives();
 	EXPECT_FALSE(s.MenuOpen());
 	EXPECT_EQ(s.Text(s.dir), "one ");
 	EXPECT_EQ(display()->ClipboardText(), "two");
@@ -481,6 +486,7 @@ TEST(TextControlInputTest, RightClickMenuByKeysAndByDragging)
 	ASSERT_GE(copy.x, 0);
 	s.harness.MoveMouse(copy);
 	s.harness.MouseUp(copy);
+	s.ChosenArrives();
 	EXPECT_FALSE(s.MenuOpen());
 	EXPECT_EQ(display()->ClipboardText(), "one");
 	EXPECT_EQ(s.Selection(s.dir), "one");
@@ -497,7 +503,6 @@ TEST(TextControlInputTest, AfterTheMenuTheFieldGoesOnAsBefore)
 	s.Start(s.dir, "abc def", 0, 4);
 	s.RightClick(BPoint(200, kDirY));
 	s.Choose("Delete");
-	s.harness.Sync();
 	EXPECT_EQ(s.window->Count(kMsgDir), 0u) << "the menu is no commit";
 	// Leaving the field commits the edit made through the menu; coming
 	// back by Tab selects all, as always.

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -166,33 +167,56 @@ TEST_F(TextEngineTest, CharactersNoFontHasStillShowAndMeasure)
 	EXPECT_GT(render(*be_plain_font, broken).width, 0);
 }
 
-// Arabic runs are shaped right to left: the first letter stands at the
-// right, and letters join instead of standing as they would alone.
-TEST_F(TextEngineTest, ArabicIsShapedRightToLeft)
+// Where the ink of the topmost rows of an image lies, as a share of its
+// width: only a tall letter reaches them.
+double
+top_ink_place(const TextImage& image)
 {
-	// Alef then beh: the alef, a tall stroke, must end up on the right.
-	TextImage pair = render(*be_plain_font, "\xd8\xa7\xd8\xa8");
 	int top = -1;
-	for (int32_t y = 0; y < pair.height && top < 0; y++) {
-		for (int32_t x = 0; x < pair.width; x++) {
-			if (pair.coverage[(size_t)y * pair.width + x] > 128)
+	for (int32_t y = 0; y < image.height && top < 0; y++) {
+		for (int32_t x = 0; x < image.width; x++) {
+			if (image.coverage[(size_t)y * image.width + x] > 128)
 				top = y;
 		}
 	}
-	ASSERT_GE(top, 0);
-	// Only the alef reaches the upper rows.
 	long sum = 0;
 	int count = 0;
-	for (int32_t y = top; y < top + 3; y++) {
-		for (int32_t x = 0; x < pair.width; x++) {
-			if (pair.coverage[(size_t)y * pair.width + x] > 128) {
+	for (int32_t y = std::max(top, 0); y < top + 3; y++) {
+		for (int32_t x = 0; x < image.width; x++) {
+			if (image.coverage[(size_t)y * image.width + x] > 128) {
 				sum += x;
 				count++;
 			}
 		}
 	}
-	ASSERT_GT(count, 0);
-	EXPECT_GT(sum / count, pair.width / 2);
+	return count == 0 || image.width == 0 ? -1 : (double)sum / count / image.width;
+}
+
+// Arabic runs are shaped right to left: the first letter stands at the
+// right, words keep their order across spaces, and letters join instead
+// of standing as they would alone.
+TEST_F(TextEngineTest, ArabicIsShapedRightToLeft)
+{
+	// Alef then beh, as one word and as two: the alef, a tall stroke, must
+	// end up on the right.
+	for (const char* text : {"\xd8\xa7\xd8\xa8", "\xd8\xa7 \xd8\xa8"})
+		EXPECT_GT(top_ink_place(render(*be_plain_font, text)), 0.5) << text;
+	// The space after an Arabic word, before Latin, stays between them: the
+	// Arabic starts where it starts alone, the Latin a space further on.
+	TextImage alefBeh = render(*be_plain_font, "\xd8\xa7\xd8\xa8");
+	TextImage line = render(*be_plain_font, "\xd8\xa7\xd8\xa8 ab");
+	auto left_ink = [](const TextImage& image, int32_t from) {
+		for (int32_t x = from; x < image.width; x++) {
+			for (int32_t y = 0; y < image.height; y++) {
+				if (image.coverage[(size_t)y * image.width + x] > 128)
+					return x;
+			}
+		}
+		return -1;
+	};
+	EXPECT_EQ(left_ink(line, 0), left_ink(alefBeh, 0));
+	int32_t latin = left_ink(line, alefBeh.width);
+	EXPECT_GE(latin, (int32_t)be_plain_font->StringWidth("\xd8\xa7\xd8\xa8 "));
 
 	// Beh, teh, noon joined are narrower than the three alone side by side.
 	const std::string letters[] = {"\xd8\xa8", "\xd8\xaa", "\xd9\x86"};

@@ -12,6 +12,15 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 
+// Under the leak checker, what the system libraries keep until exit is
+// theirs (fontconfig's caches, say); the same list the programs started
+// by the end-to-end tests are checked with.
+extern "C" const char*
+__lsan_default_suppressions()
+{
+	return "leak:libdbus-1.so\nleak:libSDL2-2.0.so\nleak:libX11.so\nleak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv)
 {
 	char pattern[] = "/tmp/cindral-sandbox-XXXXXX";
@@ -32,6 +41,11 @@ int main(int argc, char** argv)
 		chmod(path.c_str(), 0700);
 		setenv(dir[0], path.c_str(), 1);
 	}
+	// A desktop session has a session bus; a test has none, and where none
+	// is named libdbus forks to start one for each window (dbus-launch).
+	// Name one that is not there, so that asking for it fails at once: a
+	// fork of a threaded process under the sanitizers can hang in the child.
+	setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + base + "/run/no-session-bus").c_str(), 1);
 	// Terminals started in the background outlive the program under test.
 	prctl(PR_SET_CHILD_SUBREAPER, 1);
 	signal(SIGCHLD, SIG_DFL);

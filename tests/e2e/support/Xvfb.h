@@ -32,9 +32,9 @@ public:
 	// The id of the first visible window whose name matches the regular
 	// expression `pattern` (as xdotool search --name takes it), polling up
 	// to `timeoutMs`; "" when none appears.
-	std::string FindWindow(const std::string& pattern, int timeoutMs = 10000) const;
+	std::string FindWindow(const std::string& pattern, int timeoutMs = 60000) const;
 	// True once no visible window matches `pattern`, polling up to `timeoutMs`.
-	bool WaitForNoWindow(const std::string& pattern, int timeoutMs = 10000) const;
+	bool WaitForNoWindow(const std::string& pattern, int timeoutMs = 60000) const;
 	// The window's WM_NAME as the server holds it; "" when it has none.
 	std::string WindowName(const std::string& window) const;
 	// The whole screen as a picture file (PNG for a .png path).

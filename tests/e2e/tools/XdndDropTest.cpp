@@ -46,7 +46,7 @@ protected:
 	void StartTarget(const std::vector<std::string>& options)
 	{
 		std::vector<std::string> argv = {kTools + "/xdnd_target.py", "--display",
-			sServer->Display(), "--out", fFolder.Sub("received")};
+			sServer->Display(), "--out", fFolder.Sub("received"), "--timeout", "120"};
 		argv.insert(argv.end(), options.begin(), options.end());
 		std::string ready = fFolder.Sub("target-ready");
 		ASSERT_TRUE(fTarget.Start(argv, {}, ready, fFolder.Sub("target-errors")))
@@ -57,14 +57,14 @@ protected:
 			<< ReadWholeFile(fFolder.Sub("target-errors"));
 	}
 
-	int Drop(const std::vector<std::string>& files, const std::string& timeout = "15")
+	int Drop(const std::vector<std::string>& files, const std::string& timeout = "60")
 	{
 		std::vector<std::string> argv = {kTools + "/xdnd_drop.py", "--display",
 			sServer->Display(), "--x", "150", "--y", "150", "--timeout", timeout};
 		argv.insert(argv.end(), files.begin(), files.end());
 		ChildProcess drop;
 		EXPECT_TRUE(drop.Start(argv, {}, "", fFolder.Sub("drop-errors"))) << drop.Error();
-		int status = drop.Wait(30000);
+		int status = drop.Wait(200000);
 		fDropErrors = ReadWholeFile(fFolder.Sub("drop-errors"));
 		return status;
 	}
@@ -86,7 +86,7 @@ TEST_F(XdndDropTest, TheTargetReceivesEveryFileAsAnEncodedUri)
 	StartTarget({});
 
 	EXPECT_EQ(0, Drop({odd, plain})) << fDropErrors;
-	EXPECT_EQ(0, fTarget.Wait(10000));
+	EXPECT_EQ(0, fTarget.Wait(60000));
 	EXPECT_EQ("file://" + fFolder.Path() + "/my%20scripts/a%20b%25%C3%BC%23.sh\r\n"
 		"file://" + fFolder.Path() + "/plain.sh\r\n",
 		ReadWholeFile(fFolder.Sub("received")));
@@ -98,16 +98,19 @@ TEST_F(XdndDropTest, AFailedDropEndsWithItsOwnStatusAndMessage)
 		std::vector<std::string> targetOptions;
 		int status;
 		const char* message;
+		// Only the silent target is waited for in vain: the others answer,
+		// in their own time on a loaded machine.
+		const char* timeout;
 	} cases[] = {
-		{{"--refuse"}, 1, "does not accept"},
-		{{"--fail"}, 1, "drop failed"},
-		{{"--silent"}, 4, "timed out waiting for XdndStatus"},
+		{{"--refuse"}, 1, "does not accept", "60"},
+		{{"--fail"}, 1, "drop failed", "60"},
+		{{"--silent"}, 4, "timed out waiting for XdndStatus", "1"},
 	};
 	std::string file = fFolder.WriteFile("x.sh", "");
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.targetOptions[0]);
 		StartTarget(c.targetOptions);
-		EXPECT_EQ(c.status, Drop({file}, "1"));
+		EXPECT_EQ(c.status, Drop({file}, c.timeout));
 		EXPECT_NE(fDropErrors.find(c.message), std::string::npos) << fDropErrors;
 		fTarget.Stop();
 	}

@@ -68,6 +68,11 @@ class Drop:
     def _wait(self, what, wanted, on_other=None):
         deadline = time.monotonic() + self.timeout
         while True:
+            # Flushing may read what the server sent into the queue, so it
+            # comes before looking at the queue: after the look, only
+            # select() may wait, or an answer already queued waits out the
+            # whole time-out.
+            self.display.flush()
             while self.display.pending_events():
                 e = self.display.next_event()
                 if wanted(e):
@@ -77,7 +82,6 @@ class Drop:
             left = deadline - time.monotonic()
             if left <= 0:
                 raise DropError(4, "timed out waiting for %s" % what)
-            self.display.flush()
             readable, _, _ = select.select([self.display.fileno()], [], [], left)
             if readable:
                 # Reads what arrived without blocking on an empty queue.
