@@ -660,13 +660,6 @@ WindowInternals::SetDialogParent(BWindow* dialog, BWindow* parent)
 		parent->fPrivate->dialogs.push_back(dialog);
 }
 
-BWindow*
-WindowInternals::DialogParent(BWindow* window)
-{
-	std::lock_guard<std::mutex> guard(DialogLock());
-	return window->fPrivate->dialogParent;
-}
-
 void
 WindowInternals::GetMouse(BWindow* window, BPoint* where, uint32* buttons)
 {

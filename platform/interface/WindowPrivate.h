@@ -126,7 +126,6 @@ struct WindowInternals {
 	static void OpenDisplay(BWindow* window);
 	// Makes `dialog` a dialog of `parent`: kept above it, and gone with it.
 	static void SetDialogParent(BWindow* dialog, BWindow* parent);
-	static BWindow* DialogParent(BWindow* window);
 	static std::mutex& DialogLock();
 	static void SetFlags(BWindow* window, uint32 flags) { window->fPrivate->flags = flags; }
 	static void GrabKeys(BWindow* window, BView* view) { window->fPrivate->keyGrab = view; }
