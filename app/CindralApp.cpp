@@ -1,7 +1,7 @@
 #include "CindralApp.h"
 
 #include "Constants.h"
-#include "FavoriteWindow.h"
+#include "../window/FavoriteWindow.h"
 #include "WrapperFolder.h"
 
 #include <Directory.h>

@@ -1,7 +1,7 @@
 #include "EditView.h"
 
-#include "Constants.h"
-#include "LaunchAttributes.h"
+#include "../app/Constants.h"
+#include "../app/LaunchAttributes.h"
 
 #include <Alert.h>
 #include <Beep.h>

@@ -7,7 +7,7 @@
 #include <Box.h>
 #include <Entry.h>
 
-#include "LaunchAttributes.h"
+#include "../app/LaunchAttributes.h"
 
 class BBitmap;
 class BButton;

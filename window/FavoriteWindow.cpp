@@ -1,7 +1,7 @@
 #include "FavoriteWindow.h"
 
-#include "Constants.h"
-#include "EditView.h"
+#include "../app/Constants.h"
+#include "../editor/EditView.h"
 #include "IconMenu.h"
 
 #include <Application.h>
