@@ -1,7 +1,12 @@
-// The About and help boxes, both modal in the application's thread.
+// The About and help boxes, dialogs of the main window. They do not hold
+// the application's thread, so files opened meanwhile run at once; their
+// answers come back as messages.
 #include "CindralApp.h"
 
+#include "Constants.h"
+
 #include <Alert.h>
+#include <Invoker.h>
 #include <Roster.h>
 
 #ifndef CINDRAL_WEBSITE
@@ -23,22 +28,50 @@ static const char* kHelpText =
 	"per-file basis, by dropping your script/app in Cindral's window. It has an editor "
 	"built into it.";
 
+static BMessage* ClosedMessage(uint32 what, BAlert* box)
+{
+	BMessage* message = new BMessage(what);
+	message->AddPointer("box", box);
+	return message;
+}
+
 void CindralApp::AboutRequested()
 {
-	BAlert* alert = new BAlert("Cindral", kAboutText, "Tovanik", "Ok", NULL,
-		B_WIDTH_AS_USUAL, B_INFO_ALERT);
-	if (alert->Go() != 0)
+	if (fAboutBox != NULL && _ActivateIfOpen(fAboutBox))
 		return;
-	BMessage message(B_ARGV_RECEIVED);
-	message.AddString("argv", "app");
-	message.AddString("argv", CINDRAL_WEBSITE);
-	message.AddInt32("argc", 2);
-	be_roster->Launch("application/x-vnd.Be.URL.http", &message, NULL);
+	fAboutBox = new BAlert("Cindral", kAboutText, "Tovanik", "Ok", NULL, B_WIDTH_AS_USUAL,
+		B_INFO_ALERT);
+	fAboutBox->SetShortcut(1, B_ESCAPE);
+	fAboutBox->Go(new BInvoker(ClosedMessage(MSG_ABOUT_CLOSED, fAboutBox), this));
+}
+
+void CindralApp::_AboutClosed(BMessage* message)
+{
+	_BoxClosed(message, &fAboutBox);
+	int32 which = -1;
+	if (message->FindInt32("which", &which) != B_OK || which != 0)
+		return;
+	BMessage launch(B_ARGV_RECEIVED);
+	launch.AddString("argv", "app");
+	launch.AddString("argv", CINDRAL_WEBSITE);
+	launch.AddInt32("argc", 2);
+	be_roster->Launch("application/x-vnd.Be.URL.http", &launch, NULL);
 }
 
 void CindralApp::Help()
 {
-	BAlert* alert = new BAlert("Cindral", kHelpText, "I see", NULL, NULL, B_WIDTH_AS_USUAL,
+	if (fHelpBox != NULL && _ActivateIfOpen(fHelpBox))
+		return;
+	fHelpBox = new BAlert("Cindral", kHelpText, "I see", NULL, NULL, B_WIDTH_AS_USUAL,
 		B_IDEA_ALERT);
-	alert->Go();
+	fHelpBox->Go(new BInvoker(ClosedMessage(MSG_HELP_CLOSED, fHelpBox), this));
+}
+
+// A box that went just before it was asked for again is followed by a new
+// one; the old one's answer must not make the new one forgotten.
+void CindralApp::_BoxClosed(BMessage* message, BAlert** box)
+{
+	void* which = NULL;
+	if (message->FindPointer("box", &which) == B_OK && which == *box)
+		*box = NULL;
 }

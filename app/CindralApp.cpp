@@ -27,7 +27,9 @@ CindralApp::CindralApp()
 	  fRefsReceived(false),
 	  fTempDir(NULL),
 	  fWindow(NULL),
-	  fSkipped(0)
+	  fSkipped(0),
+	  fAboutBox(NULL),
+	  fHelpBox(NULL)
 {
 	if (CreateTempFolder() != B_OK) {
 		BString where(fTempFolder.Refused());
@@ -138,6 +140,12 @@ void CindralApp::MessageReceived(BMessage* message)
 	switch (message->what) {
 		case MSG_HELP:
 			Help();
+			break;
+		case MSG_ABOUT_CLOSED:
+			_AboutClosed(message);
+			break;
+		case MSG_HELP_CLOSED:
+			_BoxClosed(message, &fHelpBox);
 			break;
 		default:
 			BApplication::MessageReceived(message);

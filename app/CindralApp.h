@@ -10,6 +10,7 @@
 #include "ScriptNames.h"
 #include "WrapperFolder.h"
 
+class BAlert;
 class BDirectory;
 class FavoriteWindow;
 
@@ -36,6 +37,8 @@ public:
 	int ExitStatus() const;
 
 private:
+	void _AboutClosed(BMessage* message);
+	void _BoxClosed(BMessage* message, BAlert** box);
 	// The Terminal program as the command line names it.
 	const BString& _Terminal();
 	// One line on stderr for a file that cannot be run; the others go on.
@@ -53,6 +56,10 @@ private:
 	BString fTempPath;
 	WrapperFolder fTempFolder;
 	int32 fSkipped;
+	// The boxes while they are open, so that asking again brings them to
+	// the front; they go by themselves.
+	BAlert* fAboutBox;
+	BAlert* fHelpBox;
 };
 
 // The longest path the system takes, with its terminating NUL.

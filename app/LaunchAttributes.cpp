@@ -42,43 +42,72 @@ bool OpensInTerminal(BNode* node)
 }
 
 // Removing what is not there is no failure.
-static bool RemoveIfPresent(BNode* node, const char* name)
+static status_t RemoveIfPresent(BNode* node, const char* name)
 {
 	attr_info info;
 	if (node->GetAttrInfo(name, &info) != B_OK)
-		return node->InitCheck() == B_OK;
-	return node->RemoveAttr(name) == B_OK;
+		return node->InitCheck();
+	return node->RemoveAttr(name);
 }
 
-static bool WriteOrRemoveText(BNode* node, const char* name, const BString& text)
+static status_t Write(BNode* node, const char* name, uint32 type, const void* data,
+	size_t length)
+{
+	ssize_t written = node->WriteAttr(name, type, 0, data, length);
+	if (written < 0)
+		return (status_t)written;
+	return written == (ssize_t)length ? B_OK : B_IO_ERROR;
+}
+
+static status_t WriteOrRemoveText(BNode* node, const char* name, const BString& text)
 {
 	if (text.Length() == 0)
 		return RemoveIfPresent(node, name);
-	ssize_t written = node->WriteAttr(name, B_STRING_TYPE, 0, text.String(),
-		(size_t)text.Length());
-	return written == (ssize_t)text.Length();
+	return Write(node, name, B_STRING_TYPE, text.String(), (size_t)text.Length());
 }
 
-bool SaveLaunchAttributes(BNode* node, const BString& args, const BString& dir,
+status_t SaveLaunchAttributes(BNode* node, const BString& args, const BString& dir,
 	bool keepOpen)
 {
-	bool ok = WriteOrRemoveText(node, kArgsAttribute, args);
-	ok = WriteOrRemoveText(node, kDirAttribute, dir) && ok;
+	status_t status = node->InitCheck();
+	if (status == B_OK)
+		status = WriteOrRemoveText(node, kArgsAttribute, args);
+	if (status == B_OK)
+		status = WriteOrRemoveText(node, kDirAttribute, dir);
+	if (status != B_OK)
+		return status;
 	if (keepOpen)
-		ok = RemoveIfPresent(node, kCloseAttribute) && ok;
-	else {
-		ssize_t written = node->WriteAttr(kCloseAttribute, B_STRING_TYPE, 0, kCloseValue,
-			sizeof(kCloseValue));
-		ok = written == (ssize_t)sizeof(kCloseValue) && ok;
-	}
-	return ok;
+		return RemoveIfPresent(node, kCloseAttribute);
+	return Write(node, kCloseAttribute, B_STRING_TYPE, kCloseValue, sizeof(kCloseValue));
 }
 
-bool SetOpenInTerminal(BNode* node, bool on)
+bool ReadPreferredApp(BNode* node, PreferredApp* app)
 {
-	if (!on)
-		return RemoveIfPresent(node, kPrefAppAttribute);
-	size_t length = strlen(kAppSignature) + 1;
-	return node->WriteAttr(kPrefAppAttribute, B_MIME_TYPE, 0, kAppSignature, length)
-		== (ssize_t)length;
+	*app = PreferredApp();
+	attr_info info;
+	if (node->GetAttrInfo(kPrefAppAttribute, &info) != B_OK)
+		return false;
+	std::string bytes((size_t)info.size, '\0');
+	ssize_t length = node->ReadAttr(kPrefAppAttribute, info.type, 0, &bytes[0], bytes.size());
+	if (length < 0)
+		return false;
+	bytes.resize((size_t)length);
+	app->present = true;
+	app->type = info.type;
+	app->bytes = bytes;
+	return true;
+}
+
+bool SetOpenInTerminal(BNode* node, bool on, const PreferredApp& earlier)
+{
+	if (on) {
+		return Write(node, kPrefAppAttribute, B_MIME_TYPE, kAppSignature,
+			strlen(kAppSignature) + 1) == B_OK;
+	}
+	bool wasOurs = earlier.present
+		&& std::string(earlier.bytes.c_str()) == kAppSignature;
+	if (!earlier.present || wasOurs)
+		return RemoveIfPresent(node, kPrefAppAttribute) == B_OK;
+	return Write(node, kPrefAppAttribute, earlier.type, earlier.bytes.data(),
+		earlier.bytes.size()) == B_OK;
 }

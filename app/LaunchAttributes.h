@@ -6,6 +6,8 @@
 
 #include <String.h>
 
+#include <string>
+
 class BNode;
 
 extern const char* kArgsAttribute;
@@ -24,12 +26,25 @@ bool HasCloseAttribute(BNode* node);
 // Whether the file opens with this program by default.
 bool OpensInTerminal(BNode* node);
 
-// Stores the editor's texts and keep-open choice; every step runs whatever
-// became of the one before. Returns false when any write or removal failed.
-bool SaveLaunchAttributes(BNode* node, const BString& args, const BString& dir,
+// Stores the editor's texts and keep-open choice. Stops at the first write
+// or removal that fails and returns its status, so that a file that takes
+// no attributes (read-only, gone, a file system without them) keeps the
+// ones it had.
+status_t SaveLaunchAttributes(BNode* node, const BString& args, const BString& dir,
 	bool keepOpen);
 
-// Writes or removes "BEOS:PREF_APP". Returns false when that failed.
-bool SetOpenInTerminal(BNode* node, bool on);
+// The preferred application as stored, to be put back as it was.
+struct PreferredApp {
+	bool present = false;
+	uint32 type = 0;
+	std::string bytes;
+};
+
+bool ReadPreferredApp(BNode* node, PreferredApp* app);
+
+// Switched on, "BEOS:PREF_APP" names this program; switched off, it holds
+// `earlier` again, unless that was none or this program (then it goes).
+// Returns false when that failed.
+bool SetOpenInTerminal(BNode* node, bool on, const PreferredApp& earlier);
 
 #endif

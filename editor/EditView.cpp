@@ -3,10 +3,13 @@
 #include "Constants.h"
 #include "LaunchAttributes.h"
 
+#include <Alert.h>
 #include <Beep.h>
 #include <Bitmap.h>
 #include <Button.h>
 #include <CheckBox.h>
+#include <Font.h>
+#include <Invoker.h>
 #include <Node.h>
 #include <NodeInfo.h>
 #include <TextControl.h>
@@ -94,6 +97,7 @@ void EditView::Init()
 	if (HasCloseAttribute(&node))
 		fKeepOpenBox->SetValue(0);
 
+	ReadPreferredApp(&node, &fEarlierApp);
 	bool opensHere = OpensInTerminal(&node);
 	fOpenInTerminalBox->SetValue(opensHere ? 1 : 0);
 	_SetEditingEnabled(opensHere);
@@ -106,29 +110,67 @@ void EditView::OpenInTerminalOnOff()
 	// flipped itself already.
 	bool switchOn = !fDirControl->IsEnabled();
 	_SetEditingEnabled(switchOn);
-	if (!SetOpenInTerminal(&node, switchOn))
+	if (!SetOpenInTerminal(&node, switchOn, fEarlierApp))
 		beep();
 }
 
-void EditView::Save()
+status_t EditView::Save()
 {
 	BNode node(&fRef);
 	BString args(fArgsControl->Text());
 	BString dir(fDirControl->Text());
-	if (!SaveLaunchAttributes(&node, args, dir, fKeepOpenBox->Value() != 0))
-		beep();
+	return SaveLaunchAttributes(&node, args, dir, fKeepOpenBox->Value() != 0);
+}
+
+// The settings are still in the editor, which stays open: the user learns
+// why, and may try again or cancel.
+void EditView::_SaveFailed(status_t status)
+{
+	beep();
+	const char* reason;
+	switch (status) {
+		case B_UNSUPPORTED:
+			reason = "the file system does not support them";
+			break;
+		case B_PERMISSION_DENIED:
+			reason = "you may not change this file";
+			break;
+		case B_READ_ONLY_DEVICE:
+			reason = "the file system is read-only";
+			break;
+		case B_ENTRY_NOT_FOUND:
+		case B_FILE_NOT_FOUND:
+			reason = "the file is gone";
+			break;
+		case B_DEVICE_FULL:
+			reason = "the disk is full";
+			break;
+		default:
+			reason = "they could not be written";
+			break;
+	}
+	BString text("Could not save the settings of ");
+	text << (fRef.name != NULL ? fRef.name : "the file") << ": " << reason << ".";
+	BAlert* alert = new BAlert("Cindral", text.String(), "OK", NULL, NULL, B_WIDTH_AS_USUAL,
+		B_WARNING_ALERT);
+	alert->Go(static_cast<BInvoker*>(NULL));
 }
 
 void EditView::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
-		case MSG_SAVE:
-			Save();
+		case MSG_SAVE: {
+			status_t status = Save();
+			if (status != B_OK) {
+				_SaveFailed(status);
+				break;
+			}
 			message->what = MSG_CANCEL;
 			// The window deletes this view while handling the message: nothing
 			// of ours may be touched after it is passed on.
 			BBox::MessageReceived(message);
 			break;
+		}
 		case MSG_TERMINAL_TOGGLE:
 			OpenInTerminalOnOff();
 			break;
@@ -146,12 +188,19 @@ void EditView::Draw(BRect updateRect)
 
 	float labelWidth = StringWidth("Working dir");
 	float letterWidth = StringWidth("W");
-	float nameWidth = StringWidth(fRef.name != NULL ? fRef.name : "");
 	float width = Bounds().right - Bounds().left;
+	// A long name is shortened in its middle to the room right of the
+	// icon, where the ends tell names apart best; the terminal's title
+	// keeps it whole.
+	BString name(fRef.name != NULL ? fRef.name : "");
+	BFont font;
+	GetFont(&font);
+	font.TruncateString(&name, B_TRUNCATE_MIDDLE, width - labelWidth - 22);
+	float nameWidth = StringWidth(name.String());
 
 	MovePenTo(labelWidth + (width - labelWidth) * 0.5f - nameWidth * 0.5f - 7,
 		40 + letterWidth * 0.5f);
-	DrawString(fRef.name != NULL ? fRef.name : "");
+	DrawString(name.String());
 
 	SetDrawingMode(B_OP_OVER);
 	if (fIcon != NULL) {

@@ -7,6 +7,8 @@
 #include <Box.h>
 #include <Entry.h>
 
+#include "LaunchAttributes.h"
+
 class BBitmap;
 class BButton;
 class BCheckBox;
@@ -22,12 +24,13 @@ public:
 	virtual void Draw(BRect updateRect);
 	virtual void FrameResized(float width, float height);
 
-	void Save();
+	status_t Save();
 	void Init();
 	void OpenInTerminalOnOff();
 
 private:
 	void _SetEditingEnabled(bool enabled);
+	void _SaveFailed(status_t status);
 
 	BButton* fCancelButton;
 	BButton* fSaveButton;
@@ -37,6 +40,9 @@ private:
 	entry_ref fRef;
 	BBitmap* fIcon;
 	BCheckBox* fOpenInTerminalBox;
+	// The preferred application the file had when the editor opened, for
+	// switching "Open in Terminal" off again.
+	PreferredApp fEarlierApp;
 };
 
 #endif

@@ -396,6 +396,19 @@ bool LaunchListener::_Say(int fd, char byte)
 	return LaunchSocket::Send(fd, &byte, 1, kAnswerSendTimeoutMs) == B_OK;
 }
 
+// A window busy for more than a tenth of a second is left where it is. The
+// lock is tried in a loop of plain tries, which thread checkers follow
+// (they miss a timed lock that succeeds, and then report its unlock).
+bool LaunchListener::_LockSoon(BWindow* window)
+{
+	for (int i = 0; i < 100; i++) {
+		if (window->LockWithTimeout(0) == B_OK)
+			return true;
+		LaunchSocket::Sleep(1);
+	}
+	return false;
+}
+
 void LaunchListener::_ActivateWindows()
 {
 	BApplication* application = dynamic_cast<BApplication*>(Looper());
@@ -403,7 +416,7 @@ void LaunchListener::_ActivateWindows()
 		return;
 	for (int32 i = 0; i < application->CountWindows(); i++) {
 		BWindow* window = application->WindowAt(i);
-		if (window == NULL || window->LockWithTimeout(100000) != B_OK)
+		if (window == NULL || !_LockSoon(window))
 			continue;
 		if (!window->IsHidden())
 			window->Activate();

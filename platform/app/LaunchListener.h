@@ -12,6 +12,7 @@
 #include <thread>
 
 class BLooper;
+class BWindow;
 
 class LaunchListener : public BHandler {
 public:
@@ -47,6 +48,7 @@ private:
 	bool _MayRun(int fd);
 	bool _Say(int fd, char byte);
 	void _ActivateWindows();
+	static bool _LockSoon(BWindow* window);
 
 	mutable std::mutex fLock;
 	std::map<int32, Connection> fConnections;

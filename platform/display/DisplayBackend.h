@@ -69,6 +69,8 @@ struct DisplayWindowSpec {
 	// 0xAARRGGBB; empty for none.
 	std::vector<uint32_t> icon;
 	int32_t iconSize = 0;
+	// A dialog of that window: kept above it by the window manager.
+	class DisplayWindow* parent = nullptr;
 };
 
 class DisplayWindow {

@@ -45,11 +45,25 @@ HeadlessWindow::SetSizeLimits(int32_t, int32_t, int32_t, int32_t)
 	// There is no window manager to tell; the kit clamps by itself.
 }
 
+// A window shown, or brought to the front, gets the keyboard, as a window
+// manager gives it.
+static void
+activate(DisplayClient* client)
+{
+	if (client == nullptr)
+		return;
+	DisplayEvent event;
+	event.kind = DisplayEvent::kActivated;
+	event.active = true;
+	client->HandleDisplayEvent(event);
+}
+
 void
 HeadlessWindow::Show()
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	fVisible = true;
+	activate(fClient);
 }
 
 void
@@ -62,6 +76,8 @@ HeadlessWindow::Hide()
 void
 HeadlessWindow::Activate()
 {
+	std::lock_guard<std::mutex> guard(fLock);
+	activate(fClient);
 }
 
 void

@@ -8,6 +8,7 @@
 #include "DesktopScale.h"
 #include "DisplayBackend.h"
 #include "SdlTranslate.h"
+#include "SdlX11.h"
 
 #include <InterfaceDefs.h>
 
@@ -19,6 +20,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -50,8 +52,10 @@ public:
 	// Display thread only.
 	void Create();
 	void Destroy();
+	bool Ring() { return ring_bell(fWindow); }
 	void Blit();
 	void Settle();
+	void ReportMove();
 	void Deliver(const DisplayEvent& event)
 	{
 		if (fClient != nullptr)
@@ -63,6 +67,7 @@ public:
 
 private:
 	void _SetIcon();
+	void _FitOnScreen();
 
 	SdlBackend* fBackend;
 	DisplayWindowSpec fSpec;
@@ -72,6 +77,9 @@ private:
 	// Until the window manager has told its frame's size, a shown window
 	// cannot be placed by its content; 0 once placed or given up.
 	Uint32 fSettleUntil = 0;
+	// Where the kit was last told the content is.
+	int fReportedX = 0;
+	int fReportedY = 0;
 
 	std::mutex fFrameLock;
 	std::vector<uint32_t> fFrame;
@@ -88,7 +96,7 @@ public:
 	DisplayWindow* CreateWindow(const DisplayWindowSpec& wanted,
 		DisplayClient* client) override;
 	void DestroyWindow(DisplayWindow* window) override;
-	bool Beep() override { return false; }
+	bool Beep() override;
 	void SetClipboardText(const std::string& text) override;
 	std::string ClipboardText() override;
 	void SetPrimarySelectionText(const std::string& text) override;
@@ -107,6 +115,7 @@ private:
 	void _HandleDrop(const SDL_DropEvent& event);
 	void _Settle();
 	SdlWindow* _Find(Uint32 id);
+	SdlWindow* _KeyWindow(Uint32 id);
 
 	std::thread fThread;
 	float fScale = 1;  // set before Start() returns, never after
@@ -154,12 +163,18 @@ SdlWindow::Create()
 		flags |= SDL_WINDOW_RESIZABLE;
 	if (!fSpec.bordered)
 		flags |= SDL_WINDOW_BORDERLESS;
+	fReportedX = fSpec.x;
+	fReportedY = fSpec.y;
+	_FitOnScreen();
 	fWindow = SDL_CreateWindow(fSpec.title.c_str(), fSpec.x, fSpec.y, fSpec.width,
 		fSpec.height, flags);
 	if (fWindow == nullptr) {
 		fprintf(stderr, "cindral: cannot create a window: %s\n", SDL_GetError());
 		return;
 	}
+	SdlWindow* parent = static_cast<SdlWindow*>(fSpec.parent);
+	if (parent != nullptr && parent->Handle() != nullptr)
+		SDL_SetWindowModalFor(fWindow, parent->Handle());
 	// Created at a point, a window's frame lands there; placed afterwards,
 	// its content does, and the kit's frame is the content.
 	SDL_SetWindowPosition(fWindow, fSpec.x, fSpec.y);
@@ -296,6 +311,65 @@ SdlWindow::Settle()
 }
 
 void
+SdlWindow::ReportMove()
+{
+	// SDL drops a move to the place it last asked for itself, so when the
+	// window manager first puts the window elsewhere and it is then put
+	// back, the way back goes unreported: the place is compared instead.
+	if (fWindow == nullptr || fClient == nullptr)
+		return;
+	int x = 0, y = 0;
+	SDL_GetWindowPosition(fWindow, &x, &y);
+	if (x == fReportedX && y == fReportedY)
+		return;
+	fReportedX = x;
+	fReportedY = y;
+	DisplayEvent out;
+	out.kind = DisplayEvent::kMoved;
+	out.x = (float)x;
+	out.y = (float)y;
+	Deliver(out);
+}
+
+// A place stored for a screen that is gone, or for a larger one, would
+// leave the window where the user cannot reach its title bar: unless a
+// strip of its top as high as a title bar and some of its width lies on a
+// screen, it goes onto the screen nearest to it.
+void
+SdlWindow::_FitOnScreen()
+{
+	const int kTitleBar = 24;
+	const int kGrip = std::min(fSpec.width, 48);
+	int count = SDL_GetNumVideoDisplays();
+	long bestDistance = -1;
+	SDL_Rect nearest = {0, 0, 0, 0};
+	for (int i = 0; i < count; i++) {
+		SDL_Rect screen;
+		if (SDL_GetDisplayUsableBounds(i, &screen) != 0 || screen.w <= 0 || screen.h <= 0)
+			continue;
+		int left = std::max(fSpec.x, screen.x);
+		int right = std::min(fSpec.x + fSpec.width, screen.x + screen.w);
+		int top = std::max(fSpec.y - kTitleBar, screen.y);
+		int bottom = std::min(fSpec.y + kTitleBar, screen.y + screen.h);
+		if (right - left >= kGrip && bottom - top >= kTitleBar)
+			return;
+		long dx = std::max({screen.x - (fSpec.x + fSpec.width), fSpec.x - (screen.x + screen.w), 0});
+		long dy = std::max({screen.y - fSpec.y, fSpec.y - (screen.y + screen.h), 0});
+		long distance = dx * dx + dy * dy;
+		if (bestDistance < 0 || distance < bestDistance) {
+			bestDistance = distance;
+			nearest = screen;
+		}
+	}
+	if (bestDistance < 0)
+		return;
+	int maxX = nearest.x + std::max(0, nearest.w - fSpec.width);
+	int maxY = nearest.y + std::max(kTitleBar, nearest.h - fSpec.height);
+	fSpec.x = std::max(nearest.x, std::min(fSpec.x, maxX));
+	fSpec.y = std::max(nearest.y + kTitleBar, std::min(fSpec.y, maxY));
+}
+
+void
 SdlWindow::Hide()
 {
 	fBackend->Post([this] {
@@ -308,8 +382,11 @@ void
 SdlWindow::Activate()
 {
 	fBackend->Post([this] {
-		if (fWindow != nullptr)
-			SDL_RaiseWindow(fWindow);
+		if (fWindow == nullptr)
+			return;
+		if ((SDL_GetWindowFlags(fWindow) & SDL_WINDOW_MINIMIZED) != 0)
+			SDL_RestoreWindow(fWindow);
+		SDL_RaiseWindow(fWindow);
 	});
 }
 
@@ -452,8 +529,32 @@ SdlBackend::_Loop(std::promise<std::string>* started)
 void
 SdlBackend::_Settle()
 {
-	for (auto& entry : fWindows)
+	for (auto& entry : fWindows) {
 		entry.second->Settle();
+		entry.second->ReportMove();
+	}
+}
+
+bool
+SdlBackend::Beep()
+{
+	bool rang = false;
+	Call([this, &rang] {
+		// The bell belongs to the window the user is at; any shown one will
+		// do when none has the focus.
+		SdlWindow* chosen = nullptr;
+		for (auto& entry : fWindows) {
+			Uint32 flags = SDL_GetWindowFlags(entry.second->Handle());
+			if ((flags & SDL_WINDOW_INPUT_FOCUS) != 0) {
+				chosen = entry.second;
+				break;
+			}
+			if (chosen == nullptr && (flags & SDL_WINDOW_SHOWN) != 0)
+				chosen = entry.second;
+		}
+		rang = chosen != nullptr && chosen->Ring();
+	});
+	return rang;
 }
 
 void
@@ -578,6 +679,22 @@ SdlBackend::_Find(Uint32 id)
 	return found != fWindows.end() ? found->second : nullptr;
 }
 
+// SDL hands keys to the window it believes has the keyboard, and it gets
+// that wrong when a new window takes the focus from another (the old one's
+// loss is handled after the new one's gain): on X11 the server is asked.
+SdlWindow*
+SdlBackend::_KeyWindow(Uint32 id)
+{
+	SdlWindow* window = _Find(id);
+	if (window != nullptr && has_x11_focus(window->Handle()))
+		return window;
+	for (auto& entry : fWindows) {
+		if (has_x11_focus(entry.second->Handle()))
+			return entry.second;
+	}
+	return window;
+}
+
 void
 SdlBackend::_Handle(const SDL_Event& event)
 {
@@ -627,7 +744,7 @@ SdlBackend::_Handle(const SDL_Event& event)
 			_HandleKey(event.key, event.type == SDL_KEYDOWN);
 			break;
 		case SDL_TEXTINPUT:
-			if (SdlWindow* window = _Find(event.text.windowID)) {
+			if (SdlWindow* window = _KeyWindow(event.text.windowID)) {
 				// With Ctrl or Alt down the key went out as a Command key.
 				if ((SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) != 0)
 					break;
@@ -677,10 +794,8 @@ SdlBackend::_HandleWindowEvent(const SDL_WindowEvent& event)
 			out.height = event.data2;
 			break;
 		case SDL_WINDOWEVENT_MOVED:
-			out.kind = DisplayEvent::kMoved;
-			out.x = (float)event.data1;
-			out.y = (float)event.data2;
-			break;
+			window->ReportMove();
+			return;
 		case SDL_WINDOWEVENT_FOCUS_GAINED:
 		case SDL_WINDOWEVENT_FOCUS_LOST:
 			out.kind = DisplayEvent::kActivated;
@@ -701,7 +816,7 @@ SdlBackend::_HandleWindowEvent(const SDL_WindowEvent& event)
 void
 SdlBackend::_HandleKey(const SDL_KeyboardEvent& event, bool down)
 {
-	SdlWindow* window = _Find(event.windowID);
+	SdlWindow* window = _KeyWindow(event.windowID);
 	if (window == nullptr)
 		return;
 	DisplayEvent out;

@@ -2,7 +2,10 @@
 // three buttons, shown left to right in index order; the last one is the
 // default button and answers Enter. Go() shows it, waits in the calling
 // thread until a button is pressed and returns that button's index; the
-// alert then deletes itself.
+// alert then deletes itself. It is a dialog of the application's first
+// visible window: centred on it, kept above it and gone with it (Go() then
+// returns the index of the button that Escape presses, else -1). The close
+// box presses that button too.
 #ifndef _ALERT_H
 #define _ALERT_H
 
@@ -49,7 +52,9 @@ private:
 	void _Layout(const char* labels[3], button_width width);
 	void _Pressed(int32 index);
 	bool _HandleKey(char key);
-	void _PlaceOnScreen();
+	void _Finish(int32 index, bool noButton = false);
+	int32 _EscapeButton() const;
+	void _Prepare();
 
 	std::string fText;
 	alert_type fType;

@@ -11,6 +11,14 @@ struct font_height {
 	float leading;
 };
 
+class BString;
+
+enum {
+	B_TRUNCATE_END = 0,
+	B_TRUNCATE_BEGINNING = 1,
+	B_TRUNCATE_MIDDLE = 2,
+};
+
 enum {
 	B_REGULAR_FACE = 0x0040,
 	B_BOLD_FACE = 0x0020,
@@ -37,6 +45,9 @@ public:
 	float StringWidth(const char* string) const;
 	float StringWidth(const char* string, int32 length) const;
 	void GetHeight(font_height* height) const;
+	// Shortens the text to at most `width` with an ellipsis where `mode`
+	// says; text that fits stays as it is.
+	void TruncateString(BString* inOut, uint32 mode, float width) const;
 
 	bool operator==(const BFont& other) const
 	{

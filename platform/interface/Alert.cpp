@@ -1,6 +1,7 @@
 #include <Alert.h>
 
 #include "AlertView.h"
+#include "WindowPrivate.h"
 
 #include <Application.h>
 #include <Button.h>
@@ -67,7 +68,7 @@ BAlert::Go()
 		Quit();
 		return -1;
 	}
-	_PlaceOnScreen();
+	_Prepare();
 	Show();
 	std::unique_lock<std::mutex> lock(waiter->lock);
 	waiter->changed.wait(lock, [&] { return waiter->done; });
@@ -84,7 +85,7 @@ BAlert::Go(BInvoker* invoker)
 		return B_BAD_VALUE;
 	}
 	fInvoker = invoker;
-	_PlaceOnScreen();
+	_Prepare();
 	Show();
 	return B_OK;
 }
@@ -95,6 +96,13 @@ BAlert::DispatchMessage(BMessage* message, BHandler* handler)
 {
 	// The alert's keys come before the focused button's, so that Escape
 	// and the shortcuts work wherever Tab has moved the focus.
+	if (message->what == cindral::kMsgParentGone) {
+		// Gone with its window, as if dismissed; the caller of Go() learns
+		// that no button was pressed.
+		_Finish(_EscapeButton(), true);
+		Quit();
+		return;
+	}
 	if (message->what == B_KEY_DOWN) {
 		const char* bytes = NULL;
 		int32 mods = 0;
@@ -123,8 +131,26 @@ BAlert::MessageReceived(BMessage* message)
 bool
 BAlert::QuitRequested()
 {
-	// Only a button ends an alert; the caller of Go() waits for one.
-	return fDone;
+	// The close box, or the application quitting: the same as the button
+	// that Escape presses. An alert without one waits for a button.
+	if (!fDone) {
+		int32 escape = _EscapeButton();
+		if (escape < 0)
+			return false;
+		_Finish(escape);
+	}
+	return true;
+}
+
+
+int32
+BAlert::_EscapeButton() const
+{
+	for (int32 i = 0; i < fButtonCount; i++) {
+		if (fShortcuts[i] == B_ESCAPE)
+			return i;
+	}
+	return -1;
 }
 
 
@@ -239,6 +265,16 @@ BAlert::_Pressed(int32 index)
 {
 	if (fDone || index < 0 || index >= fButtonCount)
 		return;
+	_Finish(index);
+	Quit();
+}
+
+
+void
+BAlert::_Finish(int32 index, bool noButton)
+{
+	if (fDone || (!noButton && (index < 0 || index >= fButtonCount)))
+		return;
 	fDone = true;
 	if (fInvoker != NULL) {
 		BMessage copy(fInvoker->Message() != NULL ? *fInvoker->Message() : BMessage());
@@ -251,28 +287,34 @@ BAlert::_Pressed(int32 index)
 		fWaiter->done = true;
 	}
 	fWaiter->changed.notify_all();
-	Quit();
 }
 
 
 void
-BAlert::_PlaceOnScreen()
+BAlert::_Prepare()
 {
-	// Over the middle of the application's first visible window, in the
-	// upper part of it, where the eye already is.
+	// A dialog of the application's first visible window, centred on it:
+	// kept above it, and gone with it.
 	BRect frame = Frame();
 	BRect over(100, 100, 100 + frame.Width(), 100 + frame.Height());
 	if (be_app != NULL) {
 		for (int32 i = 0; i < be_app->CountWindows(); i++) {
 			BWindow* window = be_app->WindowAt(i);
-			if (window == this || window == NULL || window->IsHidden())
+			if (window == this || window == NULL || window->IsHidden()
+				|| dynamic_cast<BAlert*>(window) != NULL)
 				continue;
 			BRect parent = window->Frame();
 			float left = std::floor(parent.left + (parent.Width() - frame.Width()) / 2);
-			float top = std::floor(parent.top + (parent.Height() - frame.Height()) / 4);
+			float top = std::floor(parent.top + (parent.Height() - frame.Height()) / 2);
 			over.OffsetTo(std::max(0.0f, left), std::max(0.0f, top));
+			cindral::WindowInternals::SetDialogParent(this, window);
 			break;
 		}
 	}
 	MoveTo(over.LeftTop());
+	// The close box stands for the button that Escape presses.
+	uint32 flags = Flags();
+	if (_EscapeButton() >= 0)
+		flags &= ~(uint32)B_NOT_CLOSABLE;
+	cindral::WindowInternals::SetFlags(this, flags);
 }

@@ -1,8 +1,8 @@
 #include <Button.h>
 
-#include "ControlLook.h"
-
 #include <Window.h>
+
+#include "ControlLook.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +66,7 @@ BButton::Draw(BRect)
 	SetDrawingMode(B_OP_OVER);
 	DrawString(Label(), BPoint(x, baseline));
 	SetDrawingMode(B_OP_COPY);
-	if (IsFocus() && IsEnabled())
+	if (IsFocus() && IsEnabled() && Window()->IsActive())
 		ControlLook::DrawFocusLine(this, x, x + width - 1, baseline);
 }
 

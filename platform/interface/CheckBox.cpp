@@ -1,5 +1,7 @@
 #include <CheckBox.h>
 
+#include <Window.h>
+
 #include "ControlLook.h"
 
 #include <algorithm>
@@ -47,7 +49,7 @@ BCheckBox::Draw(BRect)
 	SetDrawingMode(B_OP_OVER);
 	DrawString(Label(), BPoint(x, baseline));
 	SetDrawingMode(B_OP_COPY);
-	if (IsFocus() && IsEnabled())
+	if (IsFocus() && IsEnabled() && Window()->IsActive())
 		ControlLook::DrawFocusLine(this, x, x + StringWidth(Label()) - 1, baseline);
 }
 

@@ -1,6 +1,7 @@
 #include "MenuTracker.h"
 
 #include "MenuMetrics.h"
+#include "WindowPrivate.h"
 
 #include <Menu.h>
 #include <MenuBar.h>
@@ -17,7 +18,6 @@ MenuTracker::MenuTracker(BMenuBar* bar)
 	fPopUp(NULL),
 	fOwner(NULL),
 	fBarIndex(-1),
-	fPreviousFocus(NULL),
 	fClosing(false)
 {
 	SetViewColor(B_TRANSPARENT_COLOR);
@@ -31,7 +31,6 @@ MenuTracker::MenuTracker(BMenu* popUp, MenuTracker** owner)
 	fPopUp(popUp),
 	fOwner(owner),
 	fBarIndex(-1),
-	fPreviousFocus(NULL),
 	fClosing(false)
 {
 	SetViewColor(B_TRANSPARENT_COLOR);
@@ -237,14 +236,9 @@ MenuTracker::Close()
 		fBar->ItemAt(fBarIndex)->_SetSelected(false);
 	fBarIndex = -1;
 	if (Window() != NULL) {
-		BView* focus = fPreviousFocus;
-		bool restore = focus != NULL && _IsInWindow(focus);
-		MakeFocus(false);
+		cindral::WindowInternals::GrabKeys(Window(), NULL);
 		RemoveSelf();
-		if (restore)
-			focus->MakeFocus(true);
 	}
-	fPreviousFocus = NULL;
 	fClosing = false;
 }
 
@@ -307,12 +301,11 @@ MenuTracker::_TakeWindow(BWindow* window)
 {
 	if (Window() != NULL)
 		return;
-	fPreviousFocus = window->CurrentFocus();
 	BRect bounds = window->Bounds();
 	MoveTo(0, 0);
 	ResizeTo(bounds.Width(), bounds.Height());
 	window->AddChild(this);
-	MakeFocus(true);
+	cindral::WindowInternals::GrabKeys(window, this);
 }
 
 
@@ -383,24 +376,3 @@ MenuTracker::_Choose(BMenuItem* item)
 }
 
 
-bool
-MenuTracker::_IsInWindow(BView* view) const
-{
-	BWindow* window = Window();
-	if (window == NULL)
-		return false;
-	std::function<bool(BView*)> contains = [&](BView* parent) {
-		for (int32 i = 0; i < parent->CountChildren(); i++) {
-			BView* child = parent->ChildAt(i);
-			if (child == view || contains(child))
-				return true;
-		}
-		return false;
-	};
-	for (int32 i = 0; i < window->CountChildren(); i++) {
-		BView* child = window->ChildAt(i);
-		if (child != this && (child == view || contains(child)))
-			return true;
-	}
-	return false;
-}

@@ -48,7 +48,6 @@ private:
 	void _Select(int32 level, BMenuItem* item);
 	void _SelectNext(int32 level, int32 direction);
 	void _Choose(BMenuItem* item);
-	bool _IsInWindow(BView* view) const;
 
 	void _TakeWindow(BWindow* window);
 
@@ -57,7 +56,6 @@ private:
 	MenuTracker** fOwner;
 	std::vector<BMenu*> fMenus;
 	int32 fBarIndex;
-	BView* fPreviousFocus;
 	bool fClosing;
 };
 

@@ -77,7 +77,8 @@ BTextControl::Draw(BRect)
 	}
 
 	uint32 flags = IsEnabled() ? ControlLook::kEnabled : 0;
-	bool focused = IsFocus() && IsEnabled();
+	// An inactive window shows no caret and no focus, as desktops do.
+	bool focused = IsFocus() && IsEnabled() && Window()->IsActive();
 	if (focused)
 		flags |= ControlLook::kFocused;
 	ControlLook::DrawTextField(this, _FieldFrame(), ControlLook::PanelColor(), flags);

@@ -113,16 +113,39 @@ BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel f
 	init_window(this, fPrivate, frame, title);
 }
 
+// Unregistered before anything else goes: while the application's list
+// holds a window, whoever holds the list's lock may still reach it.
+static void
+leave_display(BWindow* window, BWindow::Private* p)
+{
+	p->quitting = true;
+	if (p->registered && be_app != NULL)
+		be_app->_UnregisterWindow(window);
+	p->registered = false;
+	{
+		std::lock_guard<std::mutex> guard(WindowInternals::DialogLock());
+		// A dialog goes with its window.
+		for (BWindow* dialog : p->dialogs) {
+			WindowInternals::P(dialog)->dialogParent = NULL;
+			dialog->PostMessage(cindral::kMsgParentGone);
+		}
+		p->dialogs.clear();
+		if (p->dialogParent != NULL) {
+			std::vector<BWindow*>& siblings = WindowInternals::P(p->dialogParent)->dialogs;
+			siblings.erase(std::remove(siblings.begin(), siblings.end(), window),
+				siblings.end());
+			p->dialogParent = NULL;
+		}
+	}
+	if (p->display != NULL) {
+		Display::Current()->DestroyWindow(p->display);
+		p->display = NULL;
+	}
+}
+
 BWindow::~BWindow()
 {
-	fPrivate->quitting = true;
-	if (fPrivate->display != NULL) {
-		Display::Current()->DestroyWindow(fPrivate->display);
-		fPrivate->display = NULL;
-	}
-	if (fPrivate->registered && be_app != NULL)
-		be_app->_UnregisterWindow(this);
-	fPrivate->registered = false;
+	leave_display(this, fPrivate);
 	BView* top = fPrivate->top;
 	while (top->CountChildren() > 0) {
 		BView* child = top->ChildAt(top->CountChildren() - 1);
@@ -213,7 +236,13 @@ WindowInternals::OpenDisplay(BWindow* window)
 	// Known from here on: the frame drawn before the display was there is
 	// drawn again if the display's scale is not 1.
 	p->scale = backend->Scale();
-	p->display = backend->CreateWindow(display_spec(p), &p->client);
+	DisplayWindowSpec wanted = display_spec(p);
+	// Held while the window is made, so that the parent's display window
+	// cannot go meanwhile.
+	std::lock_guard<std::mutex> guard(DialogLock());
+	if (p->dialogParent != NULL)
+		wanted.parent = WindowInternals::P(p->dialogParent)->display;
+	p->display = backend->CreateWindow(wanted, &p->client);
 	sync_display_limits(p);
 	p->needsPresent = true;
 }
@@ -239,14 +268,7 @@ BWindow::IsHidden() const
 void
 BWindow::Quit()
 {
-	fPrivate->quitting = true;
-	if (fPrivate->display != NULL) {
-		Display::Current()->DestroyWindow(fPrivate->display);
-		fPrivate->display = NULL;
-	}
-	if (fPrivate->registered && be_app != NULL)
-		be_app->_UnregisterWindow(this);
-	fPrivate->registered = false;
+	leave_display(this, fPrivate);
 	BLooper::Quit();
 }
 
@@ -597,6 +619,8 @@ WindowInternals::ForgetView(BWindow* window, BView* view)
 	BWindow::Private* p = window->fPrivate;
 	if (p->focus == view)
 		p->focus = NULL;
+	if (p->keyGrab == view)
+		p->keyGrab = NULL;
 	if (p->mouseView == view)
 		p->mouseView = NULL;
 	if (p->lastMouseMoved == view)
@@ -613,6 +637,27 @@ WindowInternals::ForgetView(BWindow* window, BView* view)
 		if (shortcut.target == view)
 			shortcut.target = NULL;
 	}
+}
+
+std::mutex&
+WindowInternals::DialogLock()
+{
+	static std::mutex lock;
+	return lock;
+}
+
+void
+WindowInternals::SetDialogParent(BWindow* dialog, BWindow* parent)
+{
+	std::lock_guard<std::mutex> guard(DialogLock());
+	BWindow::Private* p = dialog->fPrivate;
+	if (p->dialogParent != NULL) {
+		std::vector<BWindow*>& siblings = p->dialogParent->fPrivate->dialogs;
+		siblings.erase(std::remove(siblings.begin(), siblings.end(), dialog), siblings.end());
+	}
+	p->dialogParent = parent;
+	if (parent != NULL)
+		parent->fPrivate->dialogs.push_back(dialog);
 }
 
 void

@@ -11,7 +11,6 @@
 #include <View.h>
 
 #include "InputState.h"
-#include "MenuTracker.h"
 #include "ViewPrivate.h"
 #include "WindowPrivate.h"
 
@@ -154,16 +153,6 @@ handle_shortcut(BWindow* window, BWindow::Private* p, uint32 key, uint32 modifie
 	return WindowInternals::MenuShortcut(window, key, modifiers);
 }
 
-// The menu bar's menus, or a pop-up menu, which holds the focus.
-static bool
-menu_open(BWindow::Private* p)
-{
-	if (p->keyMenuBar != NULL && p->keyMenuBar->IsMenuOpen())
-		return true;
-	MenuTracker* tracker = dynamic_cast<MenuTracker*>(p->focus);
-	return tracker != NULL && tracker->IsOpen();
-}
-
 static void
 key_down(BWindow* window, BWindow::Private* p, BMessage* message)
 {
@@ -178,9 +167,8 @@ key_down(BWindow* window, BWindow::Private* p, BMessage* message)
 	uint32 first = (uint8)bytes[0];
 	// An open menu has the keyboard to itself: Enter chooses in it, Tab
 	// and shortcuts wait until it is closed.
-	if (menu_open(p)) {
-		if (p->focus != NULL)
-			p->focus->KeyDown(bytes, length);
+	if (p->keyGrab != NULL) {
+		p->keyGrab->KeyDown(bytes, length);
 		return;
 	}
 	if (length == 1 && handle_shortcut(window, p, first, (uint32)modifiers))
@@ -322,13 +310,15 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		case B_KEY_DOWN:
 			key_down(this, p, message);
 			break;
-		case B_KEY_UP:
-			if (p->focus != NULL) {
+		case B_KEY_UP: {
+			BView* keys = p->keyGrab != NULL ? p->keyGrab : p->focus;
+			if (keys != NULL) {
 				const char* bytes = "";
 				message->FindString("bytes", &bytes);
-				p->focus->KeyUp(bytes, (int32)strlen(bytes));
+				keys->KeyUp(bytes, (int32)strlen(bytes));
 			}
 			break;
+		}
 		case B_QUIT_REQUESTED:
 			if (QuitRequested()) {
 				Quit();
@@ -352,6 +342,10 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			message->FindBool("active", &active);
 			if (active != p->active) {
 				p->active = active;
+				// The focused view shows its caret or focus frame only while
+				// the window is active.
+				if (p->focus != NULL)
+					p->focus->Invalidate();
 				WindowActivated(active);
 			}
 			break;
@@ -371,6 +365,9 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		case cindral::kMsgSync:
 			sync(this, message);
 			break;
+		case cindral::kMsgParentGone:
+			Quit();
+			return;
 		default:
 			BLooper::DispatchMessage(message, handler);
 			break;

@@ -23,6 +23,7 @@ enum {
 	kMsgDrop = 0x5F445250,    // '_DRP': paths dropped, before they become refs
 	kMsgSync = 0x5F53594E,    // '_SYN': tests wait until everything before is drawn
 	kMsgShow = 0x5F53484F,    // '_SHO': the first frame, then the window appears
+	kMsgParentGone = 0x5F50474E, // '_PGN': the window this one is a dialog of has gone
 };
 
 class WindowClient : public DisplayClient {
@@ -75,8 +76,15 @@ struct BWindow::Private {
 	bool active = false;
 	bool registered = false;
 	bool quitting = false;
+	// The window this one is a dialog of, and this one's own dialogs; both
+	// guarded by WindowInternals::DialogLock().
+	BWindow* dialogParent = NULL;
+	std::vector<BWindow*> dialogs;
 
 	BView* focus = NULL;
+	// An open menu takes the keys without taking the focus, so that the
+	// focused view and its selection stay as they were.
+	BView* keyGrab = NULL;
 	BView* mouseView = NULL;    // the view that took the mouse-down, while buttons are held
 	BView* lastMouseMoved = NULL;
 	BButton* defaultButton = NULL;
@@ -116,6 +124,11 @@ struct WindowInternals {
 	static void GetMouse(BWindow* window, BPoint* where, uint32* buttons);
 	// Creates the window on the display, at the first Show.
 	static void OpenDisplay(BWindow* window);
+	// Makes `dialog` a dialog of `parent`: kept above it, and gone with it.
+	static void SetDialogParent(BWindow* dialog, BWindow* parent);
+	static std::mutex& DialogLock();
+	static void SetFlags(BWindow* window, uint32 flags) { window->fPrivate->flags = flags; }
+	static void GrabKeys(BWindow* window, BView* view) { window->fPrivate->keyGrab = view; }
 	// Offers a Command-key press to the key menu bar.
 	static bool MenuShortcut(BWindow* window, uint32 key, uint32 modifiers);
 };

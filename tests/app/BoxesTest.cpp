@@ -3,6 +3,7 @@
 // desktop's URL opener, started directly (a stand-in on PATH records how
 // it was called), and the help box shows its text with its one button.
 #include "CindralApp.h"
+#include "Constants.h"
 
 #include <Alert.h>
 #include <Button.h>
@@ -44,6 +45,7 @@ protected:
 	std::string fRecord = fFolder.Sub("opened");
 	std::string fOldPath = getenv("PATH") != NULL ? getenv("PATH") : "/usr/bin:/bin";
 	CindralApp fApp;
+	std::future<void> fRun;
 
 	void SetUp() override
 	{
@@ -55,16 +57,47 @@ protected:
 			0755);
 		setenv("PATH", (fFolder.Sub("bin") + ":" + fOldPath).c_str(), 1);
 		setenv("CINDRAL_OPENED", fRecord.c_str(), 1);
+		// The boxes answer through the application's own loop.
+		fRun = std::async(std::launch::async, [&] { fApp.Run(); });
 	}
 	void TearDown() override
 	{
+		fApp.PostMessage(B_QUIT_REQUESTED);
+		EXPECT_TRUE(Done(fRun)) << "the application did not quit";
 		setenv("PATH", fOldPath.c_str(), 1);
-		// The main window, built hidden with the application.
-		while (fApp.CountWindows() > 0) {
-			BWindow* window = fApp.WindowAt(0);
-			if (window->Lock())
-				window->Quit();
+	}
+	// The alert other than `besides` once it is on the display.
+	BAlert* NextAlert(BAlert* besides = NULL)
+	{
+		for (int i = 0; i < 500; i++) {
+			for (int32 w = 0; w < fApp.CountWindows(); w++) {
+				BAlert* alert = dynamic_cast<BAlert*>(fApp.WindowAt(w));
+				if (alert != NULL && alert != besides)
+					return WaitForAlert(alert);
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
 		}
+		return NULL;
+	}
+	int32 CountAlerts()
+	{
+		int32 alerts = 0;
+		for (int32 i = 0; i < fApp.CountWindows(); i++)
+			alerts += dynamic_cast<BAlert*>(fApp.WindowAt(i)) != NULL ? 1 : 0;
+		return alerts;
+	}
+	// Once the answered box is gone, everything it sent the application
+	// comes before a request posted now: the help box showing is the proof
+	// that the answer was handled.
+	void WaitUntilAnswerHandled()
+	{
+		for (int i = 0; i < 500 && CountAlerts() > 0; i++)
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		ASSERT_EQ(CountAlerts(), 0);
+		fApp.PostMessage(MSG_HELP);
+		BAlert* help = NextAlert();
+		ASSERT_NE(help, nullptr);
+		PressAlertButton(help, 0);
 	}
 	// What the stand-in recorded, once it has had time to run.
 	std::string Opened(bool expectSome)
@@ -79,41 +112,61 @@ protected:
 
 } // namespace
 
-TEST_F(BoxesTest, OkEndsTheAboutBoxAndNothingFollows)
+TEST_F(BoxesTest, OkAndEscapeEndTheAboutBoxAndNothingFollows)
 {
-	std::future<void> run = std::async(std::launch::async, [&] { fApp.AboutRequested(); });
-	BAlert* alert = WaitForAlert();
-	ASSERT_NE(alert, nullptr);
-	alert->Lock();
-	EXPECT_STREQ(alert->Title(), "Cindral");
-	EXPECT_EQ(alert->Type(), B_INFO_ALERT);
-	EXPECT_EQ(std::string(alert->Text()).rfind("Cindral 1.2\n", 0), 0u);
-	ASSERT_EQ(alert->CountButtons(), 2);
-	EXPECT_STREQ(alert->ButtonAt(0)->Label(), "Tovanik");
-	EXPECT_STREQ(alert->ButtonAt(1)->Label(), "Ok");
-	EXPECT_EQ(alert->DefaultButton(), alert->ButtonAt(1));
-	alert->Unlock();
+	for (bool escape : {false, true}) {
+		SCOPED_TRACE(escape ? "Escape" : "Ok");
+		fApp.PostMessage(B_ABOUT_REQUESTED);
+		BAlert* alert = NextAlert();
+		ASSERT_NE(alert, nullptr);
+		alert->Lock();
+		EXPECT_STREQ(alert->Title(), "Cindral");
+		EXPECT_EQ(alert->Type(), B_INFO_ALERT);
+		EXPECT_EQ(std::string(alert->Text()).rfind("Cindral 1.2\n", 0), 0u);
+		ASSERT_EQ(alert->CountButtons(), 2);
+		EXPECT_STREQ(alert->ButtonAt(0)->Label(), "Tovanik");
+		EXPECT_STREQ(alert->ButtonAt(1)->Label(), "Ok");
+		EXPECT_EQ(alert->DefaultButton(), alert->ButtonAt(1));
+		alert->Unlock();
 
-	PressAlertButton(alert, 1);
-	ASSERT_TRUE(Done(run));
-	EXPECT_EQ(Opened(false), "");
+		if (escape) {
+			WindowHarness harness(alert);
+			FinalKey(harness, B_ESCAPE);
+		} else {
+			PressAlertButton(alert, 1);
+		}
+		ASSERT_NO_FATAL_FAILURE(WaitUntilAnswerHandled());
+		EXPECT_EQ(Opened(false), "");
+	}
 }
 
+// The box answers through the application's loop, which stays free
+// meanwhile: a second About… brings the open box back instead of another.
 TEST_F(BoxesTest, TovanikOpensTheWebSiteOnceWithoutAShell)
 {
-	std::future<void> run = std::async(std::launch::async, [&] { fApp.AboutRequested(); });
-	BAlert* alert = WaitForAlert();
+	fApp.PostMessage(B_ABOUT_REQUESTED);
+	BAlert* alert = NextAlert();
 	ASSERT_NE(alert, nullptr);
+	fApp.PostMessage(B_ABOUT_REQUESTED);
+	// Handled in order: once the help box shows, the second About… was
+	// handled before it.
+	fApp.PostMessage(MSG_HELP);
+	BAlert* help = NextAlert(alert);
+	ASSERT_NE(help, nullptr);
+	help->Lock();
+	EXPECT_EQ(help->Type(), B_IDEA_ALERT) << "a second About box";
+	help->Unlock();
+	EXPECT_EQ(CountAlerts(), 2);
+	PressAlertButton(help, 0);
 	PressAlertButton(alert, 0);
-	ASSERT_TRUE(Done(run));
 	EXPECT_EQ(Opened(true), "parent=" + std::to_string(getpid()) + "\nargc=1\narg="
 		+ CINDRAL_WEBSITE + "\n");
 }
 
 TEST_F(BoxesTest, HelpShowsItsTextWithOneButton)
 {
-	std::future<void> run = std::async(std::launch::async, [&] { fApp.Help(); });
-	BAlert* alert = WaitForAlert();
+	fApp.PostMessage(MSG_HELP);
+	BAlert* alert = NextAlert();
 	ASSERT_NE(alert, nullptr);
 	alert->Lock();
 	EXPECT_STREQ(alert->Title(), "Cindral");
@@ -123,6 +176,6 @@ TEST_F(BoxesTest, HelpShowsItsTextWithOneButton)
 	EXPECT_STREQ(alert->ButtonAt(0)->Label(), "I see");
 	alert->Unlock();
 	PressAlertButton(alert, 0);
-	ASSERT_TRUE(Done(run));
+	ASSERT_NO_FATAL_FAILURE(WaitUntilAnswerHandled());
 	EXPECT_EQ(Opened(false), "");
 }

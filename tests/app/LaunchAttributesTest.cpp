@@ -51,7 +51,7 @@ TEST_F(LaunchAttributesTest, SaveWritesExactlyTheseBytes)
 {
 	BNode node(fFile.c_str());
 	Put(kDirAttribute, B_STRING_TYPE, "/old");
-	EXPECT_TRUE(SaveLaunchAttributes(&node, "-v", "", false));
+	EXPECT_EQ(B_OK, SaveLaunchAttributes(&node, "-v", "", false));
 	EXPECT_EQ(Raw("Cindral:Args"), Typed(B_STRING_TYPE, "-v"));
 	EXPECT_EQ(Raw("Cindral:Dir"), "<absent>");
 	EXPECT_EQ(Raw("Cindral:Close"), Typed(B_STRING_TYPE, std::string("Y\0", 2)));
@@ -63,13 +63,13 @@ TEST_F(LaunchAttributesTest, SaveWritesExactlyTheseBytes)
 	EXPECT_STREQ(dir.String(), "unchanged");
 
 	// A shorter text leaves nothing of the longer one; keep-open removes Close.
-	EXPECT_TRUE(SaveLaunchAttributes(&node, "a long argument text", "/w", true));
-	EXPECT_TRUE(SaveLaunchAttributes(&node, "x", "/w", true));
+	EXPECT_EQ(B_OK, SaveLaunchAttributes(&node, "a long argument text", "/w", true));
+	EXPECT_EQ(B_OK, SaveLaunchAttributes(&node, "x", "/w", true));
 	EXPECT_EQ(Raw("Cindral:Args"), Typed(B_STRING_TYPE, "x"));
 	EXPECT_EQ(Raw("Cindral:Close"), "<absent>");
 
 	// Empty texts and keep-open leave none of the three.
-	EXPECT_TRUE(SaveLaunchAttributes(&node, "", "", true));
+	EXPECT_EQ(B_OK, SaveLaunchAttributes(&node, "", "", true));
 	EXPECT_EQ(Raw("Cindral:Args"), "<absent>");
 	EXPECT_EQ(Raw("Cindral:Dir"), "<absent>");
 	EXPECT_EQ(Raw("Cindral:Close"), "<absent>");
@@ -82,8 +82,8 @@ TEST_F(LaunchAttributesTest, SaveWritesExactlyTheseBytes)
 TEST_F(LaunchAttributesTest, GetfattrShowsTheTypeAndBytes)
 {
 	BNode node(fFile.c_str());
-	ASSERT_TRUE(SaveLaunchAttributes(&node, "-v", "/data/work", false));
-	ASSERT_TRUE(SetOpenInTerminal(&node, true));
+	ASSERT_EQ(B_OK, SaveLaunchAttributes(&node, "-v", "/data/work", false));
+	ASSERT_TRUE(SetOpenInTerminal(&node, true, PreferredApp()));
 	std::string shown = RunAndCapture("getfattr -d -m '^user\\.haiku\\.' -e hex '" + fFile + "'");
 	EXPECT_NE(shown.find("user.haiku.Cindral:Args=0x52545343" "2d76\n"), std::string::npos)
 		<< shown;
@@ -165,22 +165,46 @@ TEST_F(LaunchAttributesTest, PreferredApplication)
 	Put(kPrefAppAttribute, B_MIME_TYPE, "application/x-vnd.tovanik-cindral");
 	EXPECT_FALSE(OpensInTerminal(&node));
 
-	Put(kPrefAppAttribute, B_MIME_TYPE, std::string("application/x-vnd.Other\0", 24));
-	EXPECT_TRUE(SetOpenInTerminal(&node, true));
-	EXPECT_EQ(Raw("BEOS:PREF_APP"),
-		Typed(B_MIME_TYPE, std::string("application/x-vnd.Tovanik-Cindral\0", 34)));
-	EXPECT_TRUE(OpensInTerminal(&node));
-	EXPECT_TRUE(SetOpenInTerminal(&node, false));
-	EXPECT_EQ(Raw("BEOS:PREF_APP"), "<absent>");
-	// Switching off what is not there is no failure.
-	EXPECT_TRUE(SetOpenInTerminal(&node, false));
+	// Switched off, the file gets back the application it had before (in
+	// its own type and bytes), or none when it had none or had this one.
+	const std::string ours("application/x-vnd.Tovanik-Cindral\0", 34);
+	struct Case {
+		const char* what;
+		bool present;
+		uint32 type;
+		std::string bytes;
+		std::string afterOff;
+	} cases[] = {
+		{"none", false, 0, "", "<absent>"},
+		{"another", true, B_MIME_TYPE, std::string("application/x-vnd.Other\0", 24),
+			Typed(B_MIME_TYPE, std::string("application/x-vnd.Other\0", 24))},
+		{"another, no NUL, odd type", true, B_STRING_TYPE, "text-editor",
+			Typed(B_STRING_TYPE, "text-editor")},
+		{"this one", true, B_MIME_TYPE, ours, "<absent>"},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		RunAndCapture("setfattr -x user.haiku.BEOS:PREF_APP '" + fFile + "' 2>/dev/null");
+		if (c.present)
+			Put(kPrefAppAttribute, c.type, c.bytes);
+		PreferredApp earlier;
+		EXPECT_EQ(ReadPreferredApp(&node, &earlier), c.present);
+		EXPECT_TRUE(SetOpenInTerminal(&node, true, earlier));
+		EXPECT_EQ(Raw("BEOS:PREF_APP"), Typed(B_MIME_TYPE, ours));
+		EXPECT_TRUE(OpensInTerminal(&node));
+		EXPECT_TRUE(SetOpenInTerminal(&node, false, earlier));
+		EXPECT_EQ(Raw("BEOS:PREF_APP"), c.afterOff);
+		// Switching off twice is no failure, and changes nothing more.
+		EXPECT_TRUE(SetOpenInTerminal(&node, false, earlier));
+		EXPECT_EQ(Raw("BEOS:PREF_APP"), c.afterOff);
+	}
 }
 
 TEST_F(LaunchAttributesTest, FailuresAreReported)
 {
 	BNode gone(fFolder.Sub("missing").c_str());
-	EXPECT_FALSE(SaveLaunchAttributes(&gone, "-v", "/w", false));
-	EXPECT_FALSE(SetOpenInTerminal(&gone, true));
+	EXPECT_EQ(SaveLaunchAttributes(&gone, "-v", "/w", false), B_ENTRY_NOT_FOUND);
+	EXPECT_FALSE(SetOpenInTerminal(&gone, true, PreferredApp()));
 	BString text("default");
 	EXPECT_FALSE(ReadTextAttribute(&gone, kArgsAttribute, B_STRING_TYPE, &text));
 	EXPECT_FALSE(HasCloseAttribute(&gone));

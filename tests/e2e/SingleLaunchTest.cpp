@@ -211,6 +211,19 @@ TEST_F(SingleLaunchTest, FilesOpenedWhileWindowIsShownRunInTheInstance)
 		5000)) << "the window was not brought to the front";
 	EXPECT_EQ(server.Run({"xdotool", "search", "--onlyvisible", "--name", "^Cindral$"}),
 		window + "\n");
+
+	// Minimised, it comes back as well: shown, raised and focused.
+	server.Run({"xdotool", "windowminimize", "--sync", window});
+	auto hidden = [&] {
+		return server.Run({"xprop", "-id", window, "_NET_WM_STATE"}).find("_NET_WM_STATE_HIDDEN")
+			!= std::string::npos;
+	};
+	ASSERT_TRUE(WaitFor(hidden, 5000)) << "the window was not minimised";
+	auto third = Launch({}, Env("third", false));
+	EXPECT_EQ(third->Wait(15000), 0);
+	EXPECT_TRUE(WaitFor([&] { return !hidden(); }, 5000)) << "the window stayed minimised";
+	EXPECT_TRUE(WaitFor([&] { return server.Run({"xdotool", "getactivewindow"}) == window + "\n"; },
+		5000)) << "the window was not focused";
 	EXPECT_TRUE(instance->Running());
 	other.Stop();
 	instance->Stop();

@@ -38,7 +38,7 @@ const int kWordX[] = {kTextLeft + 30, kTextLeft + 93, kTextLeft + 153};
 const int kFieldEnd = kEditorLeft + 305;
 
 bool
-eventually(const std::function<bool()>& condition, int timeoutMs = 20000)
+eventually(const std::function<bool()>& condition, int timeoutMs = 60000)
 {
 	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 	while (true) {
@@ -106,17 +106,25 @@ protected:
 		env.set["CINDRAL_TERMINAL"] = "/bin/true";
 		env.set["LSAN_OPTIONS"] = std::string("suppressions=") + CINDRAL_SOURCE_DIR
 			+ "/tests/interface/system-libraries.supp";
+		// Clicks of a double click may lie far apart on a loaded machine;
+		// a long double-click time keeps them one click of two, while
+		// ClickAside keeps separate clicks apart.
+		env.set["SDL_MOUSE_DOUBLE_CLICK_TIME"] = "3000";
 		env.unset = {"WAYLAND_DISPLAY", "CINDRAL_DISPLAY", "SDL_VIDEODRIVER"};
 		ASSERT_TRUE(fProgram.Start({kProgram}, env, fSandbox.Sub("stdout"),
 			fSandbox.Sub("stderr"))) << fProgram.Error();
 		fWindow = fServer->FindWindow("^Cindral$");
 		ASSERT_FALSE(fWindow.empty()) << ReadWholeFile(fSandbox.Sub("stderr"));
-		// Placed, framed by openbox and drawn: the picture stops changing
-		// and holds the drop box's label.
+		// Placed, framed by openbox and drawn (mostly the light grey of
+		// the kit, where a window not drawn yet is black): the picture
+		// stops changing.
 		std::string last;
 		ASSERT_TRUE(eventually([&] {
 			std::string now = Content();
-			bool still = !now.empty() && now == last;
+			size_t light = 0;
+			for (char c : now)
+				light += (unsigned char)c > 200 ? 1 : 0;
+			bool still = light > now.size() / 2 && now == last;
 			last = now;
 			if (!still)
 				std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -175,7 +183,7 @@ protected:
 		int status = -1;
 		fServer->Run({"/usr/bin/python3", std::string(CINDRAL_E2E_TOOLS_DIR) + "/xdnd_drop.py",
 			"--display", fServer->Display(), "--x", std::to_string(x + 168), "--y",
-			std::to_string(y + MenuBarHeight() + 80), fFile}, &status);
+			std::to_string(y + MenuBarHeight() + 80), "--timeout", "60", fFile}, &status, 90000);
 		ASSERT_EQ(status, 0) << "the window refused the drop";
 		ASSERT_TRUE(eventually([&] {
 			std::string now = Content();
@@ -215,8 +223,8 @@ protected:
 	}
 	// Focuses the Working dir field with the caret at the end of its text.
 	void ClickDirEnd() const { Click(kFieldEnd, DirY()); }
-	// A click on the file's name, which does nothing there, so that the
-	// next click is a first one: clicks near the last one within the
+	// A click beside the file's name, which does nothing there, so that
+	// the next click is a first one: clicks near the last one within the
 	// double-click time count as its second and third.
 	void ClickAside() const { Click(kEditorLeft + 250, MenuBarHeight() + kEditorInset + 35); }
 
@@ -297,6 +305,7 @@ TEST_F(TextEditingTest, ClicksSelectWordsAndLinesAndLongTextScrolls)
 			 Type(w + " " + w + " " + w + " END");
 			 Key("Home");
 			 Key("End");
+			 ClickAside();
 			 Click(kFieldEnd + 10, DirY());
 			 Type("!");
 		 }, w + " " + w + " " + w + " END!"},

@@ -8,12 +8,14 @@
 
 #include "Constants.h"
 #include "EditView.h"
+#include "AlertDriver.h"
 #include "RecordingWindow.h"
 
 #include <Beep.h>
 #include <Box.h>
 #include <Button.h>
 #include <CheckBox.h>
+#include <Font.h>
 #include <Entry.h>
 #include <InterfaceDefs.h>
 #include <TextControl.h>
@@ -24,6 +26,8 @@
 #include "TempFolder.h"
 
 #include <algorithm>
+#include <functional>
+#include <sys/stat.h>
 #include <cmath>
 #include <iostream>
 #include <unistd.h>
@@ -182,9 +186,10 @@ TEST_F(EditViewTest, TheSwitchWritesAtOnceAndCancelDoesNotUndoIt)
 	EXPECT_EQ(RawAttribute(path, "BEOS:PREF_APP"), Typed(B_MIME_TYPE, kSignatureWithNul));
 	s.Locked([&] { EXPECT_EQ(e.Enabled(), 1); });
 
-	// Off again: gone, and the other application does not come back.
+	// Off again: the application the file had before comes back.
 	s.Click(s.Middle(e.openInTerminal));
-	EXPECT_FALSE(RawAttribute(path, "BEOS:PREF_APP").has_value());
+	EXPECT_EQ(RawAttribute(path, "BEOS:PREF_APP"),
+		Typed(B_MIME_TYPE, "application/x-vnd.Other"));
 	s.Locked([&] {
 		EXPECT_EQ(e.openInTerminal->Value(), 0);
 		EXPECT_EQ(e.Enabled(), 0);
@@ -246,32 +251,113 @@ TEST_F(EditViewTest, SaveStoresTheTextsAsTypedAndReachesTheWindowAsCancel)
 	EXPECT_EQ(beep_count(), beeps);
 }
 
-TEST_F(EditViewTest, AWriteThatFailsBeeps)
+// A Save that cannot store the settings keeps them in the open editor and
+// says why, naming the file; the file keeps the attributes it had.
+TEST_F(EditViewTest, ASaveThatFailsKeepsTheEditorOpenAndSaysWhy)
 {
-	std::string path = File();
+	struct Fault {
+		const char* what;
+		std::function<bool(const std::string& folder)> make;
+		std::function<void(const std::string& folder)> undo;
+		const char* reason;
+	};
+	auto run = [](const std::string& command) {
+		int status = -1;
+		RunAndCapture(command + " 2>/dev/null", &status);
+		return status == 0;
+	};
+	std::vector<Fault> faults = {
+		{"gone", [](const std::string&) { return true; }, [](const std::string&) {},
+			"the file is gone"},
+	};
+	if (geteuid() == 0) {
+		faults.push_back({"on a file system without user attributes",
+			[&](const std::string& folder) { return run("mount -t ramfs ramfs '" + folder + "'"); },
+			[&](const std::string& folder) { run("umount '" + folder + "'"); },
+			"the file system does not support them"});
+		faults.push_back({"on a read-only file system",
+			[&](const std::string& folder) {
+				return run("mount --bind '" + folder + "' '" + folder + "'");
+			},
+			[&](const std::string& folder) { run("umount '" + folder + "'"); },
+			"the file system is read-only"});
+	} else {
+		faults.push_back({"read-only", [](const std::string&) { return true; },
+			[](const std::string&) {}, "you may not change this file"});
+	}
+	for (const Fault& fault : faults) {
+		SCOPED_TRACE(fault.what);
+		std::string folder = fFolder.Sub(std::string("place ") + std::to_string(&fault - &faults[0]));
+		mkdir(folder.c_str(), 0700);
+		if (!fault.make(folder)) {
+			ADD_FAILURE() << "could not set up the fault";
+			continue;
+		}
+		std::string path = folder + "/hello.sh";
+		ASSERT_TRUE(fFolder.WriteFile(path.substr(fFolder.Path().size() + 1), "echo\n", 0755)
+			.size() > 0);
+		const std::string earlier = Typed(B_MIME_TYPE, kSignatureWithNul);
+		bool attributes = SetRawAttribute(path, "BEOS:PREF_APP", B_MIME_TYPE, kSignatureWithNul)
+			&& SetRawAttribute(path, "Cindral:Args", B_STRING_TYPE, "-old");
+		std::string what = fault.what;
+		if (what == "on a read-only file system") {
+			ASSERT_TRUE(run("mount -o remount,bind,ro '" + folder + "'"));
+		}
+		if (what == "read-only") {
+			ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+		}
+		std::vector<std::string> names = AttributeNames(path);
+
+		{
+			ShownWindow s;
+			Editor e = Open(s, path);
+			ASSERT_TRUE(e.Complete());
+			if (!attributes)
+				s.Click(s.Middle(e.openInTerminal));
+			if (what == "gone") {
+				ASSERT_EQ(unlink(path.c_str()), 0);
+			}
+			TypeInto(s, e.dir, "/new");
+			int32 beeps = beep_count();
+			s.Click(s.Middle(e.save));
+			EXPECT_EQ(beep_count(), beeps + 1);
+			BAlert* alert = WaitForAlert();
+			ASSERT_NE(alert, nullptr) << "no alert";
+			alert->Lock();
+			EXPECT_EQ(std::string(alert->Text()), std::string("Could not save the settings of "
+				"hello.sh: ") + fault.reason + ".");
+			EXPECT_EQ(alert->CountButtons(), 1);
+			alert->Unlock();
+			PressAlertButton(alert, 0);
+			// Still open, with what the user typed.
+			EXPECT_NE(s.Find("EditView"), nullptr);
+			EXPECT_EQ(s.window->Count(MSG_CANCEL), 0u);
+			s.Locked([&] { EXPECT_STREQ(e.dir->Text(), "/new"); });
+		}
+		if (what != "gone") {
+			EXPECT_EQ(AttributeNames(path), names);
+			if (attributes) {
+				EXPECT_EQ(RawAttribute(path, "Cindral:Args"), Typed(B_STRING_TYPE, "-old"));
+			}
+		}
+		chmod(path.c_str(), 0644);
+		fault.undo(folder);
+	}
+}
+
+// The switch beeps, both ways, when the file takes no attribute.
+TEST_F(EditViewTest, ASwitchThatFailsBeeps)
+{
+	std::string path = File("other.sh");
 	ShownWindow s;
-	Editor e = Open(s, path);
-	ASSERT_TRUE(e.Complete());
-	s.Click(s.Middle(e.openInTerminal));
-	TypeInto(s, e.args, "-v");
-	// The file goes while the editor shows it.
-	ASSERT_EQ(unlink(path.c_str()), 0);
-
-	int32 beeps = beep_count();
-	s.Click(s.Middle(e.save));
-	EXPECT_EQ(beep_count(), beeps + 1);
-	EXPECT_EQ(s.Find("EditView"), nullptr) << "Save closes the editor all the same";
-	EXPECT_EQ(s.window->Count(MSG_CANCEL), 1u);
-
-	// The switch too, both ways.
-	path = File("other.sh");
 	Editor other = Open(s, path);
 	ASSERT_TRUE(other.Complete());
 	ASSERT_EQ(unlink(path.c_str()), 0);
+	int32 beeps = beep_count();
+	s.Click(s.Middle(other.openInTerminal));
+	EXPECT_EQ(beep_count(), beeps + 1);
 	s.Click(s.Middle(other.openInTerminal));
 	EXPECT_EQ(beep_count(), beeps + 2);
-	s.Click(s.Middle(other.openInTerminal));
-	EXPECT_EQ(beep_count(), beeps + 3);
 }
 
 TEST_F(EditViewTest, LayoutAfterOpeningAndAfterWidening)
@@ -464,6 +550,48 @@ TEST_F(EditViewTest, TheNameAndIconAreDrawnWhereTheFormulasPutThem)
 	EXPECT_EQ(s.harness.Pixel(left, top), CmapColour(IconPattern(0, 0)));
 }
 
+// A name too long for the editor is shortened in its middle to the room
+// right of the icon column, at the width the window has.
+TEST_F(EditViewTest, ALongNameIsShortenedInTheMiddle)
+{
+	// No descenders, so that the ink ends on the baseline.
+	const std::string name = "rebuild-all-modules-at-once-then-create-the-archive-matrix-test.sh";
+	std::string path = File(name);
+	ShownWindow s;
+	Editor e = Open(s, path);
+	ASSERT_TRUE(e.Complete());
+	for (int widen : {0, 100}) {
+		SCOPED_TRACE(widen);
+		if (widen > 0)
+			s.harness.ResizeByUser(s.harness.FrameWidth() + widen, s.harness.FrameHeight());
+		float d = 0, full = 0, room = 0;
+		BString shown(name.c_str());
+		s.Locked([&] {
+			d = e.box->StringWidth("Working dir");
+			full = e.box->StringWidth(name.c_str());
+			room = e.box->Bounds().Width() - d - 22;
+			BFont font;
+			e.box->GetFont(&font);
+			font.TruncateString(&shown, B_TRUNCATE_MIDDLE, room);
+		});
+		ASSERT_GT(full, room) << "the name must not fit";
+		std::string text = shown.String();
+		ASSERT_NE(text.find("\xE2\x80\xA6"), std::string::npos);
+		EXPECT_EQ(text.substr(0, 5), name.substr(0, 5));
+		EXPECT_EQ(text.substr(text.size() - 5), name.substr(name.size() - 5));
+		// Drawn where the formulas put that text, clear of the icon column
+		// and of the box's right edge.
+		ExpectNameAt(s, e.box, text.c_str());
+		BRect box = s.InWindow(e.box);
+		NamePlace place = NameAt(s, e.box, text.c_str());
+		// Right of the icon, which stands in the label column.
+		BRect ink = InkIn(s.harness, BRect(box.left + d / 2 + 17, box.top + place.y - 16,
+			box.right - 2, box.top + place.y + 4));
+		EXPECT_GE(ink.left, box.left + d + 2);
+		EXPECT_LE(ink.right, box.right - 4);
+	}
+}
+
 // A file that is gone by the time the editor opens it: no icon, the name
 // all the same, the defaults, and a beep for every write that fails.
 TEST(EditViewWithoutFileTest, ShowsNoIconAndBeepsOnEveryFailedWrite)
@@ -514,7 +642,10 @@ TEST(EditViewWithoutFileTest, ShowsNoIconAndBeepsOnEveryFailedWrite)
 	harness.Click(saveAt);
 	harness.Sync();
 	EXPECT_EQ(beep_count(), beeps + 2);
-	EXPECT_EQ(window->Count(MSG_CANCEL), 1u);
+	EXPECT_EQ(window->Count(MSG_CANCEL), 0u) << "a failed Save keeps the editor open";
 	EXPECT_EQ(window->Count(MSG_SAVE), 0u);
+	BAlert* alert = WaitForAlert();
+	ASSERT_NE(alert, nullptr);
+	PressAlertButton(alert, 0);
 	harness.Quit();
 }

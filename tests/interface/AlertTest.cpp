@@ -136,3 +136,43 @@ TEST_F(AlertTest, LongTextWrapsAndTheWindowGrowsToHoldIt)
 	longAlert->Lock();
 	longAlert->Quit();
 }
+
+// An alert is a dialog of the application's first shown window: centred on
+// it, closed by its close box as by the button Escape presses (and not at
+// all without one), and gone with that window.
+TEST_F(AlertTest, ADialogOfTheWindowItStandsOver)
+{
+	BWindow* window = new BWindow(BRect(200, 150, 699, 549), "Main", B_TITLED_WINDOW, 0);
+	WindowHarness main(window);
+	ASSERT_TRUE(main.Show());
+
+	BAlert* help = new BAlert("Cindral", "One button", "I see");
+	AlertRun helpRun(help);
+	ASSERT_EQ(WaitForAlert(help), help);
+	help->Lock();
+	BRect box = help->Frame();
+	help->Unlock();
+	EXPECT_NEAR((box.left + box.right) / 2, (200 + 699) / 2.0, 1);
+	EXPECT_NEAR((box.top + box.bottom) / 2, (150 + 549) / 2.0, 1);
+	WindowHarness helpHarness(help);
+	helpHarness.Close();
+	ASSERT_TRUE(helpRun.Finished());
+	EXPECT_EQ(helpRun.result.get(), 0);
+
+	// Two buttons and none for Escape: the close box does nothing, but the
+	// alert goes when its window does, no button pressed.
+	BAlert* ask = new BAlert("Cindral", "Two buttons", "Delete", "Keep");
+	AlertRun askRun(ask);
+	ASSERT_EQ(WaitForAlert(ask), ask);
+	WindowHarness askHarness(ask);
+	askHarness.Close();
+	askHarness.Sync();
+	EXPECT_EQ(askRun.result.wait_for(std::chrono::milliseconds(100)),
+		std::future_status::timeout);
+	main.Quit();
+	ASSERT_TRUE(askRun.Finished());
+	EXPECT_EQ(askRun.result.get(), -1);
+	for (int i = 0; i < 500 && be_app->CountWindows() > 0; i++)
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	EXPECT_EQ(be_app->CountWindows(), 0) << "the alert outlived its window";
+}

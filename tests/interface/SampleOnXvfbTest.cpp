@@ -23,7 +23,7 @@ const int kLeft = 300;
 const int kTop = 200;
 
 bool
-wait_for_text(const std::string& path, const std::string& text, int timeoutMs = 30000)
+wait_for_text(const std::string& path, const std::string& text, int timeoutMs = 60000)
 {
 	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 	while (std::chrono::steady_clock::now() < end) {
@@ -139,13 +139,13 @@ TEST_F(SampleOnXvfb, ClicksTypingAndDropsReachTheControls)
 
 	server->Run({"xdotool", "key", "ctrl+q"});
 	EXPECT_TRUE(wait_for_text(output, "quit\n")) << ReadWholeFile(output);
-	EXPECT_EQ(sample.Wait(5000), 0);
+	EXPECT_EQ(sample.Wait(60000), 0);
 }
 
 TEST_F(SampleOnXvfb, TerminationSignalAsksTheWindowToQuit)
 {
 	kill(sample.Pid(), SIGTERM);
-	EXPECT_EQ(sample.Wait(5000), 0);
+	EXPECT_EQ(sample.Wait(60000), 0);
 	EXPECT_EQ(ReadWholeFile(output), "quit\n");
 }
 

@@ -13,6 +13,7 @@
 
 #include <math.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <functional>
 #include <vector>
@@ -275,6 +276,38 @@ TEST_P(ScaleTest, TextIsRenderedAtTheScaledSize)
 		}
 		EXPECT_GT(single, 40);
 	}
+}
+
+// Ideographs come from the CJK font at the scaled size too, whole: as tall
+// as most of an em and two ems wide for two, nothing of them cut.
+TEST_P(ScaleTest, IdeographsAreDrawnWholeAtTheScaledSize)
+{
+	if (access("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", R_OK) != 0) {
+		if (getenv("CI") != nullptr)
+			FAIL() << "fonts-noto-cjk is not installed";
+		GTEST_SKIP() << "fonts-noto-cjk is not installed";
+	}
+	const char* text = "\xe5\xb7\xa5\xe5\x85\xb7";  // 工具
+	Open([text](BView* v) {
+		v->SetHighColor(kBlack);
+		v->DrawString(text, BPoint(10, 30));
+	});
+	const float scale = GetParam();
+	InkBox ink = Ink(D(10), D(10), D(90), D(70));
+	EXPECT_GE(ink.Height(), 0.75f * 12 * scale);
+	EXPECT_LE(ink.Height(), 12 * scale + 1);
+	EXPECT_GE(ink.Width(), 0.8f * 24 * scale);
+	EXPECT_LE(ink.right, D(20 + 24));
+	// The horizontal top stroke of 工 is there: a row of ink as wide as
+	// most of the glyph near the top.
+	int widest = 0;
+	for (int32 y = ink.top; y < ink.top + 3 * scale; y++) {
+		int row = 0;
+		for (int32 x = ink.left; x < ink.left + 12 * scale; x++)
+			row += harness->Pixel(x, y).red < 128;
+		widest = std::max(widest, row);
+	}
+	EXPECT_GE(widest, 0.5f * 12 * scale);
 }
 
 // An icon drawn at its own size grows by a whole factor, each of its

@@ -239,3 +239,44 @@ TEST(TextControlTest, FieldStartsAtTheDividerAndTextStaysInside)
 		s.harness.PressKey(B_HOME);
 	}
 }
+
+// While its window is inactive a focused field shows neither its caret nor
+// its focus frame, and shows them again once the window is active.
+TEST(TextControlTest, AnInactiveWindowShowsNoCaretAndNoFocus)
+{
+	Sample s;
+	s.dir->SetText("");
+	ASSERT_TRUE(s.harness.Show());
+	auto shot = [&] {
+		s.harness.Sync();
+		std::vector<rgb_color> pixels;
+		for (int y = 58; y <= 82; y++) {
+			for (int x = 0; x < 320; x++)
+				pixels.push_back(s.harness.Pixel(x, y));
+		}
+		return pixels;
+	};
+	auto same = [](const std::vector<rgb_color>& a, const std::vector<rgb_color>& b) {
+		for (size_t i = 0; i < a.size(); i++) {
+			if (a[i] != b[i])
+				return false;
+		}
+		return a.size() == b.size();
+	};
+	std::vector<rgb_color> unfocused = shot();
+	s.harness.Click(BPoint(200, 70));
+	std::vector<rgb_color> focused = shot();
+	ASSERT_FALSE(same(focused, unfocused)) << "focus shows nothing to compare";
+
+	auto activate = [&](bool active) {
+		cindral::DisplayEvent event;
+		event.kind = cindral::DisplayEvent::kActivated;
+		event.active = active;
+		s.harness.Display()->Inject(event);
+	};
+	activate(false);
+	EXPECT_TRUE(same(shot(), unfocused)) << "caret or focus frame shown while inactive";
+	EXPECT_EQ(s.Focus(), s.dir) << "the focus itself stays";
+	activate(true);
+	EXPECT_TRUE(same(shot(), focused));
+}

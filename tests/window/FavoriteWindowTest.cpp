@@ -18,6 +18,7 @@
 
 #include "TempFolder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -409,4 +410,37 @@ TEST_F(FavoriteWindowTest, TheCloseBoxSavesTheFrameAndDropsUnsavedEdits)
 	EXPECT_EQ(ReadWholeFile(fSettings.SettingsFile()).size(), 49u);
 	EXPECT_FALSE(RawAttribute(file, "Cindral:Args").has_value());
 	EXPECT_TRUE(RawAttribute(file, "BEOS:PREF_APP").has_value());
+}
+
+// Tab goes round the controls a user sees, and nothing else: "Open in
+// Terminal" alone while it is off, the editor's controls once it is on.
+TEST_F(FavoriteWindowTest, TabGoesFromControlToControlThatShows)
+{
+	ShownWindow s;
+	s.Drop({Script("tool.sh")});
+	ASSERT_NE(s.Find("EditView"), nullptr);
+	auto tabs = [&](int count) {
+		std::vector<std::string> names;
+		for (int i = 0; i < count; i++) {
+			s.harness.PressKey(B_TAB);
+			s.harness.Sync();
+			std::string name;
+			s.Locked([&] {
+				BView* focus = s.window->CurrentFocus();
+				name = focus != NULL ? focus->Name() : "<none>";
+			});
+			names.push_back(name);
+		}
+		return names;
+	};
+	EXPECT_EQ(tabs(3), std::vector<std::string>(3, "Open in Terminal"));
+
+	SwitchOn(s);
+	const std::vector<std::string> cycle = {"Working dir", "Arguments", "cancelbutton",
+		"savebutton", "keep_open", "Open in Terminal"};
+	std::vector<std::string> names = tabs(13);
+	size_t start = std::find(cycle.begin(), cycle.end(), names[0]) - cycle.begin();
+	ASSERT_LT(start, cycle.size()) << names[0];
+	for (size_t i = 0; i < names.size(); i++)
+		EXPECT_EQ(names[i], cycle[(start + i) % cycle.size()]) << i;
 }

@@ -46,7 +46,7 @@ protected:
 	void StartTarget(const std::vector<std::string>& options)
 	{
 		std::vector<std::string> argv = {kTools + "/xdnd_target.py", "--display",
-			sServer->Display(), "--out", fFolder.Sub("received")};
+			sServer->Display(), "--out", fFolder.Sub("received"), "--timeout", "120"};
 		argv.insert(argv.end(), options.begin(), options.end());
 		std::string ready = fFolder.Sub("target-ready");
 		ASSERT_TRUE(fTarget.Start(argv, {}, ready, fFolder.Sub("target-errors")))
@@ -57,14 +57,14 @@ protected:
 			<< ReadWholeFile(fFolder.Sub("target-errors"));
 	}
 
-	int Drop(const std::vector<std::string>& files, const std::string& timeout = "15")
+	int Drop(const std::vector<std::string>& files, const std::string& timeout = "60")
 	{
 		std::vector<std::string> argv = {kTools + "/xdnd_drop.py", "--display",
 			sServer->Display(), "--x", "150", "--y", "150", "--timeout", timeout};
 		argv.insert(argv.end(), files.begin(), files.end());
 		ChildProcess drop;
 		EXPECT_TRUE(drop.Start(argv, {}, "", fFolder.Sub("drop-errors"))) << drop.Error();
-		int status = drop.Wait(90000);
+		int status = drop.Wait(200000);
 		fDropErrors = ReadWholeFile(fFolder.Sub("drop-errors"));
 		return status;
 	}

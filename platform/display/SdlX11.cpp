@@ -1,0 +1,86 @@
+#include "SdlX11.h"
+
+#include <SDL_syswm.h>
+
+#include <dlfcn.h>
+
+namespace cindral {
+
+namespace {
+
+typedef int (*XkbBellFunction)(Display*, Window, int, Atom);
+typedef int (*XBellFunction)(Display*, int);
+typedef int (*XFlushFunction)(Display*);
+typedef int (*XGetInputFocusFunction)(Display*, Window*, int*);
+
+struct X11Functions {
+	XkbBellFunction xkbBell = nullptr;
+	XBellFunction bell = nullptr;
+	XFlushFunction flush = nullptr;
+	XGetInputFocusFunction getInputFocus = nullptr;
+};
+
+// SDL loads libX11 itself when it uses X11; its functions are taken from
+// the copy already in the process, so the module links no X library.
+const X11Functions& x11_functions()
+{
+	static X11Functions functions = [] {
+		X11Functions found;
+		void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+		if (library == nullptr)
+			library = dlopen("libX11.so.6", RTLD_NOW);
+		if (library != nullptr) {
+			found.xkbBell = reinterpret_cast<XkbBellFunction>(dlsym(library, "XkbBell"));
+			found.bell = reinterpret_cast<XBellFunction>(dlsym(library, "XBell"));
+			found.flush = reinterpret_cast<XFlushFunction>(dlsym(library, "XFlush"));
+			found.getInputFocus = reinterpret_cast<XGetInputFocusFunction>(
+				dlsym(library, "XGetInputFocus"));
+		}
+		return found;
+	}();
+	return functions;
+}
+
+} // namespace
+
+bool has_x11_focus(SDL_Window* window)
+{
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE
+		|| info.subsystem != SDL_SYSWM_X11 || x11_functions().getInputFocus == nullptr)
+		return false;
+	Window focus = 0;
+	int revert = 0;
+	x11_functions().getInputFocus(info.info.x11.display, &focus, &revert);
+	return focus == info.info.x11.window;
+}
+
+bool ring_bell(SDL_Window* window)
+{
+	if (window == nullptr)
+		return false;
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+		const X11Functions& x11 = x11_functions();
+		Display* display = info.info.x11.display;
+		bool rang = false;
+		// Through XKB the desktop's own bell settings (a sound, a visual
+		// bell) apply; the core bell is for servers without the extension.
+		if (x11.xkbBell != nullptr)
+			rang = x11.xkbBell(display, info.info.x11.window, 0, 0) != 0;
+		if (!rang && x11.bell != nullptr) {
+			x11.bell(display, 0);
+			rang = true;
+		}
+		if (rang) {
+			if (x11.flush != nullptr)
+				x11.flush(display);
+			return true;
+		}
+	}
+	return SDL_FlashWindow(window, SDL_FLASH_BRIEFLY) == 0;
+}
+
+} // namespace cindral
