@@ -9,6 +9,7 @@
 #include <Message.h>
 #include <Path.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <stdio.h>
@@ -113,6 +114,24 @@ status_t FavoriteWindow::ReadSettings()
 	return B_OK;
 }
 
+// Whether the settings file already holds exactly these bytes. Only a
+// regular file counts, as in ReadSettings: a link, or anything else in the
+// way, is replaced by the save.
+static bool HoldsAlready(BDirectory* folder, const std::vector<char>& bytes)
+{
+	BEntry entry(folder, kFileName, false);
+	if (!entry.IsFile())
+		return false;
+	BFile file(folder, kFileName, B_READ_ONLY);
+	if (file.InitCheck() != B_OK)
+		return false;
+	// One byte more than wanted, so that a longer file does not match.
+	std::vector<char> stored(bytes.size() + 1);
+	ssize_t length = file.Read(stored.data(), stored.size());
+	return length == (ssize_t)bytes.size()
+		&& std::equal(bytes.begin(), bytes.end(), stored.begin());
+}
+
 // The new content goes to a file of its own beside the old one, created
 // exclusively under a name nobody else uses (never through a link planted
 // there, never shared with a second instance saving at the same time), and
@@ -131,6 +150,15 @@ status_t FavoriteWindow::SaveSettings()
 	status_t status = OpenSettingsFolder(&folder);
 	if (status != B_OK)
 		return status;
+	ssize_t size = settings.FlattenedSize();
+	std::vector<char> bytes(size > 0 ? (size_t)size : 0);
+	status = size > 0 ? settings.Flatten(bytes.data(), size) : B_BAD_VALUE;
+	if (status != B_OK)
+		return status;
+	// Most quits store the frame the window was opened with (every start
+	// with files does): a file that holds it already is left as it is.
+	if (HoldsAlready(&folder, bytes))
+		return B_OK;
 
 	std::random_device random;
 	BFile file;
@@ -147,10 +175,7 @@ status_t FavoriteWindow::SaveSettings()
 		return status;
 	// In one write: a file that takes less is full or at its size limit,
 	// and asking again past the limit would end the process.
-	ssize_t size = settings.FlattenedSize();
-	std::vector<char> bytes(size > 0 ? (size_t)size : 0);
-	status = size > 0 ? settings.Flatten(bytes.data(), size) : B_BAD_VALUE;
-	if (status == B_OK && file.Write(bytes.data(), bytes.size()) != size)
+	if (file.Write(bytes.data(), bytes.size()) != size)
 		status = B_DEVICE_FULL;
 	file.Unset();
 	BEntry entry(&folder, temporary.String());

@@ -1,7 +1,10 @@
 // The application object. Run() delivers the launch: B_ARGV_RECEIVED when
 // the command line has arguments, then B_READY_TO_RUN, and then works off
 // the queue in the calling thread until a quit request is granted. The
-// default quit request asks every window, each locked in turn.
+// default quit request asks every window, each locked in turn. An instance
+// starts taking later starts' files only once ReadyToRun has returned
+// without asking to quit, so a start that only runs its own files and
+// ends binds no socket and starts no thread.
 #include <Application.h>
 
 #include <AppFileInfo.h>
@@ -22,6 +25,9 @@ BApplication* be_app = NULL;
 
 // glibc hands argc and argv to the functions of .init_array, so the kit
 // knows the command line although main() takes no arguments.
+// Private to the kit: the instance begins to listen.
+static const uint32 kMsgListen = 0x5F4C534E; // '_LSN'
+
 static int sArgc = 0;
 static char** sArgv = NULL;
 
@@ -77,6 +83,7 @@ void BApplication::_Init(const char* signature, status_t* error)
 {
 	fSignature = signature ? signature : "";
 	fLaunching = true;
+	fLaunch = NULL;
 	fInitStatus = fSignature.compare(0, 12, "application/") == 0 ? B_OK : B_BAD_VALUE;
 	if (error != NULL)
 		*error = fInitStatus;
@@ -131,8 +138,9 @@ thread_id BApplication::Run()
 		PostMessage(&message);
 	}
 	PostMessage(B_READY_TO_RUN);
-	launch.Listen(this);
+	fLaunch = &launch;
 	_Loop();
+	fLaunch = NULL;
 	launch.Stop();
 	if (launch.Failed())
 		exit(1);
@@ -175,7 +183,13 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler)
 			if (fLaunching) {
 				ReadyToRun();
 				fLaunching = false;
+				// Behind a quit that ReadyToRun asked for, if any.
+				PostMessage(kMsgListen);
 			}
+			break;
+		case kMsgListen:
+			if (fLaunch != NULL)
+				fLaunch->Listen(this);
 			break;
 		case B_ABOUT_REQUESTED:
 			AboutRequested();

@@ -122,16 +122,10 @@ SingleLaunch::Outcome SingleLaunch::HandOver(int argc, char** argv)
 	int64 deadline = NowMs() + kClaimTimeoutMs;
 	for (;;) {
 		status_t status = LaunchSocket::TryLock(fLockFd);
-		if (status == B_OK) {
-			status = LaunchSocket::Listen(fPlace.SocketPath(), &fListenFd);
-			if (status != B_OK) {
-				fprintf(stderr, "%s: cannot listen on %s; later starts run on their own\n",
-					name, fPlace.SocketPath().c_str());
-				LaunchSocket::Close(fLockFd);
-				fLockFd = -1;
-			}
+		// The lock makes this start the instance; the socket is bound by
+		// Listen, once the start is known to stay.
+		if (status == B_OK)
 			return kRunHere;
-		}
 		if (status != B_BUSY) {
 			fprintf(stderr, "%s: cannot lock %s; starting a separate instance\n", name,
 				fPlace.LockPath().c_str());
@@ -281,8 +275,15 @@ void SingleLaunch::_Unknown(const std::string& file, const char* why)
 
 void SingleLaunch::Listen(BLooper* looper)
 {
-	if (fListenFd < 0 || fListener != NULL)
+	if (fLockFd < 0 || fListener != NULL)
 		return;
+	if (LaunchSocket::Listen(fPlace.SocketPath(), &fListenFd) != B_OK) {
+		fprintf(stderr, "%s: cannot listen on %s; later starts run on their own\n",
+			fName.c_str(), fPlace.SocketPath().c_str());
+		LaunchSocket::Close(fLockFd);
+		fLockFd = -1;
+		return;
+	}
 	fListener = new LaunchListener(fListenFd);
 	fListenFd = -1;
 	if (fListener->Start(looper) != B_OK) {

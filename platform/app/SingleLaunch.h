@@ -31,7 +31,8 @@ public:
 		int confirmTimeoutMs = kConfirmTimeoutMs);
 
 	Outcome HandOver(int argc, char** argv);
-	// The instance starts taking later starts' requests into `looper`.
+	// The instance binds the socket and starts taking later starts'
+	// requests into `looper`. Until then later starts wait for the lock.
 	void Listen(BLooper* looper);
 	// Stops taking requests (refusing the ones not taken), then gives up
 	// the socket and the lock.

@@ -10,6 +10,7 @@
 #include <vector>
 
 class BWindow;
+class SingleLaunch;
 
 class BApplication : public BLooper {
 public:
@@ -54,6 +55,7 @@ private:
 	std::string fSignature;
 	status_t fInitStatus;
 	bool fLaunching;
+	SingleLaunch* fLaunch;
 	mutable std::mutex fWindowLock;
 	std::vector<BWindow*> fWindows;
 };

@@ -170,7 +170,7 @@ class WindowSettingsTest : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		std::string missing = Xvfb::MissingTools() + MissingPrograms({"xwininfo", "convert"});
+		std::string missing = Xvfb::MissingTools() + MissingPrograms({"xwininfo", "convert", "xdotool"});
 		if (!missing.empty())
 			GTEST_SKIP() << "missing: " << missing;
 		fServer.reset(new Xvfb());
@@ -306,9 +306,10 @@ TEST_F(WindowSettingsTest, EveryBadSettingsFileGivesTheFreshWindow)
 }
 
 // SIGTERM (the system shutting down) and SIGHUP (the session ending) both
-// close the window as its close box does: its place is saved anew (the
-// file replaced), where the first start leaves it and where the next one
-// was put.
+// close the window as its close box does: the place the user last moved it
+// to is saved anew (the file replaced), the first time without a file,
+// then over the place the next start was put at. A window left where it
+// opened leaves the file as it was.
 TEST_F(WindowSettingsTest, TheEndOfTheSessionSavesThePlace)
 {
 	std::string config = fSandbox.Sub("signals");
@@ -339,13 +340,41 @@ TEST_F(WindowSettingsTest, TheEndOfTheSessionSavesThePlace)
 		std::string place = std::to_string(stored.empty() ? 300 : x) + " ";
 		ASSERT_TRUE(Eventually([&] { return Place(window).rfind(place, 0) == 0; }, 20000))
 			<< Place(window);
+		int movedX = (stored.empty() ? 300 : x) + 15;
+		fServer->Run({"xdotool", "windowmove", "--sync", window, std::to_string(movedX), "170"});
+		std::string moved = std::to_string(movedX) + " 170 ";
+		ASSERT_TRUE(Eventually([&] { return Place(window).rfind(moved, 0) == 0; }, 20000))
+			<< Place(window);
 		kill(program.Pid(), signal);
 		EXPECT_EQ(program.Wait(20000), 0) << ReadWholeFile(errors);
 		struct stat after = {};
 		ASSERT_EQ(stat(settings.c_str(), &after), 0) << "nothing saved";
 		EXPECT_NE(after.st_ino, before.st_ino) << "not saved anew";
+		std::string saved = ReadWholeFile(settings);
+		ASSERT_EQ(saved.size(), 49u);
+		float edges[4];
+		memcpy(edges, saved.data() + 32, sizeof(edges));
+		EXPECT_EQ(edges[0], (float)movedX);
+		EXPECT_EQ(edges[1], 170.0f);
 		if (!stored.empty()) {
-			EXPECT_EQ(ReadWholeFile(settings), stored);
+			float width[2];
+			memcpy(width, stored.data() + 32, sizeof(float));
+			memcpy(width + 1, stored.data() + 40, sizeof(float));
+			EXPECT_EQ(edges[2] - edges[0], width[1] - width[0]) << "the size changed";
 		}
 	}
+
+	// Left where it opened, the window stores nothing new.
+	struct stat before;
+	ASSERT_EQ(stat(settings.c_str(), &before), 0);
+	std::string stored = ReadWholeFile(settings);
+	ChildProcess program;
+	ASSERT_TRUE(program.Start({kProgram}, Env(config), "", config + ".stderr")) << program.Error();
+	ASSERT_FALSE(fServer->FindWindow("^Cindral$", 20000).empty());
+	kill(program.Pid(), SIGTERM);
+	EXPECT_EQ(program.Wait(20000), 0);
+	struct stat after;
+	ASSERT_EQ(stat(settings.c_str(), &after), 0);
+	EXPECT_EQ(after.st_ino, before.st_ino);
+	EXPECT_EQ(ReadWholeFile(settings), stored);
 }

@@ -350,6 +350,44 @@ TEST_F(FavoriteWindowSettingsTest, ASaveReplacesTheWholeFile)
 	EXPECT_FALSE(Exists(fSettings.Path("Tovanik/Cindral/settings.new")));
 }
 
+// A quit that stores the frame the file holds already (every start with
+// files) leaves the file as it is, down to its node; anything else in it,
+// even the same frame with more after it, is replaced by a whole new file.
+TEST_F(FavoriteWindowSettingsTest, ASaveOfTheStoredFrameLeavesTheFileAlone)
+{
+	BRect frame(20, 30, 420, 211);
+	struct {
+		const char* what;
+		std::string stored;
+		bool moved;
+		bool kept;
+	} cases[] = {
+		{"the same frame", Flattened(frame), false, true},
+		{"the same frame, moved by the user", Flattened(frame), true, false},
+		{"the same frame with bytes after it", Flattened(frame) + "xx", false, false},
+		{"the same frame cut short", Flattened(frame).substr(0, 40), false, false},
+	};
+	for (auto& c : cases) {
+		SCOPED_TRACE(c.what);
+		WriteSettings(c.stored);
+		struct stat before;
+		ASSERT_EQ(stat(fSettings.SettingsFile().c_str(), &before), 0);
+		HiddenWindow w;
+		w.window->Lock();
+		w.window->MoveTo(frame.left, frame.top);
+		w.window->ResizeTo(frame.Width(), frame.Height());
+		if (c.moved)
+			w.window->MoveBy(5, 0);
+		BRect wanted = w.window->Frame();
+		w.window->Unlock();
+		EXPECT_EQ(w.Call(&FavoriteWindow::SaveSettings), B_OK);
+		EXPECT_EQ(Stored(), Flattened(wanted));
+		struct stat after;
+		ASSERT_EQ(stat(fSettings.SettingsFile().c_str(), &after), 0);
+		EXPECT_EQ(after.st_ino == before.st_ino, c.kept);
+	}
+}
+
 // The names in the settings folder, to see that no new file is left over.
 static std::string Listing(const FreshSettings& settings)
 {
