@@ -1,28 +1,11 @@
 #include "LaunchRequest.h"
 
+#include "ByteOrder.h"
 #include "LaunchEnvironment.h"
 
 #include <string.h>
 
 namespace LaunchRequest {
-
-namespace {
-
-void PutUint32(char* to, uint32 value)
-{
-	for (int i = 0; i < 4; i++)
-		to[i] = (char)((value >> (8 * i)) & 0xff);
-}
-
-uint32 GetUint32(const char* from)
-{
-	uint32 value = 0;
-	for (int i = 0; i < 4; i++)
-		value |= (uint32)(unsigned char)from[i] << (8 * i);
-	return value;
-}
-
-}
 
 BMessage ForCommandLine(int argc, char** argv, const std::string& cwd)
 {
@@ -97,19 +80,19 @@ status_t Encode(const BMessage& request, std::vector<char>* bytes)
 	if ((size_t)size > kMaxSize)
 		return B_BAD_VALUE;
 	bytes->assign(kHeaderSize + (size_t)size, 0);
-	PutUint32(bytes->data(), kMagic);
-	PutUint32(bytes->data() + 4, (uint32)size);
+	ByteOrder::WriteLittle32(bytes->data(), kMagic);
+	ByteOrder::WriteLittle32(bytes->data() + 4, (uint32)size);
 	return request.Flatten(bytes->data() + kHeaderSize, size);
 }
 
 status_t DecodeHeader(const char* header, uint32* size)
 {
-	uint32 magic = GetUint32(header);
+	uint32 magic = ByteOrder::ReadLittle32(header);
 	if ((magic & 0x00ffffff) != kMagicBase)
 		return B_BAD_DATA;
 	if (magic != kMagic)
 		return B_MISMATCHED_VALUES;
-	*size = GetUint32(header + 4);
+	*size = ByteOrder::ReadLittle32(header + 4);
 	if (*size == 0 || *size > kMaxSize)
 		return B_BAD_DATA;
 	return B_OK;

@@ -2,6 +2,8 @@
 
 #include <Errors.h>
 
+#include "ErrnoStatus.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -41,46 +43,6 @@ int64 NowMs()
 	return (int64)now.tv_sec * 1000 + now.tv_nsec / 1000000;
 }
 
-}
-
-status_t StatusFromErrno(int error)
-{
-	switch (error) {
-		case 0:
-			return B_OK;
-		case ENOENT:
-			return B_ENTRY_NOT_FOUND;
-		case EEXIST:
-			return B_FILE_EXISTS;
-		case EACCES:
-		case EPERM:
-			return B_PERMISSION_DENIED;
-		case ENOTDIR:
-			return B_NOT_A_DIRECTORY;
-		case ENAMETOOLONG:
-			return B_NAME_TOO_LONG;
-		case ELOOP:
-			return B_LINK_LIMIT;
-		case ENOMEM:
-		case ENOBUFS:
-			return B_NO_MEMORY;
-		case EAGAIN:
-#if EWOULDBLOCK != EAGAIN
-		case EWOULDBLOCK:
-#endif
-			return B_WOULD_BLOCK;
-		case EINTR:
-			return B_INTERRUPTED;
-		case ECONNREFUSED:
-		case ECONNRESET:
-		case EPIPE:
-		case ENOTCONN:
-			return B_BAD_PORT_ID;
-		case ETIMEDOUT:
-			return B_TIMED_OUT;
-		default:
-			return B_POSIX_ERROR_BASE + error;
-	}
 }
 
 status_t ExecutablePath(std::string* path)

@@ -14,8 +14,6 @@
 
 namespace LaunchSocket {
 
-status_t StatusFromErrno(int error);
-
 // The canonical path of the running executable.
 status_t ExecutablePath(std::string* path);
 status_t CurrentDirectory(std::string* path);

@@ -11,6 +11,8 @@
 
 #include <DataIO.h>
 
+#include "ByteOrder.h"
+
 #include <algorithm>
 #include <string.h>
 #include <string>
@@ -41,40 +43,6 @@ const size_t kReadStep = 64 * 1024;
 void PutUint8(std::vector<char>& out, uint8 value)
 {
 	out.push_back((char)value);
-}
-
-void PutUint32(std::vector<char>& out, uint32 value)
-{
-	for (int i = 0; i < 4; i++)
-		out.push_back((char)((value >> (8 * i)) & 0xFF));
-}
-
-void SetUint32(std::vector<char>& out, size_t offset, uint32 value)
-{
-	for (int i = 0; i < 4; i++)
-		out[offset + i] = (char)((value >> (8 * i)) & 0xFF);
-}
-
-uint32 GetUint32(const uint8* bytes)
-{
-	return (uint32)bytes[0] | ((uint32)bytes[1] << 8) | ((uint32)bytes[2] << 16)
-		| ((uint32)bytes[3] << 24);
-}
-
-// Big-endian words added modulo 2^32, a short tail folded in as one
-// big-endian number.
-uint32 HeaderChecksum(const uint8* bytes, size_t length)
-{
-	uint32 sum = 0;
-	size_t i = 0;
-	for (; i + 4 <= length; i += 4) {
-		sum += ((uint32)bytes[i] << 24) | ((uint32)bytes[i + 1] << 16)
-			| ((uint32)bytes[i + 2] << 8) | (uint32)bytes[i + 3];
-	}
-	uint32 tail = 0;
-	for (; i < length; i++)
-		tail = (tail << 8) + bytes[i];
-	return sum + tail;
 }
 
 // Types whose items have one size everywhere; a stored field of such a
@@ -121,10 +89,10 @@ size_t PaddedItemSize(size_t size)
 status_t Serialize(const BMessage& message, std::vector<char>& out)
 {
 	out.clear();
-	PutUint32(out, kMagic);
-	PutUint32(out, 0);  // checksum, once the size is known
-	PutUint32(out, 0);  // size
-	PutUint32(out, message.what);
+	ByteOrder::AppendLittle32(out, kMagic);
+	ByteOrder::AppendLittle32(out, 0);  // checksum, once the size is known
+	ByteOrder::AppendLittle32(out, 0);  // size
+	ByteOrder::AppendLittle32(out, message.what);
 	PutUint8(out, kHeaderValid);
 
 	const char* name;
@@ -170,23 +138,23 @@ status_t Serialize(const BMessage& message, std::vector<char>& out)
 			flags |= kFieldSingle;
 
 		PutUint8(out, flags);
-		PutUint32(out, type);
+		ByteOrder::AppendLittle32(out, type);
 		if (count != 1) {
 			if (mini)
 				PutUint8(out, (uint8)count);
 			else
-				PutUint32(out, (uint32)count);
+				ByteOrder::AppendLittle32(out, (uint32)count);
 		}
 		if (mini)
 			PutUint8(out, (uint8)dataLength);
 		else
-			PutUint32(out, (uint32)dataLength);
+			ByteOrder::AppendLittle32(out, (uint32)dataLength);
 		PutUint8(out, (uint8)nameLength);
 		out.insert(out.end(), name, name + nameLength);
 
 		for (size_t i = 0; i < items.size(); i++) {
 			if (!fixed)
-				PutUint32(out, (uint32)sizes[i]);
+				ByteOrder::AppendLittle32(out, (uint32)sizes[i]);
 			out.insert(out.end(), items[i], items[i] + sizes[i]);
 			if (!fixed)
 				out.resize(out.size() + PaddedItemSize(sizes[i]) - 4 - sizes[i], 0);
@@ -196,8 +164,9 @@ status_t Serialize(const BMessage& message, std::vector<char>& out)
 
 	if (out.size() > 0x7FFFFFFF)
 		return B_BAD_VALUE;
-	SetUint32(out, 8, (uint32)out.size());
-	SetUint32(out, 4, HeaderChecksum((const uint8*)out.data() + 8, kHeaderSize - 8));
+	ByteOrder::WriteLittle32(out.data() + 8, (uint32)out.size());
+	uint32 checksum = ByteOrder::SumBigWords((const uint8*)out.data() + 8, kHeaderSize - 8);
+	ByteOrder::WriteLittle32(out.data() + 4, checksum);
 	return B_OK;
 }
 
@@ -249,7 +218,7 @@ public:
 	{
 		if (fSize - fPosition < 4)
 			return false;
-		*value = GetUint32(fBytes + fPosition);
+		*value = ByteOrder::ReadLittle32(fBytes + fPosition);
 		fPosition += 4;
 		return true;
 	}
@@ -361,9 +330,9 @@ status_t Parse(const uint8* bytes, size_t size, BMessage* message, int depth)
 {
 	if (depth > kMaxDepth)
 		return B_NOT_A_MESSAGE;
-	if (size < kHeaderSize + 1 || GetUint32(bytes) != kMagic)
+	if (size < kHeaderSize + 1 || ByteOrder::ReadLittle32(bytes) != kMagic)
 		return B_NOT_A_MESSAGE;
-	if (GetUint32(bytes + 8) != size)
+	if (ByteOrder::ReadLittle32(bytes + 8) != size)
 		return B_NOT_A_MESSAGE;
 	uint8 headerFlags = bytes[16];
 	if ((headerFlags & kHeaderValid) == 0
@@ -372,10 +341,11 @@ status_t Parse(const uint8* bytes, size_t size, BMessage* message, int depth)
 	size_t headerLength = HeaderLength(headerFlags);
 	if (size < headerLength + 1)
 		return B_NOT_A_MESSAGE;
-	if (HeaderChecksum(bytes + 8, headerLength - 8) != GetUint32(bytes + 4))
+	uint32 checksum = ByteOrder::SumBigWords(bytes + 8, headerLength - 8);
+	if (checksum != ByteOrder::ReadLittle32(bytes + 4))
 		return B_NOT_A_MESSAGE;
 
-	BMessage result(GetUint32(bytes + 12));
+	BMessage result(ByteOrder::ReadLittle32(bytes + 12));
 	Reader reader(bytes + headerLength, size - headerLength);
 	while (true) {
 		if (reader.Left() == 0)
@@ -448,9 +418,9 @@ status_t BMessage::Unflatten(const char* flatBuffer)
 		return B_BAD_VALUE;
 	// Without a length the header's own size is all there is to go by.
 	const uint8* bytes = (const uint8*)flatBuffer;
-	if (GetUint32(bytes) != kMagic)
+	if (ByteOrder::ReadLittle32(bytes) != kMagic)
 		return B_NOT_A_MESSAGE;
-	return Parse(bytes, GetUint32(bytes + 8), this, 0);
+	return Parse(bytes, ByteOrder::ReadLittle32(bytes + 8), this, 0);
 }
 
 status_t BMessage::Unflatten(const char* flatBuffer, ssize_t size)
@@ -460,7 +430,7 @@ status_t BMessage::Unflatten(const char* flatBuffer, ssize_t size)
 	const uint8* bytes = (const uint8*)flatBuffer;
 	if ((size_t)size < kHeaderSize)
 		return B_NOT_A_MESSAGE;
-	uint32 claimed = GetUint32(bytes + 8);
+	uint32 claimed = ByteOrder::ReadLittle32(bytes + 8);
 	// The buffer may hold more after the message; it may not hold less.
 	if (claimed > (size_t)size)
 		return B_NOT_A_MESSAGE;
@@ -483,9 +453,9 @@ status_t BMessage::Unflatten(BDataIO* stream)
 			return B_NOT_A_MESSAGE;
 		have += (size_t)got;
 	}
-	if (GetUint32(bytes.data()) != kMagic)
+	if (ByteOrder::ReadLittle32(bytes.data()) != kMagic)
 		return B_NOT_A_MESSAGE;
-	size_t claimed = GetUint32(bytes.data() + 8);
+	size_t claimed = ByteOrder::ReadLittle32(bytes.data() + 8);
 	if (claimed < kHeaderSize + 1)
 		return B_NOT_A_MESSAGE;
 	while (have < claimed) {

@@ -4,19 +4,30 @@
 // push the start past the end of the file ("no resources"), never wrap.
 #include "ElfImage.h"
 
+#include "ByteOrder.h"
+
+#include <elf.h>
+#include <stddef.h>
 #include <string.h>
 
 #include <vector>
 
 namespace {
 
-uint64 GetLE(const uint8* bytes, size_t size)
-{
-	uint64 value = 0;
-	for (size_t i = size; i > 0; i--)
-		value = (value << 8) | bytes[i - 1];
-	return value;
-}
+// Where a field stands in its structure and how wide it is. Fields are
+// read byte by byte from the file's little-endian bytes, never through
+// the host's own structures.
+struct Field {
+	size_t offset;
+	size_t size;
+
+	uint64 From(const uint8* bytes) const
+	{
+		return ByteOrder::ReadLittle(bytes + offset, size);
+	}
+};
+
+#define ELF_FIELD(type, member) Field{offsetof(type, member), sizeof(type::member)}
 
 uint64 AddSaturated(uint64 a, uint64 b)
 {
@@ -50,23 +61,33 @@ bool ReadTable(BPositionIO* file, off_t fileSize, uint64 offset, uint64 entrySiz
 	return ReadExactly(file, fileSize, offset, table->data(), table->size());
 }
 
-// Field offsets and sizes of the two ELF classes.
+// The fields this reader needs, for either ELF class.
 struct ElfLayout {
 	size_t headerSize;
-	size_t phoff, shoff, ehsize, phentsize, phnum, shentsize, shnum;
-	size_t addressSize;
-	size_t programHeaderSize, pType, pOffset, pFilesz, pAlign;
-	size_t sectionHeaderSize, shType, shOffset, shSize;
+	Field phoff, shoff, ehsize, phentsize, phnum, shentsize, shnum;
+	size_t programHeaderSize;
+	Field pType, pOffset, pFilesz, pAlign;
+	size_t sectionHeaderSize;
+	Field shType, shOffset, shSize;
 };
 
-const ElfLayout kElf32 = {52, 0x1C, 0x20, 0x28, 0x2A, 0x2C, 0x2E, 0x30, 4,
-	32, 0, 4, 16, 28, 40, 4, 16, 20};
-const ElfLayout kElf64 = {64, 0x20, 0x28, 0x34, 0x36, 0x38, 0x3A, 0x3C, 8,
-	56, 0, 8, 32, 48, 64, 4, 24, 32};
+template<typename Header, typename ProgramHeader, typename SectionHeader>
+ElfLayout MakeLayout()
+{
+	return {sizeof(Header), ELF_FIELD(Header, e_phoff), ELF_FIELD(Header, e_shoff),
+		ELF_FIELD(Header, e_ehsize), ELF_FIELD(Header, e_phentsize),
+		ELF_FIELD(Header, e_phnum), ELF_FIELD(Header, e_shentsize),
+		ELF_FIELD(Header, e_shnum), sizeof(ProgramHeader),
+		ELF_FIELD(ProgramHeader, p_type), ELF_FIELD(ProgramHeader, p_offset),
+		ELF_FIELD(ProgramHeader, p_filesz), ELF_FIELD(ProgramHeader, p_align),
+		sizeof(SectionHeader), ELF_FIELD(SectionHeader, sh_type),
+		ELF_FIELD(SectionHeader, sh_offset), ELF_FIELD(SectionHeader, sh_size)};
+}
 
-const uint32 kPtNull = 0;
-const uint32 kShtNull = 0;
-const uint32 kShtNobits = 8;
+const ElfLayout kElf32 = MakeLayout<Elf32_Ehdr, Elf32_Phdr, Elf32_Shdr>();
+const ElfLayout kElf64 = MakeLayout<Elf64_Ehdr, Elf64_Phdr, Elf64_Shdr>();
+
+#undef ELF_FIELD
 
 }
 
@@ -74,27 +95,28 @@ status_t find_resource_start(BPositionIO* file, off_t fileSize, off_t* start)
 {
 	if (file == NULL || start == NULL || fileSize < 0)
 		return B_BAD_VALUE;
-	uint8 header[64];
-	if (!ReadExactly(file, fileSize, 0, header, 16) || memcmp(header, "\x7F" "ELF", 4) != 0)
+	uint8 header[sizeof(Elf64_Ehdr)];
+	if (!ReadExactly(file, fileSize, 0, header, EI_NIDENT)
+		|| memcmp(header, ELFMAG, SELFMAG) != 0)
 		return B_BAD_TYPE;
 	// Only little-endian files: the block's own integers are little-endian
 	// and no big-endian executable can run here anyway.
-	if (header[5] != 1 || (header[4] != 1 && header[4] != 2))
+	if (header[EI_DATA] != ELFDATA2LSB
+		|| (header[EI_CLASS] != ELFCLASS32 && header[EI_CLASS] != ELFCLASS64))
 		return B_BAD_TYPE;
-	bool is64 = header[4] == 2;
+	bool is64 = header[EI_CLASS] == ELFCLASS64;
 	const ElfLayout& layout = is64 ? kElf64 : kElf32;
 	if (!ReadExactly(file, fileSize, 0, header, layout.headerSize))
 		return B_BAD_DATA;
 
-	size_t word = layout.addressSize;
-	uint64 phoff = GetLE(header + layout.phoff, word);
-	uint64 shoff = GetLE(header + layout.shoff, word);
-	uint64 phentsize = GetLE(header + layout.phentsize, 2);
-	uint64 phnum = GetLE(header + layout.phnum, 2);
-	uint64 shentsize = GetLE(header + layout.shentsize, 2);
-	uint64 shnum = GetLE(header + layout.shnum, 2);
+	uint64 phoff = layout.phoff.From(header);
+	uint64 shoff = layout.shoff.From(header);
+	uint64 phentsize = layout.phentsize.From(header);
+	uint64 phnum = layout.phnum.From(header);
+	uint64 shentsize = layout.shentsize.From(header);
+	uint64 shnum = layout.shnum.From(header);
 
-	uint64 end = GetLE(header + layout.ehsize, 2);
+	uint64 end = layout.ehsize.From(header);
 	uint64 alignment = 32;
 
 	if (phoff != 0) {
@@ -109,13 +131,13 @@ status_t find_resource_start(BPositionIO* file, off_t fileSize, off_t* start)
 			return B_BAD_DATA;
 		for (uint64 i = 0; i < phnum; i++) {
 			const uint8* entry = table.data() + i * phentsize;
-			if (GetLE(entry + layout.pType, 4) == kPtNull)
+			if (layout.pType.From(entry) == PT_NULL)
 				continue;
-			uint64 segmentEnd = AddSaturated(GetLE(entry + layout.pOffset, word),
-				GetLE(entry + layout.pFilesz, word));
+			uint64 segmentEnd = AddSaturated(layout.pOffset.From(entry),
+				layout.pFilesz.From(entry));
 			if (segmentEnd > end)
 				end = segmentEnd;
-			uint64 segmentAlignment = GetLE(entry + layout.pAlign, word);
+			uint64 segmentAlignment = layout.pAlign.From(entry);
 			if (segmentAlignment > alignment)
 				alignment = segmentAlignment;
 		}
@@ -132,11 +154,11 @@ status_t find_resource_start(BPositionIO* file, off_t fileSize, off_t* start)
 			return B_BAD_DATA;
 		for (uint64 i = 0; i < shnum; i++) {
 			const uint8* entry = table.data() + i * shentsize;
-			uint32 type = (uint32)GetLE(entry + layout.shType, 4);
-			if (type == kShtNull || type == kShtNobits)
+			uint64 type = layout.shType.From(entry);
+			if (type == SHT_NULL || type == SHT_NOBITS)
 				continue;
-			uint64 sectionEnd = AddSaturated(GetLE(entry + layout.shOffset, word),
-				GetLE(entry + layout.shSize, word));
+			uint64 sectionEnd = AddSaturated(layout.shOffset.From(entry),
+				layout.shSize.From(entry));
 			if (sectionEnd > end)
 				end = sectionEnd;
 		}

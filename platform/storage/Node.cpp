@@ -4,6 +4,7 @@
 #include <Path.h>
 #include <TypeConstants.h>
 
+#include "ByteOrder.h"
 #include "Posix.h"
 #include "RefRegistry.h"
 
@@ -50,9 +51,7 @@ AttrValue Decode(const std::vector<char>& stored)
 		value.data = stored;
 		return value;
 	}
-	const unsigned char* bytes = (const unsigned char*)stored.data();
-	value.type = (type_code)bytes[0] | (type_code)bytes[1] << 8
-		| (type_code)bytes[2] << 16 | (type_code)bytes[3] << 24;
+	value.type = ByteOrder::ReadLittle32(stored.data());
 	value.data.assign(stored.begin() + kTypeSize, stored.end());
 	return value;
 }
@@ -76,9 +75,8 @@ status_t Load(int fd, bool isLink, const char* name, AttrValue* value)
 
 std::vector<char> Encode(type_code type, const std::vector<char>& data)
 {
-	std::vector<char> stored(kTypeSize);
-	for (size_t i = 0; i < kTypeSize; i++)
-		stored[i] = (char)((type >> (8 * i)) & 0xff);
+	std::vector<char> stored;
+	ByteOrder::AppendLittle32(stored, type);
 	stored.insert(stored.end(), data.begin(), data.end());
 	return stored;
 }

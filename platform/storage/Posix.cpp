@@ -1,5 +1,7 @@
 #include "Posix.h"
 
+#include "ErrnoStatus.h"
+
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -29,49 +31,6 @@ std::string ProcPath(int fd)
 	return "/proc/self/fd/" + std::to_string(fd);
 }
 
-}
-
-status_t StatusFromErrno(int error)
-{
-	switch (error) {
-		case 0:
-			return B_OK;
-		case ENOENT:
-		case ENODATA:
-			return B_ENTRY_NOT_FOUND;
-		case EEXIST:
-			return B_FILE_EXISTS;
-		case EACCES:
-		case EPERM:
-			return B_PERMISSION_DENIED;
-		case ENOTDIR:
-			return B_NOT_A_DIRECTORY;
-		case ENAMETOOLONG:
-			return B_NAME_TOO_LONG;
-		case ENOSPC:
-			return B_DEVICE_FULL;
-		case ENOTSUP:
-			return B_UNSUPPORTED;
-		case EISDIR:
-			return B_IS_A_DIRECTORY;
-		case ELOOP:
-			return B_LINK_LIMIT;
-		case ENOTEMPTY:
-			return B_DIRECTORY_NOT_EMPTY;
-		case EROFS:
-			return B_READ_ONLY_DEVICE;
-		case EMFILE:
-		case ENFILE:
-			return B_NO_MORE_FDS;
-		case ENOMEM:
-			return B_NO_MEMORY;
-		case EINVAL:
-			return B_BAD_VALUE;
-		case EIO:
-			return B_IO_ERROR;
-		default:
-			return B_FROM_POSIX_ERROR(error);
-	}
 }
 
 status_t Open(const char* path, int flags, uint32 mode, int* fd)

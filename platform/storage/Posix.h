@@ -1,6 +1,6 @@
 // The storage kit's only door to the operating system. Every call that can
 // set errno goes through here, so that an errno becomes a status code in
-// one place (StatusFromErrno).
+// one place (StatusFromErrno, which every kit shares).
 #ifndef STORAGE_POSIX_H
 #define STORAGE_POSIX_H
 
@@ -11,8 +11,6 @@
 #include <vector>
 
 namespace Posix {
-
-status_t StatusFromErrno(int error);
 
 status_t Open(const char* path, int flags, uint32 mode, int* fd);
 status_t OpenAt(int directoryFd, const char* path, int flags, uint32 mode, int* fd);

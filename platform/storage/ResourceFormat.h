@@ -25,7 +25,8 @@ const uint32 kInfoTableSizeWord = 31;
 
 // Each run of one type in the info table ends with these 8 bytes of 0xFF.
 const size_t kRunEndSize = 8;
-// The info table ends with its checksum and a zero word.
+// The info table ends with its checksum (ByteOrder::SumBigWords of the
+// table before it) and a zero word.
 const size_t kTableEndSize = 8;
 
 // The index section's size for `count` resources, admin size minus 0x44.
@@ -40,22 +41,6 @@ inline uint32 Filler(size_t offset)
 {
 	static const uint32 kPattern[3] = {0xFFFFFFFF, 0x000003E9, 0x00000000};
 	return kPattern[(offset / 4) % 3];
-}
-
-// Big-endian 4-byte words added modulo 2^32, with a 1-3 byte tail folded
-// in as one big-endian number.
-inline uint32 Checksum(const uint8* bytes, size_t length)
-{
-	uint32 sum = 0;
-	size_t i = 0;
-	for (; i + 4 <= length; i += 4) {
-		sum += ((uint32)bytes[i] << 24) | ((uint32)bytes[i + 1] << 16)
-			| ((uint32)bytes[i + 2] << 8) | (uint32)bytes[i + 3];
-	}
-	uint32 tail = 0;
-	for (; i < length; i++)
-		tail = (tail << 8) + bytes[i];
-	return sum + tail;
 }
 
 }

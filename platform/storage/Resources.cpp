@@ -9,6 +9,7 @@
 #include <DataIO.h>
 #include <File.h>
 
+#include "ByteOrder.h"
 #include "ElfImage.h"
 #include "ResourceFormat.h"
 
@@ -16,18 +17,13 @@
 #include <stdlib.h>
 #include <string.h>
 
+using namespace ByteOrder;
 using namespace ResourceFormat;
 
 namespace {
 
 // Resource blocks are a few kilobytes; anything this large is not one.
 const size_t kMaxBlockSize = 64 * 1024 * 1024;
-
-uint32 GetUint32(const uint8* bytes)
-{
-	return (uint32)bytes[0] | ((uint32)bytes[1] << 8) | ((uint32)bytes[2] << 16)
-		| ((uint32)bytes[3] << 24);
-}
 
 bool IsRunEnd(const uint8* bytes, size_t left)
 {
@@ -80,7 +76,7 @@ status_t BResources::SetTo(BPositionIO* data)
 
 	off_t start = 0;
 	uint8 magic[4];
-	bool bare = size >= 4 && data->ReadAt(0, magic, 4) == 4 && GetUint32(magic) == kMagic;
+	bool bare = size >= 4 && data->ReadAt(0, magic, 4) == 4 && ReadLittle32(magic) == kMagic;
 	if (!bare) {
 		status = find_resource_start(data, size, &start);
 		if (status != B_OK)
@@ -120,23 +116,23 @@ status_t BResources::_Parse()
 {
 	const uint8* block = fBlock.data();
 	uint64 blockSize = fBlock.size();
-	if (blockSize < kIndexOffset + kIndexHeaderSize || GetUint32(block) != kMagic)
+	if (blockSize < kIndexOffset + kIndexHeaderSize || ReadLittle32(block) != kMagic)
 		return B_BAD_DATA;
-	uint32 count = GetUint32(block + 4);
+	uint32 count = ReadLittle32(block + 4);
 	if (count > kMaxResources)
 		return B_BAD_DATA;
 
-	uint64 indexOffset = GetUint32(block + 8);
+	uint64 indexOffset = ReadLittle32(block + 8);
 	if (indexOffset % 4 != 0 || indexOffset + kIndexHeaderSize > blockSize)
 		return B_BAD_DATA;
 	const uint8* index = block + indexOffset;
-	uint64 indexEnd = indexOffset + GetUint32(index + 4);
+	uint64 indexEnd = indexOffset + ReadLittle32(index + 4);
 	uint64 entriesOffset = indexOffset + kIndexHeaderSize;
 	if (indexEnd > blockSize || entriesOffset + (uint64)kEntrySize * count > indexEnd)
 		return B_BAD_DATA;
 
-	uint64 infoOffset = GetUint32(index + 4 * kInfoTableOffsetWord);
-	uint64 infoSize = GetUint32(index + 4 * kInfoTableSizeWord);
+	uint64 infoOffset = ReadLittle32(index + 4 * kInfoTableOffsetWord);
+	uint64 infoSize = ReadLittle32(index + 4 * kInfoTableSizeWord);
 	if (infoSize < kTableEndSize || infoOffset < indexEnd
 		|| infoOffset + infoSize > blockSize)
 		return B_BAD_DATA;
@@ -149,13 +145,13 @@ status_t BResources::_Parse()
 		// before the count the header claims means the count lies.
 		bool filler = true;
 		for (uint32 word = 0; word < 3; word++) {
-			if (GetUint32(entry + 4 * word) != Filler((size_t)slot + 4 * word))
+			if (ReadLittle32(entry + 4 * word) != Filler((size_t)slot + 4 * word))
 				filler = false;
 		}
 		if (filler)
 			return B_BAD_DATA;
-		uint64 offset = GetUint32(entry);
-		uint64 size = GetUint32(entry + 4);
+		uint64 offset = ReadLittle32(entry);
+		uint64 size = ReadLittle32(entry + 4);
 		if (offset + size > blockSize)
 			return B_BAD_DATA;
 		// Data lives between the index and the info table.
@@ -184,7 +180,7 @@ status_t BResources::_ParseInfoTable(size_t offset, size_t size, uint32 count)
 {
 	const uint8* table = fBlock.data() + offset;
 	size_t end = size - kTableEndSize;
-	if (Checksum(table, end) != GetUint32(table + end))
+	if (SumBigWords(table, end) != ReadLittle32(table + end))
 		return B_BAD_DATA;
 
 	// Every index entry must be described exactly once: an entry named
@@ -198,7 +194,7 @@ status_t BResources::_ParseInfoTable(size_t offset, size_t size, uint32 count)
 		}
 		if (end - position < 4)
 			return B_BAD_DATA;
-		type_code type = GetUint32(table + position);
+		type_code type = ReadLittle32(table + position);
 		position += 4;
 		while (true) {
 			if (IsRunEnd(table + position, end - position)) {
@@ -207,9 +203,9 @@ status_t BResources::_ParseInfoTable(size_t offset, size_t size, uint32 count)
 			}
 			if (end - position < 10)
 				return B_BAD_DATA;
-			int32 id = (int32)GetUint32(table + position);
-			uint32 number = GetUint32(table + position + 4);
-			size_t nameSize = (size_t)table[position + 8] | ((size_t)table[position + 9] << 8);
+			int32 id = (int32)ReadLittle32(table + position);
+			uint32 number = ReadLittle32(table + position + 4);
+			size_t nameSize = ReadLittle16(table + position + 8);
 			position += 10;
 			if (end - position < nameSize)
 				return B_BAD_DATA;

@@ -4,6 +4,7 @@
 // what the kit reads back.
 #include "Definition.h"
 
+#include "ByteOrder.h"
 #include "IconSource.h"
 
 #include <Message.h>
@@ -72,12 +73,6 @@ bool Number(const std::string& word, uint32* value)
 		return false;
 	*value = (uint32)parsed;
 	return true;
-}
-
-void PutUint32(std::vector<uint8>& out, uint32 value)
-{
-	for (int i = 0; i < 4; i++)
-		out.push_back((uint8)(value >> (8 * i)));
 }
 
 bool Variety(const std::string& word, uint32* value)
@@ -180,8 +175,7 @@ bool Parser::_Directive(const Line& line)
 		if (w.size() < 3 || w.size() > 4 || w[1].size() != 4 || !Number(w[2], &id))
 			return _Fail("resource TYPE ID \"NAME\": TYPE has four characters");
 		fCurrent = Resource();
-		fCurrent.type = ((uint32)(uint8)w[1][0] << 24) | ((uint32)(uint8)w[1][1] << 16)
-			| ((uint32)(uint8)w[1][2] << 8) | (uint32)(uint8)w[1][3];
+		fCurrent.type = ByteOrder::ReadBig32(w[1].data());
 		fCurrent.id = (int32)id;
 		if (w.size() == 4) {
 			if (!line.quoted[3] || w[3].empty() || w[3].size() > 65534)
@@ -220,7 +214,7 @@ bool Parser::_Directive(const Line& line)
 		uint32 value;
 		if (w.size() != 2 || !Number(w[1], &value))
 			return _Fail("uint32 NUMBER");
-		PutUint32(data, value);
+		ByteOrder::AppendLittle32(data, value);
 	} else if (verb == "message") {
 		uint32 what;
 		if (w.size() != 2 || !Number(w[1], &what))
@@ -239,7 +233,7 @@ bool Parser::_Directive(const Line& line)
 			return _Fail("the short text has under 64 bytes, the long under 256");
 		size_t start = data.size();
 		for (uint32 number : numbers)
-			PutUint32(data, number);
+			ByteOrder::AppendLittle32(data, number);
 		data.resize(start + kVersionInfoSize, 0);
 		memcpy(data.data() + start + 20, w[6].data(), w[6].size());
 		memcpy(data.data() + start + 84, w[7].data(), w[7].size());

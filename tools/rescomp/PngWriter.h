@@ -8,6 +8,6 @@
 #include <string>
 #include <vector>
 
-std::vector<uint8> encode_png(const Icon& icon);
+bool encode_png(const Icon& icon, std::vector<uint8>* png, std::string* error);
 
 #endif

@@ -2,6 +2,7 @@
 
 #include <DataIO.h>
 
+#include "ByteOrder.h"
 #include "ElfImage.h"
 #include "ResourceFormat.h"
 
@@ -12,21 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace ByteOrder;
 using namespace ResourceFormat;
 
 namespace {
-
-void SetUint32(std::vector<uint8>& out, size_t offset, uint32 value)
-{
-	for (int i = 0; i < 4; i++)
-		out[offset + i] = (uint8)(value >> (8 * i));
-}
-
-void PutUint32(std::vector<uint8>& out, uint32 value)
-{
-	for (int i = 0; i < 4; i++)
-		out.push_back((uint8)(value >> (8 * i)));
-}
 
 // Runs of consecutive resources of one type, each closed by 8 bytes of
 // 0xFF; then the checksum of all that and a zero word.
@@ -36,12 +26,11 @@ std::vector<uint8> InfoTable(const std::vector<Resource>& resources)
 	for (size_t i = 0; i < resources.size(); i++) {
 		const Resource& resource = resources[i];
 		if (i == 0 || resources[i - 1].type != resource.type)
-			PutUint32(table, resource.type);
-		PutUint32(table, (uint32)resource.id);
-		PutUint32(table, (uint32)(i + 1));
+			AppendLittle32(table, resource.type);
+		AppendLittle32(table, (uint32)resource.id);
+		AppendLittle32(table, (uint32)(i + 1));
 		uint16 nameSize = resource.name.empty() ? 0 : (uint16)(resource.name.size() + 1);
-		table.push_back((uint8)nameSize);
-		table.push_back((uint8)(nameSize >> 8));
+		AppendLittle16(table, nameSize);
 		if (nameSize > 0)
 			table.insert(table.end(), resource.name.c_str(),
 				resource.name.c_str() + nameSize);
@@ -51,8 +40,8 @@ std::vector<uint8> InfoTable(const std::vector<Resource>& resources)
 	// An empty table still has one closing run end.
 	if (resources.empty())
 		table.insert(table.end(), kRunEndSize, 0xFF);
-	PutUint32(table, Checksum(table.data(), table.size()));
-	PutUint32(table, 0);
+	AppendLittle32(table, SumBigWords(table.data(), table.size()));
+	AppendLittle32(table, 0);
 	return table;
 }
 
@@ -73,27 +62,27 @@ std::vector<uint8> ResourceBlock::Build() const
 
 	std::vector<uint8> block(dataStart, 0);
 	for (size_t offset = kIndexOffset; offset < dataStart; offset += 4)
-		SetUint32(block, offset, Filler(offset));
+		WriteLittle32(&block[offset], Filler(offset));
 
-	SetUint32(block, 0x00, kMagic);
-	SetUint32(block, 0x04, count);
-	SetUint32(block, 0x08, kIndexOffset);
-	SetUint32(block, 0x0C, adminSize);
+	WriteLittle32(&block[0x00], kMagic);
+	WriteLittle32(&block[0x04], count);
+	WriteLittle32(&block[0x08], kIndexOffset);
+	WriteLittle32(&block[0x0C], adminSize);
 
-	SetUint32(block, kIndexOffset + 0x00, kIndexOffset);
-	SetUint32(block, kIndexOffset + 0x04, indexSize);
-	SetUint32(block, kIndexOffset + 0x0C, adminSize);
-	SetUint32(block, kIndexOffset + 0x10, kUnknownSectionSize);
-	SetUint32(block, kIndexOffset + 4 * kInfoTableOffsetWord, infoOffset);
-	SetUint32(block, kIndexOffset + 4 * kInfoTableSizeWord, (uint32)table.size());
+	WriteLittle32(&block[kIndexOffset + 0x00], kIndexOffset);
+	WriteLittle32(&block[kIndexOffset + 0x04], indexSize);
+	WriteLittle32(&block[kIndexOffset + 0x0C], adminSize);
+	WriteLittle32(&block[kIndexOffset + 0x10], kUnknownSectionSize);
+	WriteLittle32(&block[kIndexOffset + 4 * kInfoTableOffsetWord], infoOffset);
+	WriteLittle32(&block[kIndexOffset + 4 * kInfoTableSizeWord], (uint32)table.size());
 
 	uint32 offset = dataStart;
 	for (uint32 i = 0; i < count; i++) {
 		size_t entry = kIndexOffset + kIndexHeaderSize + kEntrySize * i;
 		uint32 size = (uint32)fResources[i].data.size();
-		SetUint32(block, entry, offset);
-		SetUint32(block, entry + 4, size);
-		SetUint32(block, entry + 8, 0);
+		WriteLittle32(&block[entry], offset);
+		WriteLittle32(&block[entry + 4], size);
+		WriteLittle32(&block[entry + 8], 0);
 		offset += size;
 	}
 

@@ -59,8 +59,10 @@ int main(int argc, char** argv)
 		if (factor < 1 || factor > 16)
 			return Usage();
 		Icon icon;
+		std::vector<uint8> png;
 		ok = read_icon(argv[2], &icon, &error)
-			&& WriteFile(argv[3], encode_png(scale_icon(icon, factor)), &error);
+			&& encode_png(scale_icon(icon, factor), &png, &error)
+			&& WriteFile(argv[3], png, &error);
 	} else {
 		return Usage();
 	}
