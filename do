@@ -14,7 +14,7 @@ libpng-dev libbenchmark-dev attr bash dash tmux xterm xvfb x11-utils x11-apps
 imagemagick xdotool xclip python3 python3-xlib libx11-dev openbox desktop-file-utils zenity util-linux passwd mount
 libglib2.0-bin xdg-utils shared-mime-info file gtk-update-icon-cache man-db groff-base
 rxvt-unicode stterm lxterminal foot
-libfontconfig-dev fonts-noto-cjk
+libfontconfig-dev fonts-noto-cjk strace
 clang libclang-rt-14-dev"
 
 JOBS=$(nproc 2>/dev/null || echo 2)

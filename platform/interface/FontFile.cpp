@@ -3,6 +3,7 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <vector>
 
@@ -62,7 +63,7 @@ ReadTable(FILE* file, const uint8_t* directory, int tables, const char* tag,
 }
 
 bool
-ReadFontMetrics(const std::string& path, int pixelSize, FontMetrics* metrics)
+ReadFontDesign(const std::string& path, FontDesign* design)
 {
 	FILE* file = fopen(path.c_str(), "rb");
 	if (file == NULL)
@@ -81,18 +82,52 @@ ReadFontMetrics(const std::string& path, int pixelSize, FontMetrics* metrics)
 	if (!ok)
 		return false;
 
-	long unitsPerEm = (uint16_t)BigEndian16(head.data() + 18);
-	long ascender = BigEndian16(hhea.data() + 4);
-	long descender = BigEndian16(hhea.data() + 6);
-	long lineGap = BigEndian16(hhea.data() + 8);
-	if (unitsPerEm < 16)
+	design->unitsPerEm = (uint16_t)BigEndian16(head.data() + 18);
+	design->ascender = BigEndian16(hhea.data() + 4);
+	design->descender = BigEndian16(hhea.data() + 6);
+	design->lineGap = BigEndian16(hhea.data() + 8);
+	return design->unitsPerEm >= 16;
+}
+
+bool
+ReadFontStamp(const std::string& path, FontStamp* stamp)
+{
+	struct stat st;
+	if (stat(path.c_str(), &st) != 0)
 		return false;
-	long scale = DivFix((long)pixelSize * 64, unitsPerEm);
-	metrics->ascent = Ceil26Dot6(MulFix(ascender, scale));
-	metrics->descent = -Ceil26Dot6(MulFix(descender, scale));
-	metrics->height = Ceil26Dot6(MulFix(ascender - descender + lineGap, scale));
-	metrics->lineSkip = metrics->height;
+	stamp->size = st.st_size;
+	stamp->seconds = st.st_mtim.tv_sec;
+	stamp->nanoseconds = st.st_mtim.tv_nsec;
 	return true;
+}
+
+bool
+RecordedFontDesign(const FontRecord* records, const std::string& path, FontDesign* design)
+{
+	for (const FontRecord* record = records; record->path != nullptr; record++) {
+		if (path != record->path)
+			continue;
+		FontStamp stamp;
+		if (!ReadFontStamp(path, &stamp) || stamp.size != record->stamp.size
+			|| stamp.seconds != record->stamp.seconds
+			|| stamp.nanoseconds != record->stamp.nanoseconds)
+			return false;
+		*design = record->design;
+		return true;
+	}
+	return false;
+}
+
+FontMetrics
+ScaleFontDesign(const FontDesign& design, int pixelSize)
+{
+	long scale = DivFix((long)pixelSize * 64, design.unitsPerEm);
+	FontMetrics metrics;
+	metrics.ascent = Ceil26Dot6(MulFix(design.ascender, scale));
+	metrics.descent = -Ceil26Dot6(MulFix(design.descender, scale));
+	metrics.height = Ceil26Dot6(MulFix(design.ascender - design.descender + design.lineGap, scale));
+	metrics.lineSkip = metrics.height;
+	return metrics;
 }
 
 } // namespace cindral

@@ -43,7 +43,7 @@ font_path(uint16 face)
 {
 	const char* folder = getenv("CINDRAL_FONT_DIR");
 	std::string base =
-		folder != nullptr && folder[0] != '\0' ? folder : "/usr/share/fonts/truetype/dejavu";
+		folder != nullptr && folder[0] != '\0' ? folder : CINDRAL_FONT_FOLDER;
 	if ((face & B_BOLD_FACE) != 0)
 		return base + "/DejaVuSans-Bold.ttf";
 	return base + "/DejaVuSans.ttf";

@@ -184,6 +184,89 @@ TEST_F(RunFilesTest, TheRoadOfOneFile)
 	EXPECT_EQ(settings.substr(0, 4), "1BOF");
 }
 
+// A start with files builds the main window, whose frame it saves, but
+// never shows it: it opens no font file and neither the text nor the
+// display module, with a display named or not, and the frame it stores is
+// the one the fonts give. Fonts in a folder the build did not see are read
+// (which shows the trace would see a font opened), and give the same frame.
+TEST_F(RunFilesTest, AStartWithFilesOpensNoFontAndNoModule)
+{
+	std::string missing = MissingPrograms({"strace"});
+	if (!missing.empty())
+		GTEST_SKIP() << "missing: " << missing;
+	int traced = 0;
+	RunAndCapture("strace -o /dev/null true 2>&1", &traced);
+	if (traced != 0)
+		GTEST_SKIP() << "strace cannot trace processes here";
+	std::string regular = std::string(CINDRAL_FONT_FOLDER) + "/DejaVuSans.ttf";
+	if (ReadWholeFile(regular).empty())
+		GTEST_SKIP() << "missing: " << regular << " (fonts-dejavu-core)";
+	std::string fonts = fSandbox.Sub("fonts");
+	RunAndCapture("mkdir '" + fonts + "' && cp '" + CINDRAL_FONT_FOLDER + "'/DejaVuSans*.ttf '"
+		+ fonts + "'");
+	TempFolder work;
+	std::string file = work.WriteFile("a.sh", "");
+
+	struct Case {
+		const char* what;
+		const char* display; // nullptr: none named
+		bool otherFonts;
+	};
+	const Case cases[] = {
+		{"no display", nullptr, false},
+		{"a display named", ":9999", false},
+		{"fonts the build did not see", nullptr, true},
+	};
+	std::string firstSettings;
+	for (const Case& c : cases) {
+		std::string settingsFolder = fSandbox.Sub("config/Tovanik");
+		RemoveTree(settingsFolder);
+		Environment env = Env();
+		if (c.display != nullptr) {
+			env.set["DISPLAY"] = c.display;
+			env.unset = {"WAYLAND_DISPLAY"};
+		}
+		if (c.otherFonts)
+			env.set["CINDRAL_FONT_DIR"] = fonts;
+		std::string trace = fSandbox.Sub("trace");
+		ChildProcess child;
+		ASSERT_TRUE(child.Start(
+			{"strace", "-f", "-qq", "-o", trace, "-e", "trace=open,openat", kProgram, file}, env))
+			<< child.Error();
+		ASSERT_EQ(child.Wait(20000), 0) << c.what;
+		ASSERT_EQ(Recorded(1).size(), 1u) << c.what;
+		RemoveTree(fRecord);
+
+		std::vector<std::string> fontsOpened, modulesOpened;
+		std::istringstream lines(ReadWholeFile(trace));
+		std::string line;
+		bool any = false;
+		while (std::getline(lines, line)) {
+			any = any || line.find(kProgram) != std::string::npos;
+			if (line.find(".ttf") != std::string::npos)
+				fontsOpened.push_back(line);
+			if (line.find("libcindral-") != std::string::npos
+				|| line.find("libSDL") != std::string::npos)
+				modulesOpened.push_back(line);
+		}
+		EXPECT_TRUE(any) << c.what << ": the trace shows nothing of the program";
+		EXPECT_EQ(modulesOpened, std::vector<std::string>()) << c.what;
+		if (c.otherFonts) {
+			ASSERT_FALSE(fontsOpened.empty()) << c.what;
+			EXPECT_NE(fontsOpened[0].find(fonts + "/DejaVuSans.ttf"), std::string::npos)
+				<< fontsOpened[0];
+		} else {
+			EXPECT_EQ(fontsOpened, std::vector<std::string>()) << c.what;
+		}
+
+		std::string settings = ReadWholeFile(settingsFolder + "/Cindral/settings");
+		EXPECT_EQ(settings.size(), 49u) << c.what;
+		if (firstSettings.empty())
+			firstSettings = settings;
+		EXPECT_EQ(settings, firstSettings) << c.what;
+	}
+}
+
 // A file the system cannot reach by its path is skipped with one line on
 // stderr, never run as a cut or empty path; the files after it still run,
 // and the start ends with status 1.
