@@ -13,8 +13,7 @@
 
 #include "SingleLaunch.h"
 
-#include <fstream>
-#include <iterator>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string>
 #include <thread>
@@ -48,8 +47,16 @@ BApplication::_GetCommandLine(int* argc, char*** argv)
 		// Loaded in a way that skipped .init_array: fall back to /proc.
 		static std::vector<std::string> words;
 		static std::vector<char*> pointers;
-		std::ifstream in("/proc/self/cmdline", std::ios::binary);
-		std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		// Read with stdio: a stream would link the C++ library's locales
+		// into the program, most of its size, for this one rare read.
+		std::string all;
+		if (FILE* in = fopen("/proc/self/cmdline", "rb")) {
+			char buffer[4096];
+			size_t got;
+			while ((got = fread(buffer, 1, sizeof(buffer), in)) > 0)
+				all.append(buffer, got);
+			fclose(in);
+		}
 		words.clear();
 		size_t start = 0;
 		for (size_t i = 0; i < all.size(); i++) {
