@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Start-up of the main window against xterm's and zenity's, and peak memory.
 
-Usage: startup.py PROGRAM [--runs N] [--wm] [--dpi DPI]
+Usage: startup.py PROGRAM [--runs N] [--wm] [--dpi DPI] [--also PROGRAM]...
 
 Starts a private Xvfb (with --wm, openbox on it too), then starts PROGRAM
 without files, xterm, and `zenity --info`, the same way, N rounds, the order
@@ -14,6 +14,11 @@ X resources, as xrdb sets it (144 is a scale of 1.5, 192 of 2), for all
 three programs. The settings, temporary and runtime folders point into
 a fresh folder. Prints medians, peaks and the ratios to xterm (goals: time
 <= 0.5 x xterm's, memory <= 1.5 x).
+The floor is measured in the same rounds when it is built (in the build
+folder beside PROGRAM, bench/window/first_frame_floor and
+first_frame_floor_text): the same first frame with nothing of ours in it,
+SDL's video and a window, and that with the label drawn by SDL2_ttf. Each
+--also PROGRAM (an older build, say) is measured in the same rounds too.
 Needs the Debian packages xvfb, xterm, zenity, python3-xlib (openbox for --wm).
 """
 import os
@@ -60,6 +65,14 @@ def main():
         os.environ[variable] = os.path.join(sandbox, folder)
     programs = [("cindral", [program]), ("xterm", ["xterm"]),
                 ("zenity", ["zenity", "--info", "--text", "Cindral"])]
+    floors = os.path.join(os.path.dirname(program), "bench", "window")
+    for label in ("first_frame_floor", "first_frame_floor_text"):
+        if os.access(os.path.join(floors, label), os.X_OK):
+            programs.append((label.replace("first_frame_", ""), [os.path.join(floors, label)]))
+    also = [os.path.abspath(sys.argv[i + 1]) for i, word in enumerate(sys.argv[:-1])
+            if word == "--also"]
+    for number, other in enumerate(also):
+        programs.append(("also%d" % (number + 1), [other]))
     server, name = shared.start_xvfb()
     manager = None
     try:
@@ -81,13 +94,17 @@ def main():
                 samples[label].append(shared.one_run(connection, argv, label))
         results = {label: (median([s[0] for s in values]), max(s[1] for s in values))
                    for label, values in samples.items()}
-        for label, _ in programs:
-            print("%-8s first window %7.1f ms   peak memory %7.1f MiB" % (
-                label, results[label][0], results[label][1] / 1024.0))
+        for label, argv in programs:
+            print("%-10s first window %7.1f ms   peak memory %7.1f MiB%s" % (
+                label, results[label][0], results[label][1] / 1024.0,
+                "   " + argv[0] if label.startswith("also") else ""))
         ours, xterm = results["cindral"], results["xterm"]
         for label, _ in programs[1:]:
-            print("cindral / %-7s time %.2f   memory %.2f" % (
+            print("cindral / %-10s time %.2f   memory %.2f" % (
                 label, ours[0] / results[label][0], ours[1] / float(results[label][1])))
+        for label, _ in programs[3:]:
+            print("%-10s / xterm   time %.2f   memory %.2f" % (
+                label, results[label][0] / xterm[0], results[label][1] / float(xterm[1])))
         print("goals: time <= 0.5 x xterm's (%s), memory <= 1.5 x xterm's (%s)" % (
             "met" if ours[0] <= 0.5 * xterm[0] else "missed",
             "met" if ours[1] <= 1.5 * xterm[1] else "missed"))

@@ -8,6 +8,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <mutex>
 
 namespace cindral {
@@ -19,6 +20,35 @@ static std::string sError;
 // Set when the SDL module itself could not be loaded: the program was
 // installed without it, or without a library it needs.
 static bool sIncomplete = false;
+
+// Set while the display module, and SDL within it, load libraries.
+static std::mutex sLoadingLock;
+static std::condition_variable sLoadingDone;
+static bool sLoading = false;
+
+static void
+set_loading(bool loading)
+{
+	{
+		std::lock_guard<std::mutex> guard(sLoadingLock);
+		sLoading = loading;
+	}
+	if (!loading)
+		sLoadingDone.notify_all();
+}
+
+static void
+loading_done()
+{
+	set_loading(false);
+}
+
+void
+Display::WaitForDisplayLoads()
+{
+	std::unique_lock<std::mutex> guard(sLoadingLock);
+	sLoadingDone.wait(guard, [] { return !sLoading; });
+}
 
 bool
 Display::IsHeadlessRequested()
@@ -36,13 +66,15 @@ Display::Backend(std::string* error)
 		if (IsHeadlessRequested()) {
 			sBackend = HeadlessBackend::Instance();
 		} else {
+			set_loading(true);
 			void* symbol =
 				module_symbol("libcindral-display-sdl.so", CINDRAL_DISPLAY_OPEN_SYMBOL, &sError);
 			sIncomplete = symbol == nullptr;
 			if (symbol != nullptr) {
 				auto open = reinterpret_cast<cindral_display_open_function>(symbol);
-				sBackend = open(&sError);
+				sBackend = open(&sError, loading_done);
 			}
+			set_loading(false);
 		}
 	}
 	if (sBackend == nullptr && error != nullptr)

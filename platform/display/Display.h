@@ -23,6 +23,11 @@ public:
 	// The backend, or a clear message on stderr and exit(1).
 	static DisplayBackend* BackendOrExit();
 	static bool IsHeadlessRequested();
+	// Returns once no display module is being loaded, nor loading what it
+	// needs itself. The dynamic loader does one load at a time, and the
+	// display's start is the longest wait of a first window: another
+	// module is loaded after that part of it, while the display connects.
+	static void WaitForDisplayLoads();
 	// What to tell the user after Backend() failed with `error`: an
 	// installation without the module, or a display that is not there.
 	static std::string Advice(const std::string& error);

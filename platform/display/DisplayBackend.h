@@ -113,9 +113,12 @@ public:
 } // namespace cindral
 
 // The SDL module's one exported symbol: starts the display thread and SDL's
-// video; on failure returns NULL and says why in `error`.
+// video; on failure returns NULL and says why in `error`. `loaded` (if not
+// NULL) is called, from any thread, once SDL has loaded the libraries it
+// loads itself; the rest of its start needs no loading.
 extern "C" {
-typedef cindral::DisplayBackend* (*cindral_display_open_function)(std::string* error);
+typedef cindral::DisplayBackend* (*cindral_display_open_function)(
+	std::string* error, void (*loaded)());
 }
 #define CINDRAL_DISPLAY_OPEN_SYMBOL "cindral_display_sdl_open"
 

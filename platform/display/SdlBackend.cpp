@@ -21,6 +21,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -109,7 +110,7 @@ private:
 
 class SdlBackend : public DisplayBackend {
 public:
-	bool Start(std::string* error);
+	bool Start(std::string* error, void (*loaded)());
 
 	const char*
 	Name() const override
@@ -135,6 +136,7 @@ public:
 
 private:
 	void _Loop(std::promise<std::string>* started);
+	bool _PollOrWait(SDL_Event* event);
 	void _RunCommands();
 	void _Handle(const SDL_Event& event);
 	void _HandleWindowEvent(const SDL_WindowEvent& event);
@@ -145,9 +147,11 @@ private:
 	SdlWindow* _KeyWindow(Uint32 id);
 
 	std::thread fThread;
+	void (*fLoaded)() = nullptr;
 	float fScale = 1; // set before Start() returns, never after
 	Uint32 fWakeEvent = 0;
 	std::mutex fLock;
+	std::condition_variable fPosted;
 	std::deque<std::function<void()>> fCommands;
 	std::map<Uint32, SdlWindow*> fWindows; // display thread only
 };
@@ -434,8 +438,9 @@ SdlWindow::Present(const uint32_t* pixels, int32_t width, int32_t height, int32_
 }
 
 bool
-SdlBackend::Start(std::string* error)
+SdlBackend::Start(std::string* error, void (*loaded)())
 {
+	fLoaded = loaded;
 	std::promise<std::string> started;
 	std::future<std::string> result = started.get_future();
 	fThread = std::thread(&SdlBackend::_Loop, this, &started);
@@ -505,7 +510,13 @@ SdlBackend::_Loop(std::promise<std::string>* started)
 		started->set_value("neither DISPLAY nor WAYLAND_DISPLAY is set");
 		return;
 	}
-	if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+	// Starting SDL's events loads its message bus library, the one library
+	// SDL loads itself; from then on the program may load other modules
+	// while SDL connects to the display, most of its start.
+	bool events = SDL_Init(SDL_INIT_EVENTS) == 0;
+	if (fLoaded != nullptr)
+		fLoaded();
+	if (!events || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
 		started->set_value(SDL_GetError());
 		return;
 	}
@@ -538,7 +549,7 @@ SdlBackend::_Loop(std::promise<std::string>* started)
 	// X server: look again every tenth of a second.
 	SDL_Event event;
 	while (true) {
-		bool got = SDL_WaitEventTimeout(&event, 100) != 0;
+		bool got = fWindows.empty() ? _PollOrWait(&event) : SDL_WaitEventTimeout(&event, 100) != 0;
 		if (got && event.type == fWakeEvent)
 			_RunCommands();
 		else if (got)
@@ -551,6 +562,23 @@ SdlBackend::_Loop(std::promise<std::string>* started)
 		}
 		_Settle();
 	}
+}
+
+// SDL's wait, without a window to wake it through, looks for events once a
+// millisecond, and a command posted meanwhile (the first window's creation)
+// waits for that look: until there is a window, the loop waits for
+// commands itself, as often.
+bool
+SdlBackend::_PollOrWait(SDL_Event* event)
+{
+	if (SDL_PollEvent(event) != 0)
+		return true;
+	{
+		std::unique_lock<std::mutex> guard(fLock);
+		fPosted.wait_for(guard, std::chrono::milliseconds(1), [this] { return !fCommands.empty(); });
+	}
+	_RunCommands();
+	return false;
 }
 
 void
@@ -593,6 +621,7 @@ SdlBackend::Post(std::function<void()> command)
 		wake = fCommands.empty();
 		fCommands.push_back(std::move(command));
 	}
+	fPosted.notify_one();
 	if (wake) {
 		SDL_Event event;
 		SDL_zero(event);
@@ -920,10 +949,10 @@ SdlBackend::_HandleDrop(const SDL_DropEvent& event)
 } // namespace cindral
 
 extern "C" __attribute__((visibility("default"))) cindral::DisplayBackend*
-cindral_display_sdl_open(std::string* error)
+cindral_display_sdl_open(std::string* error, void (*loaded)())
 {
 	cindral::SdlBackend* backend = new cindral::SdlBackend;
-	if (!backend->Start(error)) {
+	if (!backend->Start(error, loaded)) {
 		delete backend;
 		return nullptr;
 	}

@@ -12,12 +12,6 @@ namespace cindral {
 
 static const size_t kCacheLimit = 512;
 
-void
-TextEngine::LoadModule()
-{
-	text_api();
-}
-
 bool
 TextEngine::HasFonts()
 {

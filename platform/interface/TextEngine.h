@@ -33,8 +33,6 @@ public:
 		const BFont& font, const char* text, int32 length, float scale = 1);
 	// Whether real glyphs are there (the text module and the fonts loaded).
 	static bool HasFonts();
-	// Loads the text module, so that a thread about to draw need not.
-	static void LoadModule();
 };
 
 } // namespace cindral

@@ -1,5 +1,6 @@
 #include "TextFaces.h"
 
+#include "Display.h"
 #include "FontFile.h"
 #include "Module.h"
 #include "TextCharacters.h"
@@ -22,6 +23,7 @@ const cindral_text_api*
 text_api()
 {
 	std::call_once(sApiOnce, [] {
+		Display::WaitForDisplayLoads();
 		std::string error;
 		void* symbol = module_symbol("libcindral-text.so", CINDRAL_TEXT_API_SYMBOL, &error);
 		if (symbol == nullptr) {

@@ -8,7 +8,6 @@
 #include "ApplicationIcon.h"
 #include "Display.h"
 #include "ViewPrivate.h"
-#include "TextEngine.h"
 #include "WindowPrivate.h"
 
 #include <math.h>
@@ -209,14 +208,13 @@ BWindow::Show()
 	if (appears)
 		PostMessage(cindral::kMsgShow, this);
 	// Opening the display overlaps with that first drawing; the window's
-	// thread waits for it only to hand the frame over. The text module goes
-	// first: loading it brings in most of what the display module needs,
-	// and the window's thread, which cannot load anything while this thread
-	// does, then finds it there.
-	if (first) {
-		cindral::TextEngine::LoadModule();
+	// thread waits for it only to hand the frame over. The display module
+	// goes first, and the text module, which the drawing needs, is loaded
+	// as soon as SDL has loaded what it loads itself (TextFaces.cpp): SDL
+	// then connects to the display, most of its start, while the text
+	// module loads and the frame is drawn.
+	if (first)
 		Display::BackendOrExit();
-	}
 }
 
 namespace cindral {
@@ -227,6 +225,9 @@ WindowInternals::OpenDisplay(BWindow* window)
 	BWindow::Private* p = window->fPrivate;
 	if (p->display != NULL)
 		return;
+	// Read while the display may still be opening.
+	int32_t iconSize;
+	cindral::application_icon(&iconSize);
 	DisplayBackend* backend = Display::BackendOrExit();
 	// Known from here on: the frame drawn before the display was there is
 	// drawn again if the display's scale is not 1.
