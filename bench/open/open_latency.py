@@ -8,7 +8,11 @@ Starts a private Xvfb (no window manager) and, in alternating rounds,
   - the same terminal started directly on the same wrapper script, titled
     f.sh, the way the adapter starts it,
 each timed from just before exec to the MapNotify of the first top-level
-window, seen by this script's own X connection. Each run gets a process
+window, seen by this script's own X connection. Two floors run in the same
+rounds: the terminal started through `sh -c '... &'` as the program's
+system() call starts its adapter (the shell that call cannot do without),
+and the adapter started that way (system() and the adapter, without the
+program); the differences say what each part adds. Each run gets a process
 group of its own, so that the terminal the program left behind is killed
 with it. Prints the medians (at least 9 runs) and the ratio (goal: at most
 1.05, the program and its adapter adding at most 5 % to the terminal's own
@@ -16,6 +20,7 @@ start). The settings, temporary and runtime folders point into a fresh folder.
 Needs the Debian packages xvfb, xterm, python3-xlib.
 """
 import os
+import shlex
 import shutil
 import signal
 import subprocess
@@ -107,17 +112,32 @@ def main():
         shell = shutil.which("bash") or "/bin/sh"
         direct = [terminal, "-T", "f.sh", "-e", shell, wrapper]
         timed_map(connection, direct, environment, work)
-        samples = {"cindral": [], "direct": []}
+        quoted = " ".join(shlex.quote(word) for word in direct)
+        through_shell = ["/bin/sh", "-c", quoted + " &"]
+        adapter = os.path.join(os.path.dirname(program), "cindral-terminal")
+        through_adapter = ["/bin/sh", "-c", " ".join(
+            shlex.quote(word) for word in (adapter, "-t", "f.sh", wrapper)) + " &"]
+        cases = [("cindral", ours), ("direct", direct), ("shell", through_shell)]
+        if os.access(adapter, os.X_OK):
+            cases.append(("adapter", through_adapter))
+        samples = {label: [] for label, _ in cases}
         for round_number in range(runs):
-            order = [("cindral", ours), ("direct", direct)]
+            turn = round_number % len(cases)
+            order = cases[turn:] + cases[:turn]
             if round_number % 2:
                 order.reverse()
             for label, argv in order:
                 samples[label].append(timed_map(connection, argv, environment, work))
-        ours_ms = shared.median(samples["cindral"])
-        direct_ms = shared.median(samples["direct"])
+        medians = {label: shared.median(values) for label, values in samples.items()}
+        ours_ms = medians["cindral"]
+        direct_ms = medians["direct"]
         print("cindral f.sh to %s's window  %7.1f ms (median of %d)" % (terminal, ours_ms, runs))
         print("%s on the wrapper directly  %7.1f ms (median of %d)" % (terminal, direct_ms, runs))
+        print("floor, %s through sh -c '... &'  %7.1f ms (%.3f x direct)" % (
+            terminal, medians["shell"], medians["shell"] / direct_ms))
+        if "adapter" in medians:
+            print("floor, the adapter through sh -c '... &'  %7.1f ms (%.3f x direct)" % (
+                medians["adapter"], medians["adapter"] / direct_ms))
         print("open latency ratio %.3f (goal <= 1.05: %s)" % (
             ours_ms / direct_ms, "met" if ours_ms <= 1.05 * direct_ms else "missed"))
     finally:
