@@ -2,7 +2,7 @@
 // windows. The kit draws every window into a pixel buffer of its own and
 // hands finished frames to a DisplayWindow; the backend turns the user's
 // input into DisplayEvents for the window's DisplayClient. Backends are the
-// headless one (HeadlessBackend.h) and the SDL2 module (SdlBackend.cpp).
+// headless one (HeadlessBackend.h) and the SDL2 module (SdlBackend.h).
 //
 // This header is shared with the dlopen()ed SDL module, so it holds plain
 // types and abstract classes only.
