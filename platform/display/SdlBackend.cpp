@@ -56,7 +56,7 @@ SdlBackend::Beep()
 }
 
 DisplayWindow*
-SdlBackend::CreateWindow(const DisplayWindowSpec& wanted, DisplayClient* client)
+SdlBackend::CreateWindow(const DisplayWindowRequest& wanted, DisplayClient* client)
 {
 	SdlWindow* window = new SdlWindow(&fThread, wanted, client);
 	fThread.Call([this, window] {

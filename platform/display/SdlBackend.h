@@ -30,7 +30,7 @@ public:
 	{
 		return fThread.Scale();
 	}
-	DisplayWindow* CreateWindow(const DisplayWindowSpec& wanted, DisplayClient* client) override;
+	DisplayWindow* CreateWindow(const DisplayWindowRequest& wanted, DisplayClient* client) override;
 	void DestroyWindow(DisplayWindow* window) override;
 	bool Beep() override;
 	void SetClipboardText(const std::string& text) override;

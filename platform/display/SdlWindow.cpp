@@ -13,25 +13,25 @@ void
 SdlWindow::Create()
 {
 	Uint32 flags = SDL_WINDOW_HIDDEN;
-	if (fSpec.resizable)
+	if (fWanted.resizable)
 		flags |= SDL_WINDOW_RESIZABLE;
-	if (!fSpec.bordered)
+	if (!fWanted.bordered)
 		flags |= SDL_WINDOW_BORDERLESS;
-	fReportedX = fSpec.x;
-	fReportedY = fSpec.y;
+	fReportedX = fWanted.x;
+	fReportedY = fWanted.y;
 	_FitOnScreen();
-	fWindow =
-		SDL_CreateWindow(fSpec.title.c_str(), fSpec.x, fSpec.y, fSpec.width, fSpec.height, flags);
+	fWindow = SDL_CreateWindow(
+		fWanted.title.c_str(), fWanted.x, fWanted.y, fWanted.width, fWanted.height, flags);
 	if (fWindow == nullptr) {
 		fprintf(stderr, "cindral: cannot create a window: %s\n", SDL_GetError());
 		return;
 	}
-	SdlWindow* parent = static_cast<SdlWindow*>(fSpec.parent);
+	SdlWindow* parent = static_cast<SdlWindow*>(fWanted.parent);
 	if (parent != nullptr && parent->Handle() != nullptr)
 		SDL_SetWindowModalFor(fWindow, parent->Handle());
 	// Created at a point, a window's frame lands there; placed afterwards,
 	// its content does, and the kit's frame is the content.
-	SDL_SetWindowPosition(fWindow, fSpec.x, fSpec.y);
+	SDL_SetWindowPosition(fWindow, fWanted.x, fWanted.y);
 	_SetIcon();
 }
 
@@ -39,11 +39,11 @@ SdlWindow::Create()
 void
 SdlWindow::_SetIcon()
 {
-	int32_t size = fSpec.iconSize;
-	if (size <= 0 || fSpec.icon.size() != (size_t)size * size)
+	int32_t size = fWanted.iconSize;
+	if (size <= 0 || fWanted.icon.size() != (size_t)size * size)
 		return;
 	SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-		fSpec.icon.data(), size, size, 32, size * 4, SDL_PIXELFORMAT_ARGB8888);
+		fWanted.icon.data(), size, size, 32, size * 4, SDL_PIXELFORMAT_ARGB8888);
 	if (icon == nullptr)
 		return;
 	SDL_SetWindowIcon(fWindow, icon);
@@ -99,8 +99,8 @@ void
 SdlWindow::MoveTo(int32_t x, int32_t y)
 {
 	fThread->Post([this, x, y] {
-		fSpec.x = x;
-		fSpec.y = y;
+		fWanted.x = x;
+		fWanted.y = y;
 		if (fWindow != nullptr)
 			SDL_SetWindowPosition(fWindow, x, y);
 	});
@@ -133,7 +133,7 @@ SdlWindow::Show()
 		if (fWindow == nullptr)
 			return;
 		SDL_ShowWindow(fWindow);
-		SDL_SetWindowPosition(fWindow, fSpec.x, fSpec.y);
+		SDL_SetWindowPosition(fWindow, fWanted.x, fWanted.y);
 		fSettleUntil = SDL_GetTicks() + 1000;
 		Blit();
 	});
@@ -159,8 +159,8 @@ SdlWindow::Settle()
 	fSettleUntil = 0;
 	int x = 0, y = 0;
 	SDL_GetWindowPosition(fWindow, &x, &y);
-	if (x != fSpec.x || y != fSpec.y)
-		SDL_SetWindowPosition(fWindow, fSpec.x, fSpec.y);
+	if (x != fWanted.x || y != fWanted.y)
+		SDL_SetWindowPosition(fWindow, fWanted.x, fWanted.y);
 }
 
 void
@@ -192,7 +192,7 @@ void
 SdlWindow::_FitOnScreen()
 {
 	const int kTitleBar = 24;
-	const int kGrip = std::min(fSpec.width, 48);
+	const int kGrip = std::min(fWanted.width, 48);
 	int count = SDL_GetNumVideoDisplays();
 	long bestDistance = -1;
 	SDL_Rect nearest = {0, 0, 0, 0};
@@ -200,15 +200,15 @@ SdlWindow::_FitOnScreen()
 		SDL_Rect screen;
 		if (SDL_GetDisplayUsableBounds(i, &screen) != 0 || screen.w <= 0 || screen.h <= 0)
 			continue;
-		int left = std::max(fSpec.x, screen.x);
-		int right = std::min(fSpec.x + fSpec.width, screen.x + screen.w);
-		int top = std::max(fSpec.y - kTitleBar, screen.y);
-		int bottom = std::min(fSpec.y + kTitleBar, screen.y + screen.h);
+		int left = std::max(fWanted.x, screen.x);
+		int right = std::min(fWanted.x + fWanted.width, screen.x + screen.w);
+		int top = std::max(fWanted.y - kTitleBar, screen.y);
+		int bottom = std::min(fWanted.y + kTitleBar, screen.y + screen.h);
 		if (right - left >= kGrip && bottom - top >= kTitleBar)
 			return;
-		long dx =
-			std::max({screen.x - (fSpec.x + fSpec.width), fSpec.x - (screen.x + screen.w), 0});
-		long dy = std::max({screen.y - fSpec.y, fSpec.y - (screen.y + screen.h), 0});
+		long dx = std::max(
+			{screen.x - (fWanted.x + fWanted.width), fWanted.x - (screen.x + screen.w), 0});
+		long dy = std::max({screen.y - fWanted.y, fWanted.y - (screen.y + screen.h), 0});
 		long distance = dx * dx + dy * dy;
 		if (bestDistance < 0 || distance < bestDistance) {
 			bestDistance = distance;
@@ -217,10 +217,10 @@ SdlWindow::_FitOnScreen()
 	}
 	if (bestDistance < 0)
 		return;
-	int maxX = nearest.x + std::max(0, nearest.w - fSpec.width);
-	int maxY = nearest.y + std::max(kTitleBar, nearest.h - fSpec.height);
-	fSpec.x = std::max(nearest.x, std::min(fSpec.x, maxX));
-	fSpec.y = std::max(nearest.y + kTitleBar, std::min(fSpec.y, maxY));
+	int maxX = nearest.x + std::max(0, nearest.w - fWanted.width);
+	int maxY = nearest.y + std::max(kTitleBar, nearest.h - fWanted.height);
+	fWanted.x = std::max(nearest.x, std::min(fWanted.x, maxX));
+	fWanted.y = std::max(nearest.y + kTitleBar, std::min(fWanted.y, maxY));
 }
 
 void

@@ -20,9 +20,9 @@ class SdlDisplayThread;
 
 class SdlWindow : public DisplayWindow {
 public:
-	SdlWindow(SdlDisplayThread* thread, const DisplayWindowSpec& wanted, DisplayClient* client)
+	SdlWindow(SdlDisplayThread* thread, const DisplayWindowRequest& wanted, DisplayClient* client)
 		: fThread(thread),
-		  fSpec(wanted),
+		  fWanted(wanted),
 		  fClient(client)
 	{
 	}
@@ -62,7 +62,7 @@ public:
 	bool
 	Closable() const
 	{
-		return fSpec.closable;
+		return fWanted.closable;
 	}
 	std::vector<std::string>&
 	DropPaths()
@@ -75,7 +75,8 @@ private:
 	void _FitOnScreen();
 
 	SdlDisplayThread* fThread;
-	DisplayWindowSpec fSpec;
+	// Its place is where the kit last asked for the content to be.
+	DisplayWindowRequest fWanted;
 	DisplayClient* fClient;
 	SDL_Window* fWindow = nullptr;
 	std::vector<std::string> fDropPaths;

@@ -154,10 +154,10 @@ BWindow::~BWindow()
 	delete fPrivate;
 }
 
-static cindral::DisplayWindowSpec
-display_spec(BWindow::Private* p)
+static cindral::DisplayWindowRequest
+display_window_request(BWindow::Private* p)
 {
-	cindral::DisplayWindowSpec wanted;
+	cindral::DisplayWindowRequest wanted;
 	wanted.title = p->title;
 	wanted.x = device_place(p->frame.left, p->scale);
 	wanted.y = device_place(p->frame.top, p->scale);
@@ -231,7 +231,7 @@ WindowInternals::OpenDisplay(BWindow* window)
 	// Known from here on: the frame drawn before the display was there is
 	// drawn again if the display's scale is not 1.
 	p->scale = backend->Scale();
-	DisplayWindowSpec wanted = display_spec(p);
+	DisplayWindowRequest wanted = display_window_request(p);
 	// Held while the window is made, so that the parent's display window
 	// cannot go meanwhile.
 	std::lock_guard<std::mutex> guard(DialogLock());
