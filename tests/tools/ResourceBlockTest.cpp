@@ -1,5 +1,5 @@
-// The block writer against the worked two-resource example, and attaching
-// behind ELF images of both classes.
+// The block writer against a two-resource block written out by hand, and
+// attaching behind ELF images of both classes.
 #include "ResourceBlock.h"
 
 #include <gtest/gtest.h>
@@ -45,9 +45,9 @@ WorkedExample()
 	return block;
 }
 
-// The worked example as the format describes it, word by word: the
-// filler repeats {FFFFFFFF, 3E9, 0} by block offset through the admin
-// part and the unknown section.
+// The signature-and-flags block word by word, laid out as docs/formats.md
+// describes a resource block: the filler repeats {FFFFFFFF, 3E9, 0} by
+// block offset through the admin part and the unknown section.
 Bytes
 ExpectedWorkedExample()
 {

@@ -30,8 +30,9 @@
 
 namespace {
 
-// The stored form of a message with nothing but the rect "winframe", as
-// the byte-format notes give it: header, one mini single-item field, end.
+// The stored form of a message with nothing but the rect "winframe", laid
+// out as docs/formats.md shows the settings file: header, one short-form
+// single-item field, end.
 std::string
 Flattened(BRect frame)
 {
