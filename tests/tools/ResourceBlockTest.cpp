@@ -36,7 +36,7 @@ Get32(const Bytes& bytes, size_t offset)
 }
 
 ResourceBlock
-WorkedExample()
+SignatureAndFlags()
 {
 	const char* signature = "application/x-vnd.Tovanik-Cindral";
 	ResourceBlock block;
@@ -49,7 +49,7 @@ WorkedExample()
 // describes a resource block: the filler repeats {FFFFFFFF, 3E9, 0} by
 // block offset through the admin part and the unknown section.
 Bytes
-ExpectedWorkedExample()
+SignatureAndFlagsBytes()
 {
 	Bytes bytes(0x822, 0);
 	const uint32 filler[3] = {0xFFFFFFFF, 0x3E9, 0};
@@ -143,10 +143,10 @@ WriteAndAttach(const TempFolder& folder, const Bytes& image, const Bytes& block)
 
 }
 
-TEST(ResourceBlockTest, WorkedExampleByteForByte)
+TEST(ResourceBlockTest, SignatureAndFlagsByteForByte)
 {
-	Bytes block = WorkedExample().Build();
-	Bytes expected = ExpectedWorkedExample();
+	Bytes block = SignatureAndFlags().Build();
+	Bytes expected = SignatureAndFlagsBytes();
 	ASSERT_EQ(expected.size(), block.size());
 	for (size_t i = 0; i < block.size(); i++)
 		ASSERT_EQ(expected[i], block[i]) << "at block offset 0x" << std::hex << i;
@@ -194,7 +194,7 @@ TEST(ResourceBlockTest, TypesInRunsAndUnnamedResources)
 TEST(ResourceBlockTest, AttachesBehindTheImageAndReplacesAnOldBlock)
 {
 	TempFolder folder;
-	Bytes block = WorkedExample().Build();
+	Bytes block = SignatureAndFlags().Build();
 	struct Case {
 		const char* what;
 		Bytes image;
