@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 #include <sstream>
+#include <stdlib.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -228,6 +229,11 @@ TEST_F(RunFilesTest, AStartWithFilesOpensNoFontAndNoModule)
 		}
 		if (c.otherFonts)
 			env.set["CINDRAL_FONT_DIR"] = fonts;
+		// The leak checker of the sanitizer build cannot run under a tracer
+		// and would end the traced program with status 1.
+		const char* sanitizer = getenv("ASAN_OPTIONS");
+		env.set["ASAN_OPTIONS"] =
+			std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0";
 		std::string trace = fSandbox.Sub("trace");
 		ChildProcess child;
 		ASSERT_TRUE(child.Start(
