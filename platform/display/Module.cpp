@@ -82,7 +82,12 @@ module_symbol(const char* fileName, const char* symbol, std::string* error, bool
 		}
 		return nullptr;
 	}
-	void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+	// The libraries a module brings in bind their calls lazily, as they
+	// would in any program linked with them: binding all of SDL's at once
+	// was a tenth of loading it. The modules themselves are linked to bind
+	// at load (-z now), so that one that needs what the installed SDL
+	// lacks still fails here, with the loader's reason.
+	void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
 	if (handle == nullptr) {
 		if (error != nullptr) {
 			const char* message = dlerror();
