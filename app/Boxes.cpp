@@ -28,24 +28,27 @@ static const char* kHelpText =
 	"per-file basis, by dropping your script/app in Cindral's window. It has an editor "
 	"built into it.";
 
-static BMessage* ClosedMessage(uint32 what, BAlert* box)
+static BMessage*
+ClosedMessage(uint32 what, BAlert* box)
 {
 	BMessage* message = new BMessage(what);
 	message->AddPointer("box", box);
 	return message;
 }
 
-void CindralApp::AboutRequested()
+void
+CindralApp::AboutRequested()
 {
 	if (fAboutBox != NULL && _ActivateIfOpen(fAboutBox))
 		return;
-	fAboutBox = new BAlert("Cindral", kAboutText, "Tovanik", "Ok", NULL, B_WIDTH_AS_USUAL,
-		B_INFO_ALERT);
+	fAboutBox =
+		new BAlert("Cindral", kAboutText, "Tovanik", "Ok", NULL, B_WIDTH_AS_USUAL, B_INFO_ALERT);
 	fAboutBox->SetShortcut(1, B_ESCAPE);
 	fAboutBox->Go(new BInvoker(ClosedMessage(MSG_ABOUT_CLOSED, fAboutBox), this));
 }
 
-void CindralApp::_AboutClosed(BMessage* message)
+void
+CindralApp::_AboutClosed(BMessage* message)
 {
 	_BoxClosed(message, &fAboutBox);
 	int32 which = -1;
@@ -58,18 +61,20 @@ void CindralApp::_AboutClosed(BMessage* message)
 	be_roster->Launch("application/x-vnd.Be.URL.http", &launch, NULL);
 }
 
-void CindralApp::Help()
+void
+CindralApp::Help()
 {
 	if (fHelpBox != NULL && _ActivateIfOpen(fHelpBox))
 		return;
-	fHelpBox = new BAlert("Cindral", kHelpText, "I see", NULL, NULL, B_WIDTH_AS_USUAL,
-		B_IDEA_ALERT);
+	fHelpBox =
+		new BAlert("Cindral", kHelpText, "I see", NULL, NULL, B_WIDTH_AS_USUAL, B_IDEA_ALERT);
 	fHelpBox->Go(new BInvoker(ClosedMessage(MSG_HELP_CLOSED, fHelpBox), this));
 }
 
 // A box that went just before it was asked for again is followed by a new
 // one; the old one's answer must not make the new one forgotten.
-void CindralApp::_BoxClosed(BMessage* message, BAlert** box)
+void
+CindralApp::_BoxClosed(BMessage* message, BAlert** box)
 {
 	void* which = NULL;
 	if (message->FindPointer("box", &which) == B_OK && which == *box)

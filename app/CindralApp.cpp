@@ -15,7 +15,8 @@
 
 const char* kAppSignature = "application/x-vnd.Tovanik-Cindral";
 
-void Fatal(const char* what, const char* where)
+void
+Fatal(const char* what, const char* where)
 {
 	fprintf(stderr, "cindral: %s: %s\n", what, where);
 	exit(-1);
@@ -44,20 +45,23 @@ CindralApp::~CindralApp()
 	delete fTempDir;
 }
 
-status_t CindralApp::CreateTempFolder()
+status_t
+CindralApp::CreateTempFolder()
 {
 	fTempDir = new BDirectory();
 	return fTempFolder.SetTo(fTempDir, &fTempPath);
 }
 
-int CindralApp::ExitStatus() const
+int
+CindralApp::ExitStatus() const
 {
 	return fSkipped > 0 ? 1 : 0;
 }
 
 // A path too long to run can fill many lines of a terminal; its two ends
 // say which file it was.
-void CindralApp::Skip(const char* file, const char* why)
+void
+CindralApp::Skip(const char* file, const char* why)
 {
 	BString shown(file);
 	if (shown.Length() > 160) {
@@ -69,7 +73,8 @@ void CindralApp::Skip(const char* file, const char* why)
 	fSkipped++;
 }
 
-void CindralApp::ArgvReceived(int32 argc, char** argv)
+void
+CindralApp::ArgvReceived(int32 argc, char** argv)
 {
 	fArgvReceived = true;
 	if (argc <= 1)
@@ -104,9 +109,10 @@ void CindralApp::ArgvReceived(int32 argc, char** argv)
 		entry_ref ref;
 		status_t status = entry.GetRef(&ref);
 		if (status != B_OK) {
-			Skip(argv[i], status == B_NAME_TOO_LONG ? "its path is longer than the system allows"
-				: status == B_ENTRY_NOT_FOUND ? "its folder does not exist"
-				: "its folder cannot be reached");
+			Skip(argv[i],
+				status == B_NAME_TOO_LONG         ? "its path is longer than the system allows"
+					: status == B_ENTRY_NOT_FOUND ? "its folder does not exist"
+												  : "its folder cannot be reached");
 			continue;
 		}
 		refs.AddRef("refs", &ref);
@@ -114,20 +120,23 @@ void CindralApp::ArgvReceived(int32 argc, char** argv)
 	RefsReceived(&refs);
 }
 
-void CindralApp::RefsReceived(BMessage* message)
+void
+CindralApp::RefsReceived(BMessage* message)
 {
 	fRefsReceived = true;
 	ProcessRefs(message);
 }
 
-void CindralApp::ProcessRefs(BMessage* message)
+void
+CindralApp::ProcessRefs(BMessage* message)
 {
 	entry_ref ref;
 	for (int32 i = 0; message->FindRef("refs", i, &ref) == B_OK; i++)
 		RunScript(&ref);
 }
 
-void CindralApp::ReadyToRun()
+void
+CindralApp::ReadyToRun()
 {
 	if (fArgvReceived || fRefsReceived)
 		PostMessage(B_QUIT_REQUESTED);
@@ -135,7 +144,8 @@ void CindralApp::ReadyToRun()
 		fWindow->Show();
 }
 
-void CindralApp::MessageReceived(BMessage* message)
+void
+CindralApp::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
 		case MSG_HELP:
@@ -152,4 +162,3 @@ void CindralApp::MessageReceived(BMessage* message)
 			break;
 	}
 }
-

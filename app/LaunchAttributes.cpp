@@ -17,7 +17,8 @@ const char* kPrefAppAttribute = "BEOS:PREF_APP";
 static const size_t kBufferSize = 4096;
 static const char kCloseValue[2] = {'Y', '\0'};
 
-bool ReadTextAttribute(BNode* node, const char* name, uint32 type, BString* text)
+bool
+ReadTextAttribute(BNode* node, const char* name, uint32 type, BString* text)
 {
 	char buffer[kBufferSize];
 	ssize_t length = node->ReadAttr(name, type, 0, buffer, kBufferSize - 1);
@@ -28,13 +29,15 @@ bool ReadTextAttribute(BNode* node, const char* name, uint32 type, BString* text
 	return true;
 }
 
-bool HasCloseAttribute(BNode* node)
+bool
+HasCloseAttribute(BNode* node)
 {
 	attr_info info;
 	return node->GetAttrInfo(kCloseAttribute, &info) == B_OK;
 }
 
-bool OpensInTerminal(BNode* node)
+bool
+OpensInTerminal(BNode* node)
 {
 	BString value;
 	ReadTextAttribute(node, kPrefAppAttribute, B_MIME_TYPE, &value);
@@ -42,7 +45,8 @@ bool OpensInTerminal(BNode* node)
 }
 
 // Removing what is not there is no failure.
-static status_t RemoveIfPresent(BNode* node, const char* name)
+static status_t
+RemoveIfPresent(BNode* node, const char* name)
 {
 	attr_info info;
 	if (node->GetAttrInfo(name, &info) != B_OK)
@@ -50,8 +54,8 @@ static status_t RemoveIfPresent(BNode* node, const char* name)
 	return node->RemoveAttr(name);
 }
 
-static status_t Write(BNode* node, const char* name, uint32 type, const void* data,
-	size_t length)
+static status_t
+Write(BNode* node, const char* name, uint32 type, const void* data, size_t length)
 {
 	ssize_t written = node->WriteAttr(name, type, 0, data, length);
 	if (written < 0)
@@ -59,15 +63,16 @@ static status_t Write(BNode* node, const char* name, uint32 type, const void* da
 	return written == (ssize_t)length ? B_OK : B_IO_ERROR;
 }
 
-static status_t WriteOrRemoveText(BNode* node, const char* name, const BString& text)
+static status_t
+WriteOrRemoveText(BNode* node, const char* name, const BString& text)
 {
 	if (text.Length() == 0)
 		return RemoveIfPresent(node, name);
 	return Write(node, name, B_STRING_TYPE, text.String(), (size_t)text.Length());
 }
 
-status_t SaveLaunchAttributes(BNode* node, const BString& args, const BString& dir,
-	bool keepOpen)
+status_t
+SaveLaunchAttributes(BNode* node, const BString& args, const BString& dir, bool keepOpen)
 {
 	status_t status = node->InitCheck();
 	if (status == B_OK)
@@ -81,7 +86,8 @@ status_t SaveLaunchAttributes(BNode* node, const BString& args, const BString& d
 	return Write(node, kCloseAttribute, B_STRING_TYPE, kCloseValue, sizeof(kCloseValue));
 }
 
-bool ReadPreferredApp(BNode* node, PreferredApp* app)
+bool
+ReadPreferredApp(BNode* node, PreferredApp* app)
 {
 	*app = PreferredApp();
 	attr_info info;
@@ -98,16 +104,16 @@ bool ReadPreferredApp(BNode* node, PreferredApp* app)
 	return true;
 }
 
-bool SetOpenInTerminal(BNode* node, bool on, const PreferredApp& earlier)
+bool
+SetOpenInTerminal(BNode* node, bool on, const PreferredApp& earlier)
 {
 	if (on) {
-		return Write(node, kPrefAppAttribute, B_MIME_TYPE, kAppSignature,
-			strlen(kAppSignature) + 1) == B_OK;
+		return Write(node, kPrefAppAttribute, B_MIME_TYPE, kAppSignature, strlen(kAppSignature) + 1)
+			== B_OK;
 	}
-	bool wasOurs = earlier.present
-		&& std::string(earlier.bytes.c_str()) == kAppSignature;
+	bool wasOurs = earlier.present && std::string(earlier.bytes.c_str()) == kAppSignature;
 	if (!earlier.present || wasOurs)
 		return RemoveIfPresent(node, kPrefAppAttribute) == B_OK;
-	return Write(node, kPrefAppAttribute, earlier.type, earlier.bytes.data(),
-		earlier.bytes.size()) == B_OK;
+	return Write(node, kPrefAppAttribute, earlier.type, earlier.bytes.data(), earlier.bytes.size())
+		== B_OK;
 }

@@ -30,8 +30,7 @@ bool OpensInTerminal(BNode* node);
 // or removal that fails and returns its status, so that a file that takes
 // no attributes (read-only, gone, a file system without them) keeps the
 // ones it had.
-status_t SaveLaunchAttributes(BNode* node, const BString& args, const BString& dir,
-	bool keepOpen);
+status_t SaveLaunchAttributes(BNode* node, const BString& args, const BString& dir, bool keepOpen);
 
 // The preferred application as stored, to be put back as it was.
 struct PreferredApp {

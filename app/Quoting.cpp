@@ -10,7 +10,8 @@ static const char kFullQuoteSet[] = ";&()|<>*?[]~@!\"'\\`$ {}#";
 // and a bare tab or newline splits the word), so they go in single quotes,
 // which every POSIX shell keeps literally. An empty text becomes '' so that
 // it still stands as one word.
-void CindralApp::FullQuote(BString* text)
+void
+CindralApp::FullQuote(BString* text)
 {
 	if (text->Length() == 0) {
 		*text = "''";
@@ -32,7 +33,8 @@ void CindralApp::FullQuote(BString* text)
 	*text = quoted;
 }
 
-void CindralApp::NameSafe(BString* text)
+void
+CindralApp::NameSafe(BString* text)
 {
 	BString quoted("\"");
 	for (int32 i = 0; i < text->Length(); i++) {

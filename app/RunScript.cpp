@@ -23,7 +23,8 @@ static const char* kTerminalPath = "/boot/beos/apps/Terminal";
 // The Terminal program: the build setting, else the adapter installed
 // beside the executable; CINDRAL_TERMINAL overrides both. It is worked out
 // again only when CINDRAL_TERMINAL changed.
-const BString& CindralApp::_Terminal()
+const BString&
+CindralApp::_Terminal()
 {
 	BString& terminal = fTerminal;
 	const char* override = getenv("CINDRAL_TERMINAL");
@@ -51,7 +52,8 @@ const BString& CindralApp::_Terminal()
 	return terminal;
 }
 
-void CindralApp::RunScript(const entry_ref* ref)
+void
+CindralApp::RunScript(const entry_ref* ref)
 {
 	BString args;
 	BString dir;
@@ -65,8 +67,9 @@ void CindralApp::RunScript(const entry_ref* ref)
 	if (path.InitCheck() != B_OK || tooLong || ref->name == NULL || ref->name[0] == '\0') {
 		// A wrapper without the file's path would run whatever the empty
 		// word or a cut path names.
-		Skip(path.InitCheck() == B_OK ? path.Path()
-			: ref->name != NULL && ref->name[0] != '\0' ? ref->name : "a file without a name",
+		Skip(path.InitCheck() == B_OK                       ? path.Path()
+				: ref->name != NULL && ref->name[0] != '\0' ? ref->name
+															: "a file without a name",
 			tooLong ? "its path is longer than the system allows" : "its path cannot be found");
 		return;
 	}

@@ -9,12 +9,16 @@
 static const int32 kMaxDigits = 9;
 
 ScriptNames::ScriptNames()
-	: fFirstFree(1), fRead(false), fModified(), fChanged()
+	: fFirstFree(1),
+	  fRead(false),
+	  fModified(),
+	  fChanged()
 {
 }
 
 // The decimal text of a number, without leading zeros, or 0.
-static uint32 NumberOf(const char* name)
+static uint32
+NumberOf(const char* name)
 {
 	if (name[0] < '1' || name[0] > '9')
 		return 0;
@@ -27,7 +31,8 @@ static uint32 NumberOf(const char* name)
 	return number;
 }
 
-void ScriptNames::_MarkTaken(uint32 number)
+void
+ScriptNames::_MarkTaken(uint32 number)
 {
 	if (number >= fTaken.size())
 		fTaken.resize(number + 1024, false);
@@ -36,7 +41,8 @@ void ScriptNames::_MarkTaken(uint32 number)
 		fFirstFree++;
 }
 
-status_t ScriptNames::_Read(BDirectory* folder)
+status_t
+ScriptNames::_Read(BDirectory* folder)
 {
 	fTaken.assign(1024, false);
 	fFirstFree = 1;
@@ -64,12 +70,14 @@ status_t ScriptNames::_Read(BDirectory* folder)
 	return B_OK;
 }
 
-static bool SameTime(const struct timespec& a, const struct timespec& b)
+static bool
+SameTime(const struct timespec& a, const struct timespec& b)
 {
 	return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-bool ScriptNames::_Changed(BDirectory* folder) const
+bool
+ScriptNames::_Changed(BDirectory* folder) const
 {
 	struct stat st;
 	if (folder->GetStat(&st) != B_OK)
@@ -77,7 +85,8 @@ bool ScriptNames::_Changed(BDirectory* folder) const
 	return !SameTime(st.st_mtim, fModified) || !SameTime(st.st_ctim, fChanged);
 }
 
-void ScriptNames::_Remember(BDirectory* folder)
+void
+ScriptNames::_Remember(BDirectory* folder)
 {
 	struct stat st;
 	if (folder->GetStat(&st) == B_OK) {
@@ -86,7 +95,8 @@ void ScriptNames::_Remember(BDirectory* folder)
 	}
 }
 
-status_t ScriptNames::Create(BDirectory* folder, BFile* file, BString* name)
+status_t
+ScriptNames::Create(BDirectory* folder, BFile* file, BString* name)
 {
 	if (!fRead || _Changed(folder)) {
 		status_t status = _Read(folder);

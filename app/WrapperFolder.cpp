@@ -16,12 +16,14 @@ WrapperFolder::WrapperFolder()
 {
 }
 
-bool WrapperFolder::CommandCanCarry(const char* path)
+bool
+WrapperFolder::CommandCanCarry(const char* path)
 {
 	return strpbrk(path, "\"\\$`") == NULL;
 }
 
-status_t WrapperFolder::_Fail(const BString& where, const char* reason, status_t status)
+status_t
+WrapperFolder::_Fail(const BString& where, const char* reason, status_t status)
 {
 	fRefused = where;
 	fReason = reason;
@@ -31,7 +33,8 @@ status_t WrapperFolder::_Fail(const BString& where, const char* reason, status_t
 // A real folder, not a link, owned by us and without the given mode bits
 // for others. The checks are made on the folder that was opened, so a name
 // changed meanwhile cannot slip another folder in.
-status_t WrapperFolder::_OpenOwn(const BString& path, mode_t othersMayNot, BDirectory* folder)
+status_t
+WrapperFolder::_OpenOwn(const BString& path, mode_t othersMayNot, BDirectory* folder)
 {
 	BEntry entry(path.String(), false);
 	if (!entry.Exists())
@@ -54,7 +57,8 @@ status_t WrapperFolder::_OpenOwn(const BString& path, mode_t othersMayNot, BDire
 
 // "Tovanik Cindral" in a private parent: nobody else can enter the parent,
 // and no one but us may write into the folder itself.
-status_t WrapperFolder::_OpenIn(const BString& parent, BDirectory* folder, BString* path)
+status_t
+WrapperFolder::_OpenIn(const BString& parent, BDirectory* folder, BString* path)
 {
 	BDirectory place;
 	status_t status = _OpenOwn(parent, S_IRWXG | S_IRWXO, &place);
@@ -75,7 +79,8 @@ status_t WrapperFolder::_OpenIn(const BString& parent, BDirectory* folder, BStri
 	return B_OK;
 }
 
-status_t WrapperFolder::SetTo(BDirectory* folder, BString* path)
+status_t
+WrapperFolder::SetTo(BDirectory* folder, BString* path)
 {
 	// The runtime folder is the user's own when it is what the rules for
 	// it say (a folder of theirs that nobody else may enter); the session
@@ -102,8 +107,8 @@ status_t WrapperFolder::SetTo(BDirectory* folder, BString* path)
 	if (joined.InitCheck() != B_OK)
 		return _Fail(temp.Path(), "its path is too long", joined.InitCheck());
 	if (!CommandCanCarry(parent.String())) {
-		return _Fail(parent, "the Terminal command cannot carry the \" \\ $ or ` in its path",
-			B_BAD_VALUE);
+		return _Fail(
+			parent, "the Terminal command cannot carry the \" \\ $ or ` in its path", B_BAD_VALUE);
 	}
 	BDirectory tempFolder(temp.Path());
 	if (tempFolder.InitCheck() != B_OK)
@@ -117,8 +122,8 @@ status_t WrapperFolder::SetTo(BDirectory* folder, BString* path)
 	// The kernel's path of the folder (a link in TMPDIR resolved) is what
 	// the command names.
 	if (!CommandCanCarry(path->String())) {
-		return _Fail(*path, "the Terminal command cannot carry the \" \\ $ or ` in its path",
-			B_BAD_VALUE);
+		return _Fail(
+			*path, "the Terminal command cannot carry the \" \\ $ or ` in its path", B_BAD_VALUE);
 	}
 	return B_OK;
 }

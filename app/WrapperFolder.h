@@ -20,8 +20,16 @@ public:
 	// and Reason() says why.
 	status_t SetTo(BDirectory* folder, BString* path);
 
-	const BString& Refused() const { return fRefused; }
-	const char* Reason() const { return fReason; }
+	const BString&
+	Refused() const
+	{
+		return fRefused;
+	}
+	const char*
+	Reason() const
+	{
+		return fReason;
+	}
 
 	// Whether a path stands for itself between the double quotes of the
 	// Terminal command: the shell reads " \ $ and ` there as its own.

@@ -30,14 +30,16 @@ answer_option(int argc, char** argv)
 	if (argc != 2 || BEntry(argv[1]).Exists())
 		return -1;
 	const char* text = strcmp(argv[1], "--version") == 0 ? kVersionText
-		: strcmp(argv[1], "--help") == 0 ? kUsageText : NULL;
+		: strcmp(argv[1], "--help") == 0                 ? kUsageText
+														 : NULL;
 	if (text == NULL)
 		return -1;
 	fputs(text, stdout);
 	return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;
 }
 
-int main(int argc, char** argv)
+int
+main(int argc, char** argv)
 {
 	int status = answer_option(argc, argv);
 	if (status >= 0)

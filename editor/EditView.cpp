@@ -16,18 +16,18 @@
 #include <TypeConstants.h>
 
 EditView::EditView(entry_ref ref)
-	: BBox(BRect(5, 5, 330, 135), "EditView", B_FOLLOW_ALL_SIDES,
-		B_WILL_DRAW | B_FRAME_EVENTS, B_FANCY_BORDER),
+	: BBox(BRect(5, 5, 330, 135), "EditView", B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_FRAME_EVENTS,
+		B_FANCY_BORDER),
 	  fRef(ref),
 	  fIcon(NULL)
 {
 	float divider = StringWidth("Working dir");
 	const uint32 flags = B_WILL_DRAW | B_NAVIGABLE;
 
-	fDirControl = new BTextControl(BRect(5, 60, 318, 80), "Working dir", "Working dir", "",
-		NULL, B_FOLLOW_LEFT_RIGHT, flags);
-	fArgsControl = new BTextControl(BRect(5, 85, 318, 105), "Arguments", "Arguments", "",
-		NULL, B_FOLLOW_LEFT_RIGHT, flags);
+	fDirControl = new BTextControl(
+		BRect(5, 60, 318, 80), "Working dir", "Working dir", "", NULL, B_FOLLOW_LEFT_RIGHT, flags);
+	fArgsControl = new BTextControl(
+		BRect(5, 85, 318, 105), "Arguments", "Arguments", "", NULL, B_FOLLOW_LEFT_RIGHT, flags);
 	fDirControl->SetDivider(divider - 5);
 	fArgsControl->SetDivider(divider - 5);
 	fCancelButton = new BButton(BRect(93, 115, 205, 140), "cancelbutton", "Cancel",
@@ -61,7 +61,8 @@ EditView::~EditView()
 		delete fOpenInTerminalBox;
 }
 
-void EditView::AllAttached()
+void
+EditView::AllAttached()
 {
 	fCancelButton->SetTarget(this);
 	fSaveButton->SetTarget(this);
@@ -70,7 +71,8 @@ void EditView::AllAttached()
 	Init();
 }
 
-void EditView::_SetEditingEnabled(bool enabled)
+void
+EditView::_SetEditingEnabled(bool enabled)
 {
 	fDirControl->SetEnabled(enabled);
 	fArgsControl->SetEnabled(enabled);
@@ -79,7 +81,8 @@ void EditView::_SetEditingEnabled(bool enabled)
 	fKeepOpenBox->SetEnabled(enabled);
 }
 
-void EditView::Init()
+void
+EditView::Init()
 {
 	BNode node(&fRef);
 
@@ -103,7 +106,8 @@ void EditView::Init()
 	_SetEditingEnabled(opensHere);
 }
 
-void EditView::OpenInTerminalOnOff()
+void
+EditView::OpenInTerminalOnOff()
 {
 	BNode node(&fRef);
 	// The editing controls say which way the switch went: the check box has
@@ -114,7 +118,8 @@ void EditView::OpenInTerminalOnOff()
 		beep();
 }
 
-status_t EditView::Save()
+status_t
+EditView::Save()
 {
 	BNode node(&fRef);
 	BString args(fArgsControl->Text());
@@ -124,7 +129,8 @@ status_t EditView::Save()
 
 // The settings are still in the editor, which stays open: the user learns
 // why, and may try again or cancel.
-void EditView::_SaveFailed(status_t status)
+void
+EditView::_SaveFailed(status_t status)
 {
 	beep();
 	const char* reason;
@@ -151,15 +157,17 @@ void EditView::_SaveFailed(status_t status)
 	}
 	BString text("Could not save the settings of ");
 	text << (fRef.name != NULL ? fRef.name : "the file") << ": " << reason << ".";
-	BAlert* alert = new BAlert("Cindral", text.String(), "OK", NULL, NULL, B_WIDTH_AS_USUAL,
-		B_WARNING_ALERT);
+	BAlert* alert =
+		new BAlert("Cindral", text.String(), "OK", NULL, NULL, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
 	alert->Go(static_cast<BInvoker*>(NULL));
 }
 
-void EditView::MessageReceived(BMessage* message)
+void
+EditView::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
-		case MSG_SAVE: {
+		case MSG_SAVE:
+		{
 			status_t status = Save();
 			if (status != B_OK) {
 				_SaveFailed(status);
@@ -180,7 +188,8 @@ void EditView::MessageReceived(BMessage* message)
 	}
 }
 
-void EditView::Draw(BRect updateRect)
+void
+EditView::Draw(BRect updateRect)
 {
 	SetHighColor(Parent()->ViewColor());
 	FillRect(updateRect, B_SOLID_HIGH);
@@ -198,8 +207,8 @@ void EditView::Draw(BRect updateRect)
 	font.TruncateString(&name, B_TRUNCATE_MIDDLE, width - labelWidth - 22);
 	float nameWidth = StringWidth(name.String());
 
-	MovePenTo(labelWidth + (width - labelWidth) * 0.5f - nameWidth * 0.5f - 7,
-		40 + letterWidth * 0.5f);
+	MovePenTo(
+		labelWidth + (width - labelWidth) * 0.5f - nameWidth * 0.5f - 7, 40 + letterWidth * 0.5f);
 	DrawString(name.String());
 
 	SetDrawingMode(B_OP_OVER);
@@ -209,7 +218,8 @@ void EditView::Draw(BRect updateRect)
 	BBox::Draw(updateRect);
 }
 
-void EditView::FrameResized(float width, float height)
+void
+EditView::FrameResized(float width, float height)
 {
 	BBox::FrameResized(width, height);
 	Draw(Bounds());

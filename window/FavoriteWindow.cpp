@@ -19,8 +19,8 @@ FavoriteWindow::FavoriteWindow()
 	  fDropBox(NULL),
 	  fEditView(NULL)
 {
-	fMenuBar = new BMenuBar(BRect(0, 0, 195, 20), "menubar",
-		B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_ITEMS_IN_ROW, true);
+	fMenuBar = new BMenuBar(
+		BRect(0, 0, 195, 20), "menubar", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_ITEMS_IN_ROW, true);
 	fAppMenu = new BMenu("App", B_ITEMS_IN_COLUMN);
 	fIconMenu = new IconMenu(fAppMenu);
 	fMenuBar->AddItem(fIconMenu);
@@ -39,8 +39,8 @@ FavoriteWindow::FavoriteWindow()
 	ResizeBy(0, height + 2);
 
 	BRect bounds = Bounds();
-	fView = new BBox(BRect(1, height + 2, bounds.right, bounds.bottom), "view",
-		B_FOLLOW_ALL_SIDES, 0, B_FANCY_BORDER);
+	fView = new BBox(BRect(1, height + 2, bounds.right, bounds.bottom), "view", B_FOLLOW_ALL_SIDES,
+		0, B_FANCY_BORDER);
 	fDropBox = new BBox(BRect(5, 5, 330, 155), "Dropbox", B_FOLLOW_ALL_SIDES,
 		B_WILL_DRAW | B_NAVIGABLE_JUMP | B_FRAME_EVENTS, B_FANCY_BORDER);
 	fDropBox->SetLabel("Drop App or Script here");
@@ -63,7 +63,8 @@ FavoriteWindow::~FavoriteWindow()
 		delete fDropBox;
 }
 
-void FavoriteWindow::MessageReceived(BMessage* message)
+void
+FavoriteWindow::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
 		case B_SIMPLE_DATA:
@@ -83,7 +84,8 @@ void FavoriteWindow::MessageReceived(BMessage* message)
 	}
 }
 
-void FavoriteWindow::FileDropped(BMessage* message)
+void
+FavoriteWindow::FileDropped(BMessage* message)
 {
 	entry_ref ref;
 	if (message->FindRef("refs", 0, &ref) != B_OK)
@@ -109,7 +111,8 @@ void FavoriteWindow::FileDropped(BMessage* message)
 	fEditView->ResizeTo(bounds.Width() - 10, bounds.Height() - 10);
 }
 
-void FavoriteWindow::DoneEditing()
+void
+FavoriteWindow::DoneEditing()
 {
 	if (fEditView != NULL) {
 		fEditView->RemoveSelf();
@@ -123,7 +126,8 @@ void FavoriteWindow::DoneEditing()
 	fDropBox->ResizeTo(bounds.Width() - 10, bounds.Height() - 10);
 }
 
-bool FavoriteWindow::QuitRequested()
+bool
+FavoriteWindow::QuitRequested()
 {
 	SaveSettings();
 	be_app->PostMessage(B_QUIT_REQUESTED);

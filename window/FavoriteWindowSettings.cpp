@@ -21,7 +21,8 @@ static const char* kFileName = "settings";
 // Beyond this every window system's coordinates end (X11's are 16-bit).
 static const float kFarthestEdge = 32767;
 
-status_t FavoriteWindow::MakeSettingsFolder()
+status_t
+FavoriteWindow::MakeSettingsFolder()
 {
 	// The settings folder itself is made (0700) when a fresh account has
 	// none yet, as the rules for it ask of a program that writes there.
@@ -52,7 +53,8 @@ status_t FavoriteWindow::MakeSettingsFolder()
 
 // The two folders are taken only as real folders, as MakeSettingsFolder
 // makes them: a link at their place is not followed to write elsewhere.
-static status_t OpenSettingsFolder(BDirectory* folder)
+static status_t
+OpenSettingsFolder(BDirectory* folder)
 {
 	BPath path;
 	status_t status = find_directory(B_USER_SETTINGS_DIRECTORY, &path, false, NULL);
@@ -71,7 +73,8 @@ static status_t OpenSettingsFolder(BDirectory* folder)
 // A frame a window can take: four finite edges within the coordinates of
 // a window system, none inverted. A damaged file can hold anything, and a
 // window made from NaN or a size of 1e30 cannot be seen or used.
-static bool IsUsableFrame(const BRect& frame)
+static bool
+IsUsableFrame(const BRect& frame)
 {
 	const float edges[] = {frame.left, frame.top, frame.right, frame.bottom};
 	for (float edge : edges) {
@@ -85,7 +88,8 @@ static bool IsUsableFrame(const BRect& frame)
 // would hold the start before any window shows, and one planted elsewhere
 // is not ours to read. (The kit's files never wait while opening, so a
 // FIFO put there meanwhile is refused as well.)
-status_t FavoriteWindow::ReadSettings()
+status_t
+FavoriteWindow::ReadSettings()
 {
 	BDirectory folder;
 	status_t status = OpenSettingsFolder(&folder);
@@ -117,7 +121,8 @@ status_t FavoriteWindow::ReadSettings()
 // Whether the settings file already holds exactly these bytes. Only a
 // regular file counts, as in ReadSettings: a link, or anything else in the
 // way, is replaced by the save.
-static bool HoldsAlready(BDirectory* folder, const std::vector<char>& bytes)
+static bool
+HoldsAlready(BDirectory* folder, const std::vector<char>& bytes)
 {
 	BEntry entry(folder, kFileName, false);
 	if (!entry.IsFile())
@@ -139,7 +144,8 @@ static bool HoldsAlready(BDirectory* folder, const std::vector<char>& bytes)
 // leaves the last frame rather than a cut-off file. (No sync: it would
 // cost every start some milliseconds, and the file systems in use keep a
 // replacing rename in order with the data it replaces.)
-status_t FavoriteWindow::SaveSettings()
+status_t
+FavoriteWindow::SaveSettings()
 {
 	BRect frame = Frame();
 	if (!IsUsableFrame(frame))

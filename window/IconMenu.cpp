@@ -42,7 +42,8 @@ IconMenu::~IconMenu()
 	fIconBitmap = NULL;
 }
 
-void IconMenu::GetContentSize(float* width, float* height)
+void
+IconMenu::GetContentSize(float* width, float* height)
 {
 	if (fIconBitmap == NULL) {
 		BMenuItem::GetContentSize(width, height);
@@ -55,7 +56,8 @@ void IconMenu::GetContentSize(float* width, float* height)
 // The icon's place is worked out in the menu's own coordinates: 8 pixels
 // in from its left, its extent centred in the menu's preferred height less
 // one pixel.
-void IconMenu::DrawContent()
+void
+IconMenu::DrawContent()
 {
 	if (fIconBitmap == NULL) {
 		BMenuItem::DrawContent();
@@ -66,8 +68,8 @@ void IconMenu::DrawContent()
 	float width;
 	float height;
 	menu->GetPreferredSize(&width, &height);
-	long double shift = ((long double)height
-		- (long double)(fIconBounds.bottom - fIconBounds.top)) * 0.5L - 1.0L;
+	long double shift =
+		((long double)height - (long double)(fIconBounds.bottom - fIconBounds.top)) * 0.5L - 1.0L;
 	BRect destination = fIconBounds;
 	destination.OffsetBy(8.0f, (float)shift);
 	menu->DrawBitmap(fIconBitmap, fIconBounds, destination);

@@ -30,12 +30,14 @@ extern char** environ;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-static double Milliseconds(Clock::duration d)
+static double
+Milliseconds(Clock::duration d)
 {
 	return std::chrono::duration<double, std::milli>(d).count();
 }
 
-static double Median(std::vector<double> values)
+static double
+Median(std::vector<double> values)
 {
 	std::sort(values.begin(), values.end());
 	return values[values.size() / 2];
@@ -49,14 +51,16 @@ struct Cost {
 	double cpu;
 };
 
-static double CpuMilliseconds(const struct rusage& usage)
+static double
+CpuMilliseconds(const struct rusage& usage)
 {
 	return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
 		+ (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 // This process's processor time and that of the children it waited for.
-static double OwnCpu()
+static double
+OwnCpu()
 {
 	struct rusage self, children;
 	getrusage(RUSAGE_SELF, &self);
@@ -64,7 +68,8 @@ static double OwnCpu()
 	return CpuMilliseconds(self) + CpuMilliseconds(children);
 }
 
-static double MedianWall(const std::vector<Cost>& costs)
+static double
+MedianWall(const std::vector<Cost>& costs)
 {
 	std::vector<double> values;
 	for (const Cost& cost : costs)
@@ -72,7 +77,8 @@ static double MedianWall(const std::vector<Cost>& costs)
 	return Median(values);
 }
 
-static double MedianCpu(const std::vector<Cost>& costs)
+static double
+MedianCpu(const std::vector<Cost>& costs)
 {
 	std::vector<double> values;
 	for (const Cost& cost : costs)
@@ -80,7 +86,8 @@ static double MedianCpu(const std::vector<Cost>& costs)
 	return Median(values);
 }
 
-static Cost SystemCost(int calls)
+static Cost
+SystemCost(int calls)
 {
 	double cpu = OwnCpu();
 	Clock::time_point start = Clock::now();
@@ -94,7 +101,8 @@ static Cost SystemCost(int calls)
 
 // The program's work per file with nothing of ours in it: the attribute
 // reads, the wrapper script, the command line through the shell.
-static Cost FloorCost(const std::vector<std::string>& files, const fs::path& folder)
+static Cost
+FloorCost(const std::vector<std::string>& files, const fs::path& folder)
 {
 	double cpu = OwnCpu();
 	Clock::time_point start = Clock::now();
@@ -104,16 +112,18 @@ static Cost FloorCost(const std::vector<std::string>& files, const fs::path& fol
 	for (const std::string& file : files) {
 		int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
 		char value[256];
-		for (const char* name : {"user.haiku.Cindral:Args", "user.haiku.Cindral:Dir",
-				 "user.haiku.Cindral:Close"})
+		for (const char* name :
+			{"user.haiku.Cindral:Args", "user.haiku.Cindral:Dir", "user.haiku.Cindral:Close"})
 			fgetxattr(fd, name, value, sizeof(value));
 		close(fd);
-		std::string script = "#!/bin/sh\ncd \n'" + file + "' \nread -p \"\n(Press Enter to quit)\"\n";
+		std::string script =
+			"#!/bin/sh\ncd \n'" + file + "' \nread -p \"\n(Press Enter to quit)\"\n";
 		int wrapper;
 		std::string name;
 		do {
 			name = std::to_string(number++);
-			wrapper = openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
+			wrapper =
+				openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
 		} while (wrapper < 0 && errno == EEXIST);
 		if (wrapper < 0 || write(wrapper, script.data(), script.size()) != (ssize_t)script.size()) {
 			perror("wrapper");
@@ -130,7 +140,8 @@ static Cost FloorCost(const std::vector<std::string>& files, const fs::path& fol
 	return {wall / (double)files.size(), (OwnCpu() - cpu) / (double)files.size()};
 }
 
-static Cost ProgramCost(const std::string& program, const std::vector<std::string>& files)
+static Cost
+ProgramCost(const std::string& program, const std::vector<std::string>& files)
 {
 	std::vector<char*> argv;
 	argv.push_back(const_cast<char*>(program.c_str()));
@@ -157,7 +168,8 @@ static Cost ProgramCost(const std::string& program, const std::vector<std::strin
 // Removes the scripts numbered above `keep`. Only the last run's scripts
 // go: a file system that has just lost thousands of files takes longer to
 // make the next ones, which would be charged to whichever run came next.
-static void Empty(const fs::path& folder, int keep = 0)
+static void
+Empty(const fs::path& folder, int keep = 0)
 {
 	if (!fs::exists(folder))
 		return;
@@ -167,7 +179,8 @@ static void Empty(const fs::path& folder, int keep = 0)
 	}
 }
 
-static void Fill(const fs::path& folder, int count)
+static void
+Fill(const fs::path& folder, int count)
 {
 	fs::create_directories(folder);
 	fs::permissions(folder, fs::perms::owner_all);
@@ -175,7 +188,8 @@ static void Fill(const fs::path& folder, int count)
 		std::ofstream(folder / std::to_string(i));
 }
 
-int main(int argc, char** argv)
+int
+main(int argc, char** argv)
 {
 	int rounds = argc > 1 ? atoi(argv[1]) : 7;
 	if (rounds < 1)
@@ -233,14 +247,16 @@ int main(int argc, char** argv)
 	printf("per file, median of %d rounds: wall clock, and processor time of the work itself\n",
 		rounds);
 	printf("  system(\"/bin/true &\")             %.3f ms   cpu %.3f ms\n", s, sc);
-	printf("  the same work without cindral      %.3f ms   cpu %.3f ms  (%.2f x system)\n", f,
-		fc, fc / sc);
+	printf("  the same work without cindral      %.3f ms   cpu %.3f ms  (%.2f x system)\n", f, fc,
+		fc / sc);
 	for (size_t p = 0; p < programs.size(); p++) {
 		double n = MedianWall(none[p]), l = MedianWall(leftovers[p]);
 		double nc = MedianCpu(none[p]), lc = MedianCpu(leftovers[p]);
 		printf("%s\n", programs[p].c_str());
-		printf("  cindral, empty folder              %.3f ms   cpu %.3f ms  (wall %.2f x system;"
-			" cpu %.2f x system, %.2f x the same work)\n", n, nc, n / s, nc / sc, nc / fc);
+		printf(
+			"  cindral, empty folder              %.3f ms   cpu %.3f ms  (wall %.2f x system;"
+			" cpu %.2f x system, %.2f x the same work)\n",
+			n, nc, n / s, nc / sc, nc / fc);
 		printf("  cindral, %d scripts in folder   %.3f ms   cpu %.3f ms  (%.2f x empty folder)\n",
 			kLeftovers, l, lc, lc / nc);
 	}

@@ -26,7 +26,8 @@ extern char** environ;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-static double Median(std::vector<double> values)
+static double
+Median(std::vector<double> values)
 {
 	std::sort(values.begin(), values.end());
 	return values[values.size() / 2];
@@ -35,8 +36,8 @@ static double Median(std::vector<double> values)
 // Runs argv to its end with `environment`; the time it took in ms (or,
 // with `untilStarted`, the time until the program wrote a byte on its file
 // descriptor 3), or a negative value when it could not run or failed.
-static double TimeRun(const std::vector<std::string>& arguments, char** environment,
-	bool untilStarted)
+static double
+TimeRun(const std::vector<std::string>& arguments, char** environment, bool untilStarted)
 {
 	std::vector<char*> argv;
 	for (const std::string& argument : arguments)
@@ -73,7 +74,8 @@ static double TimeRun(const std::vector<std::string>& arguments, char** environm
 	return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
-int main(int argc, char** argv)
+int
+main(int argc, char** argv)
 {
 	int rounds = argc > 1 ? atoi(argv[1]) : 201;
 	std::string adapter = argc > 2 ? argv[2] : std::string(CINDRAL_BUILD_DIR) + "/cindral-terminal";
@@ -140,8 +142,8 @@ int main(int argc, char** argv)
 		environment.push_back(nullptr);
 
 		std::vector<std::string> throughAdapter = {adapter, "-t", title, wrapper.string()};
-		std::vector<std::string> direct = {standIn.string(), "-T", title, "-e", "/bin/bash",
-			wrapper.string()};
+		std::vector<std::string> direct = {
+			standIn.string(), "-T", title, "-e", "/bin/bash", wrapper.string()};
 		std::vector<double> adapterTimes, directTimes;
 		bool until = standIns[i].untilStarted;
 		for (int round = 0; round < rounds; round++) {

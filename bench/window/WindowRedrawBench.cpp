@@ -82,8 +82,7 @@ BM_FullRedrawWithEditor(benchmark::State& state)
 	harness.Quit();
 	std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_FullRedrawWithEditor)->Arg(100)->Arg(150)->Arg(200)
-	->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRedrawWithEditor)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

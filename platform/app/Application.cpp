@@ -31,16 +31,18 @@ static const uint32 kMsgListen = 0x5F4C534E; // '_LSN'
 static int sArgc = 0;
 static char** sArgv = NULL;
 
-static void CaptureCommandLine(int argc, char** argv, char**)
+static void
+CaptureCommandLine(int argc, char** argv, char**)
 {
 	sArgc = argc;
 	sArgv = argv;
 }
 
-__attribute__((section(".init_array"), used))
-static void (*sCaptureCommandLine)(int, char**, char**) = CaptureCommandLine;
+__attribute__((section(".init_array"), used)) static void (*sCaptureCommandLine)(
+	int, char**, char**) = CaptureCommandLine;
 
-void BApplication::_GetCommandLine(int* argc, char*** argv)
+void
+BApplication::_GetCommandLine(int* argc, char*** argv)
 {
 	if (sArgv == NULL) {
 		// Loaded in a way that skipped .init_array: fall back to /proc.
@@ -79,7 +81,8 @@ BApplication::BApplication(const char* signature, status_t* error)
 	_Init(signature, error);
 }
 
-void BApplication::_Init(const char* signature, status_t* error)
+void
+BApplication::_Init(const char* signature, status_t* error)
 {
 	fSignature = signature ? signature : "";
 	fLaunching = true;
@@ -96,7 +99,8 @@ BApplication::~BApplication()
 		be_app = NULL;
 }
 
-thread_id BApplication::Run()
+thread_id
+BApplication::Run()
 {
 	int argc;
 	char** argv;
@@ -147,18 +151,21 @@ thread_id BApplication::Run()
 	return B_OK;
 }
 
-void BApplication::Quit()
+void
+BApplication::Quit()
 {
 	// The application object belongs to main(), which deletes it after Run().
 	_StopLoop();
 }
 
-bool BApplication::QuitRequested()
+bool
+BApplication::QuitRequested()
 {
 	return _QuitAllWindows();
 }
 
-void BApplication::DispatchMessage(BMessage* message, BHandler* handler)
+void
+BApplication::DispatchMessage(BMessage* message, BHandler* handler)
 {
 	if (handler != this) {
 		BLooper::DispatchMessage(message, handler);
@@ -211,24 +218,42 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler)
 	}
 }
 
-void BApplication::MessageReceived(BMessage* message)
+void
+BApplication::MessageReceived(BMessage* message)
 {
 	BLooper::MessageReceived(message);
 }
 
-void BApplication::ReadyToRun() {}
-void BApplication::ArgvReceived(int32, char**) {}
-void BApplication::RefsReceived(BMessage*) {}
-void BApplication::AboutRequested() {}
-void BApplication::AppActivated(bool) {}
+void
+BApplication::ReadyToRun()
+{
+}
+void
+BApplication::ArgvReceived(int32, char**)
+{
+}
+void
+BApplication::RefsReceived(BMessage*)
+{
+}
+void
+BApplication::AboutRequested()
+{
+}
+void
+BApplication::AppActivated(bool)
+{
+}
 
-int32 BApplication::CountWindows() const
+int32
+BApplication::CountWindows() const
 {
 	std::lock_guard<std::mutex> guard(fWindowLock);
 	return (int32)fWindows.size();
 }
 
-BWindow* BApplication::WindowAt(int32 index) const
+BWindow*
+BApplication::WindowAt(int32 index) const
 {
 	std::lock_guard<std::mutex> guard(fWindowLock);
 	if (index < 0 || index >= (int32)fWindows.size())
@@ -236,13 +261,15 @@ BWindow* BApplication::WindowAt(int32 index) const
 	return fWindows[(size_t)index];
 }
 
-void BApplication::_RegisterWindow(BWindow* window)
+void
+BApplication::_RegisterWindow(BWindow* window)
 {
 	std::lock_guard<std::mutex> guard(fWindowLock);
 	fWindows.push_back(window);
 }
 
-bool BApplication::_ActivateIfOpen(BWindow* window)
+bool
+BApplication::_ActivateIfOpen(BWindow* window)
 {
 	// A window leaves the list before it goes, and it needs this lock to
 	// leave: while it is held, a window on the list is alive.
@@ -256,7 +283,8 @@ bool BApplication::_ActivateIfOpen(BWindow* window)
 	return false;
 }
 
-void BApplication::_UnregisterWindow(BWindow* window)
+void
+BApplication::_UnregisterWindow(BWindow* window)
 {
 	std::lock_guard<std::mutex> guard(fWindowLock);
 	for (size_t i = 0; i < fWindows.size(); i++) {
@@ -270,7 +298,8 @@ void BApplication::_UnregisterWindow(BWindow* window)
 // Asks the windows one at a time. A window is only locked while it is
 // still registered, and never while the registry is held waiting, so a
 // window quitting on its own thread cannot deadlock with us.
-bool BApplication::_QuitAllWindows()
+bool
+BApplication::_QuitAllWindows()
 {
 	std::vector<BWindow*> asked;
 	for (;;) {
@@ -310,7 +339,8 @@ bool BApplication::_QuitAllWindows()
 	}
 }
 
-status_t BApplication::GetAppInfo(app_info* info) const
+status_t
+BApplication::GetAppInfo(app_info* info) const
 {
 	if (info == NULL)
 		return B_BAD_VALUE;

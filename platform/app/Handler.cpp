@@ -4,7 +4,9 @@
 #include <Message.h>
 
 BHandler::BHandler(const char* name)
-	: fName(name ? name : ""), fLooper(NULL), fNextHandler(NULL)
+	: fName(name ? name : ""),
+	  fLooper(NULL),
+	  fNextHandler(NULL)
 {
 }
 
@@ -16,23 +18,27 @@ BHandler::~BHandler()
 
 // What a handler does not take goes on down the chain; the end of the
 // chain drops it, as nobody waits for a reply in this kit.
-void BHandler::MessageReceived(BMessage* message)
+void
+BHandler::MessageReceived(BMessage* message)
 {
 	if (fNextHandler != NULL && fNextHandler != this)
 		fNextHandler->MessageReceived(message);
 }
 
-void BHandler::SetName(const char* name)
+void
+BHandler::SetName(const char* name)
 {
 	fName = name ? name : "";
 }
 
-void BHandler::SetNextHandler(BHandler* handler)
+void
+BHandler::SetNextHandler(BHandler* handler)
 {
 	fNextHandler = handler;
 }
 
-bool BHandler::LockLooper()
+bool
+BHandler::LockLooper()
 {
 	BLooper* looper = fLooper;
 	if (looper == NULL || !looper->Lock())
@@ -44,7 +50,8 @@ bool BHandler::LockLooper()
 	return true;
 }
 
-void BHandler::UnlockLooper()
+void
+BHandler::UnlockLooper()
 {
 	if (fLooper != NULL)
 		fLooper->Unlock();

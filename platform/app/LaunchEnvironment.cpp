@@ -8,12 +8,23 @@
 // tmux it falls back to), the programs it finds, the session bus some
 // terminals start through, and the language they speak.
 const char* const LaunchEnvironment::kNames[] = {
-	"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "TERMINAL", "CINDRAL_TERMINAL", "PATH",
-	"TMUX", "DBUS_SESSION_BUS_ADDRESS", "XDG_CURRENT_DESKTOP", "LANG", "LC_ALL", "LC_CTYPE",
+	"DISPLAY",
+	"WAYLAND_DISPLAY",
+	"XAUTHORITY",
+	"TERMINAL",
+	"CINDRAL_TERMINAL",
+	"PATH",
+	"TMUX",
+	"DBUS_SESSION_BUS_ADDRESS",
+	"XDG_CURRENT_DESKTOP",
+	"LANG",
+	"LC_ALL",
+	"LC_CTYPE",
 };
 const size_t LaunchEnvironment::kNameCount = sizeof(kNames) / sizeof(kNames[0]);
 
-void LaunchEnvironment::Capture(BMessage* request)
+void
+LaunchEnvironment::Capture(BMessage* request)
 {
 	for (size_t i = 0; i < kNameCount; i++) {
 		std::string value;
@@ -22,7 +33,8 @@ void LaunchEnvironment::Capture(BMessage* request)
 	}
 }
 
-status_t LaunchEnvironment::Check(const BMessage& request)
+status_t
+LaunchEnvironment::Check(const BMessage& request)
 {
 	const char* item;
 	for (int32 i = 0; request.FindString("env", i, &item) == B_OK; i++) {
@@ -42,7 +54,8 @@ LaunchEnvironment::~LaunchEnvironment()
 	Restore();
 }
 
-void LaunchEnvironment::Apply(const BMessage& request)
+void
+LaunchEnvironment::Apply(const BMessage& request)
 {
 	Restore();
 	for (size_t i = 0; i < kNameCount; i++) {
@@ -62,7 +75,8 @@ void LaunchEnvironment::Apply(const BMessage& request)
 	}
 }
 
-void LaunchEnvironment::Restore()
+void
+LaunchEnvironment::Restore()
 {
 	for (const Saved& saved : fSaved)
 		LaunchSocket::SetEnvironment(saved.name, saved.set ? &saved.value : NULL);

@@ -33,10 +33,10 @@
 namespace {
 
 enum State {
-	kReading,  // the request is still coming in
-	kHeld,     // complete; waits for the launch to settle
-	kPosted,   // in the looper's queue, not taken yet
-	kDone,     // answered or given up: only to be closed
+	kReading, // the request is still coming in
+	kHeld,    // complete; waits for the launch to settle
+	kPosted,  // in the looper's queue, not taken yet
+	kDone,    // answered or given up: only to be closed
 };
 
 // Enough for every start at once; more wait in the socket's backlog.
@@ -52,14 +52,16 @@ const int kGoTimeoutMs = 2000;
 // and that start learns of it.
 std::atomic<int> sRunningFd(-1);
 
-void SayFailedOnExit()
+void
+SayFailedOnExit()
 {
 	int fd = sRunningFd.exchange(-1);
 	if (fd >= 0)
 		LaunchSocket::SendNow(fd, LaunchRequest::kFailed);
 }
 
-int64 NowMs()
+int64
+NowMs()
 {
 	timespec now;
 	clock_gettime(CLOCK_MONOTONIC, &now);
@@ -79,8 +81,12 @@ struct LaunchListener::Connection {
 };
 
 LaunchListener::LaunchListener(int listenFd)
-	: BHandler("launch listener"), fNextId(1), fSettled(false), fStopped(false),
-	  fListenFd(listenFd), fTarget(NULL)
+	: BHandler("launch listener"),
+	  fNextId(1),
+	  fSettled(false),
+	  fStopped(false),
+	  fListenFd(listenFd),
+	  fTarget(NULL)
 {
 	fWake[0] = fWake[1] = -1;
 }
@@ -96,7 +102,8 @@ LaunchListener::~LaunchListener()
 	}
 }
 
-status_t LaunchListener::Start(BLooper* looper)
+status_t
+LaunchListener::Start(BLooper* looper)
 {
 	status_t status = LaunchSocket::MakeWakePipe(fWake);
 	if (status != B_OK)
@@ -112,7 +119,8 @@ status_t LaunchListener::Start(BLooper* looper)
 	return B_OK;
 }
 
-void LaunchListener::Stop()
+void
+LaunchListener::Stop()
 {
 	{
 		std::lock_guard<std::mutex> guard(fLock);
@@ -135,7 +143,8 @@ void LaunchListener::Stop()
 	fListenFd = fWake[0] = fWake[1] = -1;
 }
 
-int32 LaunchListener::CountWaiting() const
+int32
+LaunchListener::CountWaiting() const
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	int32 count = 0;
@@ -146,7 +155,8 @@ int32 LaunchListener::CountWaiting() const
 	return count;
 }
 
-void LaunchListener::MessageReceived(BMessage* message)
+void
+LaunchListener::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
 		case LaunchRequest::kSettle:
@@ -161,7 +171,8 @@ void LaunchListener::MessageReceived(BMessage* message)
 	}
 }
 
-void LaunchListener::_Work()
+void
+LaunchListener::_Work()
 {
 	for (;;) {
 		std::vector<int> fds = {fWake[0], fListenFd};
@@ -209,7 +220,8 @@ void LaunchListener::_Work()
 	}
 }
 
-void LaunchListener::_AcceptAll()
+void
+LaunchListener::_AcceptAll()
 {
 	while (fConnections.size() < kMaxConnections) {
 		int fd;
@@ -230,7 +242,8 @@ void LaunchListener::_AcceptAll()
 	}
 }
 
-void LaunchListener::_Read(Connection& connection)
+void
+LaunchListener::_Read(Connection& connection)
 {
 	if (connection.state != kReading) {
 		// A waiting start may withdraw, or give up and close.
@@ -247,8 +260,8 @@ void LaunchListener::_Read(Connection& connection)
 		? LaunchRequest::kHeaderSize - connection.data.size()
 		: LaunchRequest::kHeaderSize + connection.size - connection.data.size();
 	char buffer[16384];
-	ssize_t got = LaunchSocket::Receive(connection.fd, buffer,
-		wanted < sizeof(buffer) ? wanted : sizeof(buffer));
+	ssize_t got = LaunchSocket::Receive(
+		connection.fd, buffer, wanted < sizeof(buffer) ? wanted : sizeof(buffer));
 	if (got == B_WOULD_BLOCK)
 		return;
 	if (got <= 0) {
@@ -270,8 +283,9 @@ void LaunchListener::_Read(Connection& connection)
 	if (connection.data.size() < LaunchRequest::kHeaderSize + connection.size
 		|| connection.size == 0)
 		return;
-	if (LaunchRequest::Decode(connection.data.data() + LaunchRequest::kHeaderSize,
-			connection.size, &connection.request) != B_OK) {
+	if (LaunchRequest::Decode(connection.data.data() + LaunchRequest::kHeaderSize, connection.size,
+			&connection.request)
+		!= B_OK) {
 		connection.state = kDone;
 		return;
 	}
@@ -279,7 +293,8 @@ void LaunchListener::_Read(Connection& connection)
 	_Received(connection);
 }
 
-void LaunchListener::_Received(Connection& connection)
+void
+LaunchListener::_Received(Connection& connection)
 {
 	if (!fSettled)
 		connection.state = kHeld;
@@ -287,7 +302,8 @@ void LaunchListener::_Received(Connection& connection)
 		_Post(connection);
 }
 
-void LaunchListener::_Post(Connection& connection)
+void
+LaunchListener::_Post(Connection& connection)
 {
 	BMessage deliver(LaunchRequest::kDeliver);
 	deliver.AddInt32("id", connection.id);
@@ -303,13 +319,15 @@ void LaunchListener::_Post(Connection& connection)
 	}
 }
 
-void LaunchListener::_Answer(Connection& connection, char answer)
+void
+LaunchListener::_Answer(Connection& connection, char answer)
 {
 	LaunchSocket::Send(connection.fd, &answer, 1, kAnswerSendTimeoutMs);
 	connection.state = kDone;
 }
 
-void LaunchListener::_Settle(BMessage* message)
+void
+LaunchListener::_Settle(BMessage* message)
 {
 	int32 round = 0;
 	message->FindInt32("round", &round);
@@ -329,12 +347,12 @@ void LaunchListener::_Settle(BMessage* message)
 	}
 }
 
-void LaunchListener::_Deliver(BMessage* message)
+void
+LaunchListener::_Deliver(BMessage* message)
 {
 	int32 id;
 	BMessage request;
-	if (message->FindInt32("id", &id) != B_OK
-		|| message->FindMessage("request", &request) != B_OK)
+	if (message->FindInt32("id", &id) != B_OK || message->FindMessage("request", &request) != B_OK)
 		return;
 	if (request.what == LaunchRequest::kActivate) {
 		_ActivateWindows();
@@ -370,7 +388,8 @@ void LaunchListener::_Deliver(BMessage* message)
 	LaunchSocket::Close(fd);
 }
 
-bool LaunchListener::_MayRun(int fd)
+bool
+LaunchListener::_MayRun(int fd)
 {
 	{
 		std::lock_guard<std::mutex> guard(fLock);
@@ -391,7 +410,8 @@ bool LaunchListener::_MayRun(int fd)
 	return LaunchSocket::Receive(fd, &answer, 1) == 1 && answer == LaunchRequest::kGo;
 }
 
-bool LaunchListener::_Say(int fd, char byte)
+bool
+LaunchListener::_Say(int fd, char byte)
 {
 	return LaunchSocket::Send(fd, &byte, 1, kAnswerSendTimeoutMs) == B_OK;
 }
@@ -399,7 +419,8 @@ bool LaunchListener::_Say(int fd, char byte)
 // A window busy for more than a tenth of a second is left where it is. The
 // lock is tried in a loop of plain tries, which thread checkers follow
 // (they miss a timed lock that succeeds, and then report its unlock).
-bool LaunchListener::_LockSoon(BWindow* window)
+bool
+LaunchListener::_LockSoon(BWindow* window)
 {
 	for (int i = 0; i < 100; i++) {
 		if (window->LockWithTimeout(0) == B_OK)
@@ -409,7 +430,8 @@ bool LaunchListener::_LockSoon(BWindow* window)
 	return false;
 }
 
-void LaunchListener::_ActivateWindows()
+void
+LaunchListener::_ActivateWindows()
 {
 	BApplication* application = dynamic_cast<BApplication*>(Looper());
 	if (application == NULL)

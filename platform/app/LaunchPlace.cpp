@@ -18,7 +18,8 @@
 
 namespace {
 
-uint64 HashOf(const std::string& text)
+uint64
+HashOf(const std::string& text)
 {
 	uint64 hash = 0xcbf29ce484222325ULL;
 	for (unsigned char c : text) {
@@ -28,13 +29,14 @@ uint64 HashOf(const std::string& text)
 	return hash;
 }
 
-std::string ReadablePart(const std::string& identity)
+std::string
+ReadablePart(const std::string& identity)
 {
 	std::string leaf = identity.substr(identity.find_last_of("/:") + 1);
 	std::string safe;
 	for (char c : leaf) {
-		bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
-			|| (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+		bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+			|| c == '-' || c == '_' || c == '.';
 		safe += plain ? c : '_';
 		if (safe.size() == 24)
 			break;
@@ -49,14 +51,15 @@ LaunchPlace::LaunchPlace()
 {
 }
 
-LaunchPlace::LaunchPlace(const std::string& folder, const std::string& identity,
-	const std::string& display)
+LaunchPlace::LaunchPlace(
+	const std::string& folder, const std::string& identity, const std::string& display)
 {
 	fStatus = _SetTo(folder, identity, display);
 }
 
-status_t LaunchPlace::_SetTo(const std::string& folder, const std::string& identity,
-	const std::string& display)
+status_t
+LaunchPlace::_SetTo(
+	const std::string& folder, const std::string& identity, const std::string& display)
 {
 	char hash[17];
 	std::string whole = display.empty() ? identity : identity + '\n' + display;
@@ -69,7 +72,8 @@ status_t LaunchPlace::_SetTo(const std::string& folder, const std::string& ident
 	return B_OK;
 }
 
-bool LaunchPlace::WantsOneInstance(uint32 flags)
+bool
+LaunchPlace::WantsOneInstance(uint32 flags)
 {
 	// An argv-only application takes no messages once it runs, so a later
 	// start could not hand it anything: every start runs on its own.
@@ -79,7 +83,8 @@ bool LaunchPlace::WantsOneInstance(uint32 flags)
 	return launch == B_SINGLE_LAUNCH || launch == B_EXCLUSIVE_LAUNCH;
 }
 
-status_t LaunchPlace::ForThisProcess(const char* signature, LaunchPlace* place)
+status_t
+LaunchPlace::ForThisProcess(const char* signature, LaunchPlace* place)
 {
 	std::string executable;
 	status_t status = LaunchSocket::ExecutablePath(&executable);
@@ -88,15 +93,14 @@ status_t LaunchPlace::ForThisProcess(const char* signature, LaunchPlace* place)
 	BFile file(executable.c_str(), B_READ_ONLY);
 	BAppFileInfo info(&file);
 	uint32 flags;
-	if (info.InitCheck() != B_OK || info.GetAppFlags(&flags) != B_OK
-		|| !WantsOneInstance(flags))
+	if (info.InitCheck() != B_OK || info.GetAppFlags(&flags) != B_OK || !WantsOneInstance(flags))
 		return B_NAME_NOT_FOUND;
 	std::string identity = (flags & B_LAUNCH_MASK) == B_EXCLUSIVE_LAUNCH
 		? std::string("signature:") + (signature != NULL ? signature : "")
 		: "executable:" + executable;
 	// Unset and empty are one: no display of that kind.
-	std::string display = "x11:" + LaunchSocket::Environment("DISPLAY") + "\nwayland:"
-		+ LaunchSocket::Environment("WAYLAND_DISPLAY");
+	std::string display = "x11:" + LaunchSocket::Environment("DISPLAY")
+		+ "\nwayland:" + LaunchSocket::Environment("WAYLAND_DISPLAY");
 
 	// The runtime folder is the user's own by definition, but only when it
 	// really is; otherwise a folder of our own in the temp folder.

@@ -14,8 +14,8 @@ public:
 	// For a given folder, identity and display (whatever names the
 	// display the instance shows its windows and opens terminals on); the
 	// kit itself uses ForThisProcess.
-	LaunchPlace(const std::string& folder, const std::string& identity,
-		const std::string& display = "");
+	LaunchPlace(
+		const std::string& folder, const std::string& identity, const std::string& display = "");
 
 	// The place of the running executable, when its launch flags ask for
 	// one instance at a time. B_NAME_NOT_FOUND when they do not (or the
@@ -26,13 +26,25 @@ public:
 	// which identity the instances share.
 	static bool WantsOneInstance(uint32 flags);
 
-	status_t InitCheck() const { return fStatus; }
-	const std::string& SocketPath() const { return fSocketPath; }
-	const std::string& LockPath() const { return fLockPath; }
+	status_t
+	InitCheck() const
+	{
+		return fStatus;
+	}
+	const std::string&
+	SocketPath() const
+	{
+		return fSocketPath;
+	}
+	const std::string&
+	LockPath() const
+	{
+		return fLockPath;
+	}
 
 private:
-	status_t _SetTo(const std::string& folder, const std::string& identity,
-		const std::string& display);
+	status_t _SetTo(
+		const std::string& folder, const std::string& identity, const std::string& display);
 
 	status_t fStatus;
 	std::string fSocketPath;

@@ -7,7 +7,8 @@
 
 namespace LaunchRequest {
 
-BMessage ForCommandLine(int argc, char** argv, const std::string& cwd)
+BMessage
+ForCommandLine(int argc, char** argv, const std::string& cwd)
 {
 	if (argc <= 1)
 		return BMessage(kActivate);
@@ -36,7 +37,8 @@ BMessage ForCommandLine(int argc, char** argv, const std::string& cwd)
 	return request;
 }
 
-bool LeavesOut(int argc, char** argv, const std::string& cwd)
+bool
+LeavesOut(int argc, char** argv, const std::string& cwd)
 {
 	if (!cwd.empty())
 		return false;
@@ -47,7 +49,8 @@ bool LeavesOut(int argc, char** argv, const std::string& cwd)
 	return false;
 }
 
-std::vector<std::string> Files(const BMessage& request)
+std::vector<std::string>
+Files(const BMessage& request)
 {
 	std::vector<std::string> files;
 	const char* arg;
@@ -56,7 +59,8 @@ std::vector<std::string> Files(const BMessage& request)
 	return files;
 }
 
-BMessage ForFile(const BMessage& request, size_t index)
+BMessage
+ForFile(const BMessage& request, size_t index)
 {
 	BMessage message(B_ARGV_RECEIVED);
 	const char* program = "";
@@ -72,7 +76,8 @@ BMessage ForFile(const BMessage& request, size_t index)
 	return message;
 }
 
-status_t Encode(const BMessage& request, std::vector<char>* bytes)
+status_t
+Encode(const BMessage& request, std::vector<char>* bytes)
 {
 	ssize_t size = request.FlattenedSize();
 	if (size < 0)
@@ -85,7 +90,8 @@ status_t Encode(const BMessage& request, std::vector<char>* bytes)
 	return request.Flatten(bytes->data() + kHeaderSize, size);
 }
 
-status_t DecodeHeader(const char* header, uint32* size)
+status_t
+DecodeHeader(const char* header, uint32* size)
 {
 	uint32 magic = ByteOrder::ReadLittle32(header);
 	if ((magic & 0x00ffffff) != kMagicBase)
@@ -98,7 +104,8 @@ status_t DecodeHeader(const char* header, uint32* size)
 	return B_OK;
 }
 
-status_t Decode(const char* body, uint32 size, BMessage* request)
+status_t
+Decode(const char* body, uint32 size, BMessage* request)
 {
 	status_t status = request->Unflatten(body, (ssize_t)size);
 	if (status != B_OK)
@@ -110,8 +117,7 @@ status_t Decode(const char* body, uint32 size, BMessage* request)
 	int32 argc;
 	type_code type;
 	int32 count = 0;
-	if (request->FindInt32("argc", &argc) != B_OK
-		|| request->GetInfo("argv", &type, &count) != B_OK
+	if (request->FindInt32("argc", &argc) != B_OK || request->GetInfo("argv", &type, &count) != B_OK
 		|| type != B_STRING_TYPE || count != argc || argc < 1)
 		return B_BAD_DATA;
 	return LaunchEnvironment::Check(*request);

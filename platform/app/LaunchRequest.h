@@ -25,11 +25,11 @@ namespace LaunchRequest {
 // Kit-internal message codes.
 enum {
 	// A start without files: bring the windows to the front.
-	kActivate = 0x736C4143,  // 'slAC'
+	kActivate = 0x736C4143, // 'slAC'
 	// A request delivered into the instance's queue ("request", "id").
-	kDeliver = 0x736C444C,   // 'slDL'
+	kDeliver = 0x736C444C, // 'slDL'
 	// Goes round the instance's queue until its launch has settled.
-	kSettle = 0x736C5354,    // 'slST'
+	kSettle = 0x736C5354, // 'slST'
 };
 
 // From the instance.

@@ -21,12 +21,14 @@ namespace LaunchSocket {
 
 namespace {
 
-status_t LastError()
+status_t
+LastError()
 {
 	return StatusFromErrno(errno);
 }
 
-status_t MakeAddress(const std::string& path, sockaddr_un* address)
+status_t
+MakeAddress(const std::string& path, sockaddr_un* address)
 {
 	memset(address, 0, sizeof(*address));
 	address->sun_family = AF_UNIX;
@@ -36,7 +38,8 @@ status_t MakeAddress(const std::string& path, sockaddr_un* address)
 	return B_OK;
 }
 
-int64 NowMs()
+int64
+NowMs()
 {
 	timespec now;
 	clock_gettime(CLOCK_MONOTONIC, &now);
@@ -45,7 +48,8 @@ int64 NowMs()
 
 }
 
-status_t ExecutablePath(std::string* path)
+status_t
+ExecutablePath(std::string* path)
 {
 	char resolved[PATH_MAX];
 	if (realpath("/proc/self/exe", resolved) == NULL)
@@ -54,7 +58,8 @@ status_t ExecutablePath(std::string* path)
 	return B_OK;
 }
 
-status_t CurrentDirectory(std::string* path)
+status_t
+CurrentDirectory(std::string* path)
 {
 	char buffer[PATH_MAX];
 	if (getcwd(buffer, sizeof(buffer)) == NULL)
@@ -63,13 +68,15 @@ status_t CurrentDirectory(std::string* path)
 	return B_OK;
 }
 
-std::string Environment(const char* name)
+std::string
+Environment(const char* name)
 {
 	const char* value = getenv(name);
 	return value != NULL ? value : "";
 }
 
-bool GetEnvironment(const char* name, std::string* value)
+bool
+GetEnvironment(const char* name, std::string* value)
 {
 	const char* found = getenv(name);
 	if (found == NULL)
@@ -78,7 +85,8 @@ bool GetEnvironment(const char* name, std::string* value)
 	return true;
 }
 
-void SetEnvironment(const char* name, const std::string* value)
+void
+SetEnvironment(const char* name, const std::string* value)
 {
 	if (value != NULL)
 		setenv(name, value->c_str(), 1);
@@ -86,12 +94,14 @@ void SetEnvironment(const char* name, const std::string* value)
 		unsetenv(name);
 }
 
-uid_t User()
+uid_t
+User()
 {
 	return geteuid();
 }
 
-status_t CheckPrivateFolder(const std::string& path, bool create)
+status_t
+CheckPrivateFolder(const std::string& path, bool create)
 {
 	if (create && mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
 		return LastError();
@@ -105,22 +115,27 @@ status_t CheckPrivateFolder(const std::string& path, bool create)
 	return B_OK;
 }
 
-bool CanReach(const std::string& path)
+bool
+CanReach(const std::string& path)
 {
 	if (path.size() >= PATH_MAX)
 		return false;
 	size_t slash = path.rfind('/');
-	std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+	std::string folder = slash == std::string::npos ? "."
+		: slash == 0                                ? "/"
+													: path.substr(0, slash);
 	struct stat st;
 	return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-size_t MaxSocketPath()
+size_t
+MaxSocketPath()
 {
 	return sizeof(((sockaddr_un*)NULL)->sun_path) - 1;
 }
 
-status_t OpenLockFile(const std::string& path, int* fd)
+status_t
+OpenLockFile(const std::string& path, int* fd)
 {
 	int opened = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
 	if (opened < 0)
@@ -129,7 +144,8 @@ status_t OpenLockFile(const std::string& path, int* fd)
 	return B_OK;
 }
 
-status_t TryLock(int fd)
+status_t
+TryLock(int fd)
 {
 	while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
 		if (errno == EWOULDBLOCK)
@@ -140,7 +156,8 @@ status_t TryLock(int fd)
 	return B_OK;
 }
 
-status_t Listen(const std::string& path, int* fd)
+status_t
+Listen(const std::string& path, int* fd)
 {
 	sockaddr_un address;
 	status_t status = MakeAddress(path, &address);
@@ -160,14 +177,16 @@ status_t Listen(const std::string& path, int* fd)
 	return B_OK;
 }
 
-status_t Unlink(const std::string& path)
+status_t
+Unlink(const std::string& path)
 {
 	if (unlink(path.c_str()) != 0)
 		return LastError();
 	return B_OK;
 }
 
-status_t Connect(const std::string& path, int* fd)
+status_t
+Connect(const std::string& path, int* fd)
 {
 	sockaddr_un address;
 	status_t status = MakeAddress(path, &address);
@@ -187,7 +206,8 @@ status_t Connect(const std::string& path, int* fd)
 	return B_OK;
 }
 
-status_t Accept(int listenFd, int* fd)
+status_t
+Accept(int listenFd, int* fd)
 {
 	for (;;) {
 		int accepted = accept4(listenFd, NULL, NULL, SOCK_CLOEXEC | SOCK_NONBLOCK);
@@ -200,7 +220,8 @@ status_t Accept(int listenFd, int* fd)
 	}
 }
 
-status_t PeerUser(int fd, uid_t* user)
+status_t
+PeerUser(int fd, uid_t* user)
 {
 	ucred credentials;
 	socklen_t size = sizeof(credentials);
@@ -210,7 +231,8 @@ status_t PeerUser(int fd, uid_t* user)
 	return B_OK;
 }
 
-status_t Send(int fd, const void* data, size_t size, int timeoutMs)
+status_t
+Send(int fd, const void* data, size_t size, int timeoutMs)
 {
 	const char* bytes = static_cast<const char*>(data);
 	int64 deadline = NowMs() + timeoutMs;
@@ -235,13 +257,15 @@ status_t Send(int fd, const void* data, size_t size, int timeoutMs)
 	return B_OK;
 }
 
-void SendNow(int fd, char byte)
+void
+SendNow(int fd, char byte)
 {
 	while (send(fd, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno == EINTR) {
 	}
 }
 
-ssize_t Receive(int fd, void* buffer, size_t size)
+ssize_t
+Receive(int fd, void* buffer, size_t size)
 {
 	for (;;) {
 		ssize_t got = recv(fd, buffer, size, 0);
@@ -252,7 +276,8 @@ ssize_t Receive(int fd, void* buffer, size_t size)
 	}
 }
 
-status_t WaitReadable(int fd, int timeoutMs)
+status_t
+WaitReadable(int fd, int timeoutMs)
 {
 	int64 deadline = NowMs() + timeoutMs;
 	for (;;) {
@@ -270,11 +295,12 @@ status_t WaitReadable(int fd, int timeoutMs)
 	}
 }
 
-status_t Poll(const std::vector<int>& fds, int timeoutMs, std::vector<bool>* ready)
+status_t
+Poll(const std::vector<int>& fds, int timeoutMs, std::vector<bool>* ready)
 {
 	std::vector<pollfd> entries;
 	for (int fd : fds)
-		entries.push_back(pollfd{fd, POLLIN, 0});
+		entries.push_back(pollfd {fd, POLLIN, 0});
 	int count;
 	do
 		count = poll(entries.data(), entries.size(), timeoutMs);
@@ -287,14 +313,16 @@ status_t Poll(const std::vector<int>& fds, int timeoutMs, std::vector<bool>* rea
 	return B_OK;
 }
 
-status_t MakeWakePipe(int fds[2])
+status_t
+MakeWakePipe(int fds[2])
 {
 	if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
 		return LastError();
 	return B_OK;
 }
 
-void Wake(int writeFd)
+void
+Wake(int writeFd)
 {
 	char byte = 1;
 	// A full pipe already wakes the reader.
@@ -302,20 +330,23 @@ void Wake(int writeFd)
 	}
 }
 
-void DrainWake(int readFd)
+void
+DrainWake(int readFd)
 {
 	char buffer[64];
 	while (read(readFd, buffer, sizeof(buffer)) > 0) {
 	}
 }
 
-void Close(int fd)
+void
+Close(int fd)
 {
 	if (fd >= 0)
 		close(fd);
 }
 
-void Sleep(int milliseconds)
+void
+Sleep(int milliseconds)
 {
 	timespec pause = {milliseconds / 1000, (long)(milliseconds % 1000) * 1000000L};
 	while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {

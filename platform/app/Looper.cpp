@@ -11,9 +11,15 @@
 static std::atomic<int32> sNextThreadId(1);
 
 BLooper::BLooper(const char* name)
-	: BHandler(name), fQuitting(false), fLockCount(0), fThreadId(-1),
-	  fRunning(false), fDeletedByQuitter(false), fPreferred(NULL),
-	  fCurrentMessage(NULL), fCurrentDetached(false)
+	: BHandler(name),
+	  fQuitting(false),
+	  fLockCount(0),
+	  fThreadId(-1),
+	  fRunning(false),
+	  fDeletedByQuitter(false),
+	  fPreferred(NULL),
+	  fCurrentMessage(NULL),
+	  fCurrentDetached(false)
 {
 	_SetLooper(this);
 	fHandlers.push_back(this);
@@ -40,24 +46,28 @@ BLooper::~BLooper()
 	}
 }
 
-status_t BLooper::PostMessage(uint32 command)
+status_t
+BLooper::PostMessage(uint32 command)
 {
 	BMessage message(command);
 	return PostMessage(&message, this);
 }
 
-status_t BLooper::PostMessage(BMessage* message)
+status_t
+BLooper::PostMessage(BMessage* message)
 {
 	return PostMessage(message, this);
 }
 
-status_t BLooper::PostMessage(uint32 command, BHandler* handler, BHandler* replyTo)
+status_t
+BLooper::PostMessage(uint32 command, BHandler* handler, BHandler* replyTo)
 {
 	BMessage message(command);
 	return PostMessage(&message, handler, replyTo);
 }
 
-status_t BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler*)
+status_t
+BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler*)
 {
 	if (message == NULL)
 		return B_BAD_VALUE;
@@ -77,7 +87,8 @@ status_t BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler*)
 	return B_OK;
 }
 
-void BLooper::DispatchMessage(BMessage* message, BHandler* handler)
+void
+BLooper::DispatchMessage(BMessage* message, BHandler* handler)
 {
 	if (message->what == B_QUIT_REQUESTED && handler == this) {
 		if (QuitRequested())
@@ -87,18 +98,21 @@ void BLooper::DispatchMessage(BMessage* message, BHandler* handler)
 	handler->MessageReceived(message);
 }
 
-void BLooper::MessageReceived(BMessage* message)
+void
+BLooper::MessageReceived(BMessage* message)
 {
 	BHandler::MessageReceived(message);
 }
 
-bool BLooper::IsMessageWaiting() const
+bool
+BLooper::IsMessageWaiting() const
 {
 	std::lock_guard<std::mutex> guard(fQueueLock);
 	return !fQueue.empty();
 }
 
-BMessage* BLooper::DetachCurrentMessage()
+BMessage*
+BLooper::DetachCurrentMessage()
 {
 	BMessage* message = fCurrentMessage;
 	fCurrentDetached = true;
@@ -106,7 +120,8 @@ BMessage* BLooper::DetachCurrentMessage()
 	return message;
 }
 
-void BLooper::AddHandler(BHandler* handler)
+void
+BLooper::AddHandler(BHandler* handler)
 {
 	if (handler == NULL || handler->Looper() == this)
 		return;
@@ -116,7 +131,8 @@ void BLooper::AddHandler(BHandler* handler)
 	fHandlers.push_back(handler);
 }
 
-bool BLooper::RemoveHandler(BHandler* handler)
+bool
+BLooper::RemoveHandler(BHandler* handler)
 {
 	if (handler == NULL || handler == this || handler->Looper() != this)
 		return false;
@@ -138,14 +154,16 @@ bool BLooper::RemoveHandler(BHandler* handler)
 	return true;
 }
 
-BHandler* BLooper::HandlerAt(int32 index) const
+BHandler*
+BLooper::HandlerAt(int32 index) const
 {
 	if (index < 0 || index >= (int32)fHandlers.size())
 		return NULL;
 	return fHandlers[(size_t)index];
 }
 
-thread_id BLooper::Run()
+thread_id
+BLooper::Run()
 {
 	if (fRunning)
 		return B_ALREADY_RUNNING;
@@ -158,7 +176,8 @@ thread_id BLooper::Run()
 	return id;
 }
 
-void BLooper::_ThreadEntry(BLooper* looper)
+void
+BLooper::_ThreadEntry(BLooper* looper)
 {
 	looper->_Loop();
 	// Taking the lock first means that whoever holds it (the application
@@ -169,14 +188,16 @@ void BLooper::_ThreadEntry(BLooper* looper)
 	}
 }
 
-bool BLooper::_WaitForMessage()
+bool
+BLooper::_WaitForMessage()
 {
 	std::unique_lock<std::mutex> guard(fQueueLock);
 	fQueueChanged.wait(guard, [this] { return fQuitting || !fQueue.empty(); });
 	return !fQuitting;
 }
 
-BMessage* BLooper::_TakeMessage()
+BMessage*
+BLooper::_TakeMessage()
 {
 	std::lock_guard<std::mutex> guard(fQueueLock);
 	if (fQuitting || fQueue.empty())
@@ -186,7 +207,8 @@ BMessage* BLooper::_TakeMessage()
 	return message;
 }
 
-void BLooper::_Loop()
+void
+BLooper::_Loop()
 {
 	{
 		std::lock_guard<std::mutex> guard(fQueueLock);
@@ -216,7 +238,8 @@ void BLooper::_Loop()
 	}
 }
 
-void BLooper::_StopLoop()
+void
+BLooper::_StopLoop()
 {
 	{
 		std::lock_guard<std::mutex> guard(fQueueLock);
@@ -225,13 +248,15 @@ void BLooper::_StopLoop()
 	fQueueChanged.notify_all();
 }
 
-bool BLooper::_Quitting() const
+bool
+BLooper::_Quitting() const
 {
 	std::lock_guard<std::mutex> guard(fQueueLock);
 	return fQuitting;
 }
 
-void BLooper::Quit()
+void
+BLooper::Quit()
 {
 	if (!fRunning) {
 		_UnlockFully();
@@ -256,12 +281,14 @@ void BLooper::Quit()
 	delete this;
 }
 
-bool BLooper::QuitRequested()
+bool
+BLooper::QuitRequested()
 {
 	return true;
 }
 
-bool BLooper::Lock()
+bool
+BLooper::Lock()
 {
 	fLock.lock();
 	std::lock_guard<std::mutex> guard(fOwnerLock);
@@ -270,7 +297,8 @@ bool BLooper::Lock()
 	return true;
 }
 
-void BLooper::Unlock()
+void
+BLooper::Unlock()
 {
 	{
 		std::lock_guard<std::mutex> guard(fOwnerLock);
@@ -282,12 +310,13 @@ void BLooper::Unlock()
 	fLock.unlock();
 }
 
-status_t BLooper::LockWithTimeout(bigtime_t timeout)
+status_t
+BLooper::LockWithTimeout(bigtime_t timeout)
 {
 	// A plain try for no time at all: cheaper, and the form every thread
 	// checker follows.
-	bool locked = timeout <= 0 ? fLock.try_lock()
-		: fLock.try_lock_for(std::chrono::microseconds(timeout));
+	bool locked =
+		timeout <= 0 ? fLock.try_lock() : fLock.try_lock_for(std::chrono::microseconds(timeout));
 	if (!locked)
 		return B_TIMED_OUT;
 	std::lock_guard<std::mutex> guard(fOwnerLock);
@@ -296,7 +325,8 @@ status_t BLooper::LockWithTimeout(bigtime_t timeout)
 	return B_OK;
 }
 
-int32 BLooper::_UnlockFully()
+int32
+BLooper::_UnlockFully()
 {
 	int32 count = 0;
 	while (IsLocked()) {
@@ -306,19 +336,22 @@ int32 BLooper::_UnlockFully()
 	return count;
 }
 
-bool BLooper::IsLocked() const
+bool
+BLooper::IsLocked() const
 {
 	std::lock_guard<std::mutex> guard(fOwnerLock);
 	return fOwner == std::this_thread::get_id() && fLockCount > 0;
 }
 
-thread_id BLooper::LockingThread() const
+thread_id
+BLooper::LockingThread() const
 {
 	std::lock_guard<std::mutex> guard(fOwnerLock);
 	return fLockCount > 0 ? fThreadId : -1;
 }
 
-int32 BLooper::CountLocks() const
+int32
+BLooper::CountLocks() const
 {
 	std::lock_guard<std::mutex> guard(fOwnerLock);
 	return fLockCount;

@@ -10,18 +10,28 @@
 const BPoint B_ORIGIN(0, 0);
 
 BMessage::BMessage()
-	: what(0), fTarget(NULL), fPreferred(false), fDropped(false)
+	: what(0),
+	  fTarget(NULL),
+	  fPreferred(false),
+	  fDropped(false)
 {
 }
 
 BMessage::BMessage(uint32 command)
-	: what(command), fTarget(NULL), fPreferred(false), fDropped(false)
+	: what(command),
+	  fTarget(NULL),
+	  fPreferred(false),
+	  fDropped(false)
 {
 }
 
 BMessage::BMessage(const BMessage& other)
-	: what(other.what), fFields(other.fFields), fTarget(NULL), fPreferred(false),
-	  fDropped(other.fDropped), fDropPoint(other.fDropPoint)
+	: what(other.what),
+	  fFields(other.fFields),
+	  fTarget(NULL),
+	  fPreferred(false),
+	  fDropped(other.fDropped),
+	  fDropPoint(other.fDropPoint)
 {
 }
 
@@ -29,7 +39,8 @@ BMessage::~BMessage()
 {
 }
 
-BMessage& BMessage::operator=(const BMessage& other)
+BMessage&
+BMessage::operator=(const BMessage& other)
 {
 	if (this != &other) {
 		what = other.what;
@@ -42,7 +53,8 @@ BMessage& BMessage::operator=(const BMessage& other)
 	return *this;
 }
 
-BMessage::Field* BMessage::_FindField(const char* name)
+BMessage::Field*
+BMessage::_FindField(const char* name)
 {
 	if (name == NULL)
 		return NULL;
@@ -53,13 +65,14 @@ BMessage::Field* BMessage::_FindField(const char* name)
 	return NULL;
 }
 
-const BMessage::Field* BMessage::_FindField(const char* name) const
+const BMessage::Field*
+BMessage::_FindField(const char* name) const
 {
 	return const_cast<BMessage*>(this)->_FindField(name);
 }
 
-const BMessage::Field* BMessage::_FindField(const char* name, type_code type,
-	status_t* error) const
+const BMessage::Field*
+BMessage::_FindField(const char* name, type_code type, status_t* error) const
 {
 	const Field* field = _FindField(name);
 	if (field == NULL) {
@@ -74,16 +87,16 @@ const BMessage::Field* BMessage::_FindField(const char* name, type_code type,
 	return field;
 }
 
-status_t BMessage::AddData(const char* name, type_code type, const void* data,
-	ssize_t numBytes, bool isFixedSize, int32 count)
+status_t
+BMessage::AddData(const char* name, type_code type, const void* data, ssize_t numBytes,
+	bool isFixedSize, int32 count)
 {
 	(void)count;
-	if (name == NULL || name[0] == '\0' || data == NULL || numBytes < 0
-		|| type == B_ANY_TYPE)
+	if (name == NULL || name[0] == '\0' || data == NULL || numBytes < 0 || type == B_ANY_TYPE)
 		return B_BAD_VALUE;
 	Field* field = _FindField(name);
 	if (field == NULL) {
-		fFields.push_back(Field{name, type, isFixedSize, {}});
+		fFields.push_back(Field {name, type, isFixedSize, {}});
 		field = &fFields.back();
 	} else if (field->type != type) {
 		return B_BAD_TYPE;
@@ -96,8 +109,9 @@ status_t BMessage::AddData(const char* name, type_code type, const void* data,
 	return B_OK;
 }
 
-status_t BMessage::FindData(const char* name, type_code type, int32 index,
-	const void** data, ssize_t* numBytes) const
+status_t
+BMessage::FindData(
+	const char* name, type_code type, int32 index, const void** data, ssize_t* numBytes) const
 {
 	if (data == NULL)
 		return B_BAD_VALUE;
@@ -114,14 +128,15 @@ status_t BMessage::FindData(const char* name, type_code type, int32 index,
 	return B_OK;
 }
 
-status_t BMessage::FindData(const char* name, type_code type, const void** data,
-	ssize_t* numBytes) const
+status_t
+BMessage::FindData(const char* name, type_code type, const void** data, ssize_t* numBytes) const
 {
 	return FindData(name, type, 0, data, numBytes);
 }
 
-status_t BMessage::ReplaceData(const char* name, type_code type, int32 index,
-	const void* data, ssize_t numBytes)
+status_t
+BMessage::ReplaceData(
+	const char* name, type_code type, int32 index, const void* data, ssize_t numBytes)
 {
 	if (data == NULL || numBytes < 0)
 		return B_BAD_VALUE;
@@ -138,8 +153,9 @@ status_t BMessage::ReplaceData(const char* name, type_code type, int32 index,
 	return B_OK;
 }
 
-status_t BMessage::GetInfo(type_code typeRequested, int32 index, char** nameFound,
-	type_code* typeFound, int32* countFound) const
+status_t
+BMessage::GetInfo(type_code typeRequested, int32 index, char** nameFound, type_code* typeFound,
+	int32* countFound) const
 {
 	int32 seen = 0;
 	for (const Field& field : fFields) {
@@ -158,7 +174,8 @@ status_t BMessage::GetInfo(type_code typeRequested, int32 index, char** nameFoun
 	return seen == 0 ? B_BAD_TYPE : B_BAD_INDEX;
 }
 
-status_t BMessage::GetInfo(const char* name, type_code* typeFound, int32* countFound) const
+status_t
+BMessage::GetInfo(const char* name, type_code* typeFound, int32* countFound) const
 {
 	const Field* field = _FindField(name);
 	if (field == NULL)
@@ -170,7 +187,8 @@ status_t BMessage::GetInfo(const char* name, type_code* typeFound, int32* countF
 	return B_OK;
 }
 
-status_t BMessage::GetInfo(const char* name, type_code* typeFound, bool* fixedSize) const
+status_t
+BMessage::GetInfo(const char* name, type_code* typeFound, bool* fixedSize) const
 {
 	const Field* field = _FindField(name);
 	if (field == NULL)
@@ -182,8 +200,9 @@ status_t BMessage::GetInfo(const char* name, type_code* typeFound, bool* fixedSi
 	return B_OK;
 }
 
-status_t BMessage::GetInfo(int32 index, const char** nameFound, type_code* typeFound,
-	int32* countFound, bool* fixedSize) const
+status_t
+BMessage::GetInfo(int32 index, const char** nameFound, type_code* typeFound, int32* countFound,
+	bool* fixedSize) const
 {
 	if (index < 0 || index >= (int32)fFields.size())
 		return B_BAD_INDEX;
@@ -199,7 +218,8 @@ status_t BMessage::GetInfo(int32 index, const char** nameFound, type_code* typeF
 	return B_OK;
 }
 
-int32 BMessage::CountNames(type_code type) const
+int32
+BMessage::CountNames(type_code type) const
 {
 	int32 count = 0;
 	for (const Field& field : fFields) {
@@ -209,18 +229,21 @@ int32 BMessage::CountNames(type_code type) const
 	return count;
 }
 
-bool BMessage::HasData(const char* name, type_code type, int32 index) const
+bool
+BMessage::HasData(const char* name, type_code type, int32 index) const
 {
 	const void* data;
 	return FindData(name, type, index, &data, NULL) == B_OK;
 }
 
-bool BMessage::IsEmpty() const
+bool
+BMessage::IsEmpty() const
 {
 	return fFields.empty();
 }
 
-status_t BMessage::RemoveName(const char* name)
+status_t
+BMessage::RemoveName(const char* name)
 {
 	for (size_t i = 0; i < fFields.size(); i++) {
 		if (name != NULL && fFields[i].name == name) {
@@ -231,7 +254,8 @@ status_t BMessage::RemoveName(const char* name)
 	return B_NAME_NOT_FOUND;
 }
 
-status_t BMessage::RemoveData(const char* name, int32 index)
+status_t
+BMessage::RemoveData(const char* name, int32 index)
 {
 	Field* field = _FindField(name);
 	if (field == NULL)
@@ -244,7 +268,8 @@ status_t BMessage::RemoveData(const char* name, int32 index)
 	return B_OK;
 }
 
-status_t BMessage::MakeEmpty()
+status_t
+BMessage::MakeEmpty()
 {
 	fFields.clear();
 	return B_OK;
@@ -252,14 +277,15 @@ status_t BMessage::MakeEmpty()
 
 // Fixed-size helpers: the value's own bytes are the item.
 template<typename T>
-static status_t AddValue(BMessage* message, const char* name, type_code type, const T& value)
+static status_t
+AddValue(BMessage* message, const char* name, type_code type, const T& value)
 {
 	return message->AddData(name, type, &value, sizeof(T), true);
 }
 
 template<typename T>
-static status_t FindValue(const BMessage* message, const char* name, type_code type,
-	int32 index, T* value)
+static status_t
+FindValue(const BMessage* message, const char* name, type_code type, int32 index, T* value)
 {
 	if (value == NULL)
 		return B_BAD_VALUE;
@@ -274,45 +300,75 @@ static status_t FindValue(const BMessage* message, const char* name, type_code t
 	return B_OK;
 }
 
-status_t BMessage::AddString(const char* name, const char* string)
+status_t
+BMessage::AddString(const char* name, const char* string)
 {
 	if (string == NULL)
 		return B_BAD_VALUE;
 	return AddData(name, B_STRING_TYPE, string, (ssize_t)strlen(string) + 1, false);
 }
 
-status_t BMessage::AddString(const char* name, const BString& string)
+status_t
+BMessage::AddString(const char* name, const BString& string)
 {
 	return AddString(name, string.String());
 }
 
-status_t BMessage::AddInt8(const char* name, int8 value) { return AddValue(this, name, B_INT8_TYPE, value); }
-status_t BMessage::AddInt16(const char* name, int16 value) { return AddValue(this, name, B_INT16_TYPE, value); }
-status_t BMessage::AddInt32(const char* name, int32 value) { return AddValue(this, name, B_INT32_TYPE, value); }
-status_t BMessage::AddInt64(const char* name, int64 value) { return AddValue(this, name, B_INT64_TYPE, value); }
-status_t BMessage::AddFloat(const char* name, float value) { return AddValue(this, name, B_FLOAT_TYPE, value); }
-status_t BMessage::AddPointer(const char* name, const void* pointer) { return AddValue(this, name, B_POINTER_TYPE, pointer); }
+status_t
+BMessage::AddInt8(const char* name, int8 value)
+{
+	return AddValue(this, name, B_INT8_TYPE, value);
+}
+status_t
+BMessage::AddInt16(const char* name, int16 value)
+{
+	return AddValue(this, name, B_INT16_TYPE, value);
+}
+status_t
+BMessage::AddInt32(const char* name, int32 value)
+{
+	return AddValue(this, name, B_INT32_TYPE, value);
+}
+status_t
+BMessage::AddInt64(const char* name, int64 value)
+{
+	return AddValue(this, name, B_INT64_TYPE, value);
+}
+status_t
+BMessage::AddFloat(const char* name, float value)
+{
+	return AddValue(this, name, B_FLOAT_TYPE, value);
+}
+status_t
+BMessage::AddPointer(const char* name, const void* pointer)
+{
+	return AddValue(this, name, B_POINTER_TYPE, pointer);
+}
 
-status_t BMessage::AddBool(const char* name, bool value)
+status_t
+BMessage::AddBool(const char* name, bool value)
 {
 	uint8 byte = value ? 1 : 0;
 	return AddData(name, B_BOOL_TYPE, &byte, 1, true);
 }
 
-status_t BMessage::AddRect(const char* name, BRect rect)
+status_t
+BMessage::AddRect(const char* name, BRect rect)
 {
 	float values[4] = {rect.left, rect.top, rect.right, rect.bottom};
 	return AddData(name, B_RECT_TYPE, values, sizeof(values), true);
 }
 
-status_t BMessage::AddPoint(const char* name, BPoint point)
+status_t
+BMessage::AddPoint(const char* name, BPoint point)
 {
 	float values[2] = {point.x, point.y};
 	return AddData(name, B_POINT_TYPE, values, sizeof(values), true);
 }
 
 // A ref item: int32 device, int64 directory node, then the leaf with its NUL.
-status_t BMessage::AddRef(const char* name, const entry_ref* ref)
+status_t
+BMessage::AddRef(const char* name, const entry_ref* ref)
 {
 	if (ref == NULL)
 		return B_BAD_VALUE;
@@ -327,7 +383,8 @@ status_t BMessage::AddRef(const char* name, const entry_ref* ref)
 	return AddData(name, B_REF_TYPE, bytes.data(), (ssize_t)bytes.size(), false);
 }
 
-status_t BMessage::AddMessage(const char* name, const BMessage* message)
+status_t
+BMessage::AddMessage(const char* name, const BMessage* message)
 {
 	if (message == NULL)
 		return B_BAD_VALUE;
@@ -341,12 +398,14 @@ status_t BMessage::AddMessage(const char* name, const BMessage* message)
 	return AddData(name, B_MESSAGE_TYPE, bytes.data(), size, false);
 }
 
-status_t BMessage::FindString(const char* name, const char** string) const
+status_t
+BMessage::FindString(const char* name, const char** string) const
 {
 	return FindString(name, 0, string);
 }
 
-status_t BMessage::FindString(const char* name, int32 index, const char** string) const
+status_t
+BMessage::FindString(const char* name, int32 index, const char** string) const
 {
 	if (string == NULL)
 		return B_BAD_VALUE;
@@ -362,12 +421,14 @@ status_t BMessage::FindString(const char* name, int32 index, const char** string
 	return B_OK;
 }
 
-status_t BMessage::FindString(const char* name, BString* string) const
+status_t
+BMessage::FindString(const char* name, BString* string) const
 {
 	return FindString(name, 0, string);
 }
 
-status_t BMessage::FindString(const char* name, int32 index, BString* string) const
+status_t
+BMessage::FindString(const char* name, int32 index, BString* string) const
 {
 	if (string == NULL)
 		return B_BAD_VALUE;
@@ -378,25 +439,75 @@ status_t BMessage::FindString(const char* name, int32 index, BString* string) co
 	return status;
 }
 
-status_t BMessage::FindInt8(const char* name, int8* v) const { return FindValue(this, name, B_INT8_TYPE, 0, v); }
-status_t BMessage::FindInt8(const char* name, int32 i, int8* v) const { return FindValue(this, name, B_INT8_TYPE, i, v); }
-status_t BMessage::FindInt16(const char* name, int16* v) const { return FindValue(this, name, B_INT16_TYPE, 0, v); }
-status_t BMessage::FindInt16(const char* name, int32 i, int16* v) const { return FindValue(this, name, B_INT16_TYPE, i, v); }
-status_t BMessage::FindInt32(const char* name, int32* v) const { return FindValue(this, name, B_INT32_TYPE, 0, v); }
-status_t BMessage::FindInt32(const char* name, int32 i, int32* v) const { return FindValue(this, name, B_INT32_TYPE, i, v); }
-status_t BMessage::FindInt64(const char* name, int64* v) const { return FindValue(this, name, B_INT64_TYPE, 0, v); }
-status_t BMessage::FindInt64(const char* name, int32 i, int64* v) const { return FindValue(this, name, B_INT64_TYPE, i, v); }
-status_t BMessage::FindFloat(const char* name, float* v) const { return FindValue(this, name, B_FLOAT_TYPE, 0, v); }
-status_t BMessage::FindFloat(const char* name, int32 i, float* v) const { return FindValue(this, name, B_FLOAT_TYPE, i, v); }
-status_t BMessage::FindPointer(const char* name, void** v) const { return FindValue(this, name, B_POINTER_TYPE, 0, v); }
-status_t BMessage::FindPointer(const char* name, int32 i, void** v) const { return FindValue(this, name, B_POINTER_TYPE, i, v); }
+status_t
+BMessage::FindInt8(const char* name, int8* v) const
+{
+	return FindValue(this, name, B_INT8_TYPE, 0, v);
+}
+status_t
+BMessage::FindInt8(const char* name, int32 i, int8* v) const
+{
+	return FindValue(this, name, B_INT8_TYPE, i, v);
+}
+status_t
+BMessage::FindInt16(const char* name, int16* v) const
+{
+	return FindValue(this, name, B_INT16_TYPE, 0, v);
+}
+status_t
+BMessage::FindInt16(const char* name, int32 i, int16* v) const
+{
+	return FindValue(this, name, B_INT16_TYPE, i, v);
+}
+status_t
+BMessage::FindInt32(const char* name, int32* v) const
+{
+	return FindValue(this, name, B_INT32_TYPE, 0, v);
+}
+status_t
+BMessage::FindInt32(const char* name, int32 i, int32* v) const
+{
+	return FindValue(this, name, B_INT32_TYPE, i, v);
+}
+status_t
+BMessage::FindInt64(const char* name, int64* v) const
+{
+	return FindValue(this, name, B_INT64_TYPE, 0, v);
+}
+status_t
+BMessage::FindInt64(const char* name, int32 i, int64* v) const
+{
+	return FindValue(this, name, B_INT64_TYPE, i, v);
+}
+status_t
+BMessage::FindFloat(const char* name, float* v) const
+{
+	return FindValue(this, name, B_FLOAT_TYPE, 0, v);
+}
+status_t
+BMessage::FindFloat(const char* name, int32 i, float* v) const
+{
+	return FindValue(this, name, B_FLOAT_TYPE, i, v);
+}
+status_t
+BMessage::FindPointer(const char* name, void** v) const
+{
+	return FindValue(this, name, B_POINTER_TYPE, 0, v);
+}
+status_t
+BMessage::FindPointer(const char* name, int32 i, void** v) const
+{
+	return FindValue(this, name, B_POINTER_TYPE, i, v);
+}
 
-status_t BMessage::FindBool(const char* name, bool* value) const
+status_t
+BMessage::FindBool(const char* name, bool* value) const
 {
 	return FindBool(name, 0, value);
 }
 
-status_t BMessage::FindBool(const char* name, int32 index, bool* value) const
+status_t
+BMessage::FindBool(const char* name, int32 index, bool* value) const
 {
 	uint8 byte;
 	status_t status = FindValue(this, name, B_BOOL_TYPE, index, &byte);
@@ -405,12 +516,14 @@ status_t BMessage::FindBool(const char* name, int32 index, bool* value) const
 	return status;
 }
 
-status_t BMessage::FindRect(const char* name, BRect* rect) const
+status_t
+BMessage::FindRect(const char* name, BRect* rect) const
 {
 	return FindRect(name, 0, rect);
 }
 
-status_t BMessage::FindRect(const char* name, int32 index, BRect* rect) const
+status_t
+BMessage::FindRect(const char* name, int32 index, BRect* rect) const
 {
 	if (rect == NULL)
 		return B_BAD_VALUE;
@@ -421,12 +534,14 @@ status_t BMessage::FindRect(const char* name, int32 index, BRect* rect) const
 	return status;
 }
 
-status_t BMessage::FindPoint(const char* name, BPoint* point) const
+status_t
+BMessage::FindPoint(const char* name, BPoint* point) const
 {
 	return FindPoint(name, 0, point);
 }
 
-status_t BMessage::FindPoint(const char* name, int32 index, BPoint* point) const
+status_t
+BMessage::FindPoint(const char* name, int32 index, BPoint* point) const
 {
 	if (point == NULL)
 		return B_BAD_VALUE;
@@ -437,12 +552,14 @@ status_t BMessage::FindPoint(const char* name, int32 index, BPoint* point) const
 	return status;
 }
 
-status_t BMessage::FindRef(const char* name, entry_ref* ref) const
+status_t
+BMessage::FindRef(const char* name, entry_ref* ref) const
 {
 	return FindRef(name, 0, ref);
 }
 
-status_t BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const
+status_t
+BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const
 {
 	if (ref == NULL)
 		return B_BAD_VALUE;
@@ -468,12 +585,14 @@ status_t BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const
 	return B_OK;
 }
 
-status_t BMessage::FindMessage(const char* name, BMessage* message) const
+status_t
+BMessage::FindMessage(const char* name, BMessage* message) const
 {
 	return FindMessage(name, 0, message);
 }
 
-status_t BMessage::FindMessage(const char* name, int32 index, BMessage* message) const
+status_t
+BMessage::FindMessage(const char* name, int32 index, BMessage* message) const
 {
 	if (message == NULL)
 		return B_BAD_VALUE;
@@ -485,7 +604,8 @@ status_t BMessage::FindMessage(const char* name, int32 index, BMessage* message)
 	return message->Unflatten((const char*)data, size);
 }
 
-status_t BMessage::ReplaceString(const char* name, const char* string)
+status_t
+BMessage::ReplaceString(const char* name, const char* string)
 {
 	if (string == NULL)
 		return B_BAD_VALUE;
@@ -499,43 +619,48 @@ status_t BMessage::ReplaceString(const char* name, const char* string)
 	return B_OK;
 }
 
-status_t BMessage::ReplaceInt32(const char* name, int32 value)
+status_t
+BMessage::ReplaceInt32(const char* name, int32 value)
 {
 	return ReplaceData(name, B_INT32_TYPE, 0, &value, sizeof(value));
 }
 
-status_t BMessage::ReplaceRect(const char* name, BRect rect)
+status_t
+BMessage::ReplaceRect(const char* name, BRect rect)
 {
 	float values[4] = {rect.left, rect.top, rect.right, rect.bottom};
 	return ReplaceData(name, B_RECT_TYPE, 0, values, sizeof(values));
 }
 
-bool BMessage::HasRef(const char* name, int32 index) const
+bool
+BMessage::HasRef(const char* name, int32 index) const
 {
 	return HasData(name, B_REF_TYPE, index);
 }
 
-bool BMessage::HasString(const char* name, int32 index) const
+bool
+BMessage::HasString(const char* name, int32 index) const
 {
 	return HasData(name, B_STRING_TYPE, index);
 }
 
-BPoint BMessage::DropPoint(BPoint* offset) const
+BPoint
+BMessage::DropPoint(BPoint* offset) const
 {
 	if (offset != NULL)
 		*offset = B_ORIGIN;
 	return fDropPoint;
 }
 
-void BMessage::PrintToStream() const
+void
+BMessage::PrintToStream() const
 {
 	uint32 w = what;
-	printf("BMessage('%c%c%c%c') {\n", (char)(w >> 24), (char)(w >> 16), (char)(w >> 8),
-		(char)w);
+	printf("BMessage('%c%c%c%c') {\n", (char)(w >> 24), (char)(w >> 16), (char)(w >> 8), (char)w);
 	for (const Field& field : fFields) {
 		uint32 t = field.type;
-		printf("        %s, type = '%c%c%c%c', count = %zu\n", field.name.c_str(),
-			(char)(t >> 24), (char)(t >> 16), (char)(t >> 8), (char)t, field.items.size());
+		printf("        %s, type = '%c%c%c%c', count = %zu\n", field.name.c_str(), (char)(t >> 24),
+			(char)(t >> 16), (char)(t >> 8), (char)t, field.items.size());
 	}
 	printf("}\n");
 }

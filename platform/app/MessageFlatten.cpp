@@ -20,8 +20,8 @@
 
 namespace {
 
-const uint32 kMagic = 0x464F4231;  // 'FOB1'
-const size_t kHeaderSize = 17;     // magic, checksum, size, what, flags
+const uint32 kMagic = 0x464F4231; // 'FOB1'
+const size_t kHeaderSize = 17;    // magic, checksum, size, what, flags
 
 const uint8 kHeaderValid = 0x01;
 const uint8 kHeaderTarget = 0x02;
@@ -40,7 +40,8 @@ const int kMaxDepth = 32;
 // gigabytes costs no more memory than the bytes that actually arrive.
 const size_t kReadStep = 64 * 1024;
 
-void PutUint8(std::vector<char>& out, uint8 value)
+void
+PutUint8(std::vector<char>& out, uint8 value)
 {
 	out.push_back((char)value);
 }
@@ -48,7 +49,8 @@ void PutUint8(std::vector<char>& out, uint8 value)
 // Types whose items have one size everywhere; a stored field of such a
 // type with another item size is corrupt, and would make FindInt32 and
 // friends read past their item.
-ssize_t KnownItemSize(type_code type)
+ssize_t
+KnownItemSize(type_code type)
 {
 	switch (type) {
 		case B_BOOL_TYPE:
@@ -76,22 +78,25 @@ ssize_t KnownItemSize(type_code type)
 	}
 }
 
-bool IsVariableType(type_code type)
+bool
+IsVariableType(type_code type)
 {
 	return type == B_STRING_TYPE || type == B_REF_TYPE || type == B_MESSAGE_TYPE;
 }
 
-size_t PaddedItemSize(size_t size)
+size_t
+PaddedItemSize(size_t size)
 {
 	return (4 + size + 7) / 8 * 8;
 }
 
-status_t Serialize(const BMessage& message, std::vector<char>& out)
+status_t
+Serialize(const BMessage& message, std::vector<char>& out)
 {
 	out.clear();
 	ByteOrder::AppendLittle32(out, kMagic);
-	ByteOrder::AppendLittle32(out, 0);  // checksum, once the size is known
-	ByteOrder::AppendLittle32(out, 0);  // size
+	ByteOrder::AppendLittle32(out, 0); // checksum, once the size is known
+	ByteOrder::AppendLittle32(out, 0); // size
 	ByteOrder::AppendLittle32(out, message.what);
 	PutUint8(out, kHeaderValid);
 
@@ -99,8 +104,8 @@ status_t Serialize(const BMessage& message, std::vector<char>& out)
 	type_code type;
 	int32 count;
 	bool fixedSize;
-	for (int32 index = 0;
-			message.GetInfo(index, &name, &type, &count, &fixedSize) == B_OK; index++) {
+	for (int32 index = 0; message.GetInfo(index, &name, &type, &count, &fixedSize) == B_OK;
+		 index++) {
 		size_t nameLength = strlen(name);
 		if (nameLength > 255 || count < 1)
 			return B_BAD_VALUE;
@@ -173,7 +178,8 @@ status_t Serialize(const BMessage& message, std::vector<char>& out)
 status_t Parse(const uint8* bytes, size_t size, BMessage* message, int depth);
 
 // Checks one variable-size item of a type whose content the kit relies on.
-status_t CheckItem(type_code type, const uint8* item, size_t size, int depth)
+status_t
+CheckItem(type_code type, const uint8* item, size_t size, int depth)
 {
 	switch (type) {
 		case B_STRING_TYPE:
@@ -198,23 +204,31 @@ status_t CheckItem(type_code type, const uint8* item, size_t size, int depth)
 // A cursor over the bytes of one message that never moves past its end.
 class Reader {
 public:
-	Reader(const uint8* bytes, size_t size) : fBytes(bytes), fSize(size), fPosition(0) {}
+	Reader(const uint8* bytes, size_t size)
+		: fBytes(bytes),
+		  fSize(size),
+		  fPosition(0)
+	{
+	}
 
-	bool Skip(size_t count)
+	bool
+	Skip(size_t count)
 	{
 		if (count > fSize - fPosition)
 			return false;
 		fPosition += count;
 		return true;
 	}
-	bool Uint8(uint8* value)
+	bool
+	Uint8(uint8* value)
 	{
 		if (fPosition >= fSize)
 			return false;
 		*value = fBytes[fPosition++];
 		return true;
 	}
-	bool Uint32(uint32* value)
+	bool
+	Uint32(uint32* value)
 	{
 		if (fSize - fPosition < 4)
 			return false;
@@ -223,7 +237,8 @@ public:
 		return true;
 	}
 	// Mini fields keep counts and lengths in one byte.
-	bool Number(bool mini, uint32* value)
+	bool
+	Number(bool mini, uint32* value)
 	{
 		if (!mini)
 			return Uint32(value);
@@ -233,8 +248,16 @@ public:
 		*value = byte;
 		return true;
 	}
-	const uint8* Here() const { return fBytes + fPosition; }
-	size_t Left() const { return fSize - fPosition; }
+	const uint8*
+	Here() const
+	{
+		return fBytes + fPosition;
+	}
+	size_t
+	Left() const
+	{
+		return fSize - fPosition;
+	}
 
 private:
 	const uint8* fBytes;
@@ -242,7 +265,8 @@ private:
 	size_t fPosition;
 };
 
-status_t ParseField(Reader& reader, BMessage* message, int depth)
+status_t
+ParseField(Reader& reader, BMessage* message, int depth)
 {
 	uint8 flags;
 	if (!reader.Uint8(&flags))
@@ -288,8 +312,8 @@ status_t ParseField(Reader& reader, BMessage* message, int depth)
 		if ((known >= 0 && (size_t)known != itemSize) || IsVariableType(type))
 			return B_NOT_A_MESSAGE;
 		for (uint32 i = 0; i < count; i++) {
-			if (message->AddData(name.c_str(), type, data + i * itemSize,
-					(ssize_t)itemSize, true) != B_OK)
+			if (message->AddData(name.c_str(), type, data + i * itemSize, (ssize_t)itemSize, true)
+				!= B_OK)
 				return B_NOT_A_MESSAGE;
 		}
 		return B_OK;
@@ -316,7 +340,8 @@ status_t ParseField(Reader& reader, BMessage* message, int depth)
 
 // Header length for the given header flags: stored messages have neither
 // a target token nor reply data, but messages from elsewhere may.
-size_t HeaderLength(uint8 flags)
+size_t
+HeaderLength(uint8 flags)
 {
 	size_t length = kHeaderSize;
 	if (flags & kHeaderTarget)
@@ -326,7 +351,8 @@ size_t HeaderLength(uint8 flags)
 	return length;
 }
 
-status_t Parse(const uint8* bytes, size_t size, BMessage* message, int depth)
+status_t
+Parse(const uint8* bytes, size_t size, BMessage* message, int depth)
 {
 	if (depth > kMaxDepth)
 		return B_NOT_A_MESSAGE;
@@ -367,7 +393,8 @@ status_t Parse(const uint8* bytes, size_t size, BMessage* message, int depth)
 
 }
 
-ssize_t BMessage::FlattenedSize() const
+ssize_t
+BMessage::FlattenedSize() const
 {
 	std::vector<char> bytes;
 	status_t status = Serialize(*this, bytes);
@@ -376,7 +403,8 @@ ssize_t BMessage::FlattenedSize() const
 	return (ssize_t)bytes.size();
 }
 
-status_t BMessage::Flatten(char* buffer, ssize_t size) const
+status_t
+BMessage::Flatten(char* buffer, ssize_t size) const
 {
 	if (buffer == NULL || size < 0)
 		return B_BAD_VALUE;
@@ -390,7 +418,8 @@ status_t BMessage::Flatten(char* buffer, ssize_t size) const
 	return B_OK;
 }
 
-status_t BMessage::Flatten(BDataIO* stream, ssize_t* size) const
+status_t
+BMessage::Flatten(BDataIO* stream, ssize_t* size) const
 {
 	if (stream == NULL)
 		return B_BAD_VALUE;
@@ -412,7 +441,8 @@ status_t BMessage::Flatten(BDataIO* stream, ssize_t* size) const
 	return B_OK;
 }
 
-status_t BMessage::Unflatten(const char* flatBuffer)
+status_t
+BMessage::Unflatten(const char* flatBuffer)
 {
 	if (flatBuffer == NULL)
 		return B_BAD_VALUE;
@@ -423,7 +453,8 @@ status_t BMessage::Unflatten(const char* flatBuffer)
 	return Parse(bytes, ByteOrder::ReadLittle32(bytes + 8), this, 0);
 }
 
-status_t BMessage::Unflatten(const char* flatBuffer, ssize_t size)
+status_t
+BMessage::Unflatten(const char* flatBuffer, ssize_t size)
 {
 	if (flatBuffer == NULL || size < 0)
 		return B_BAD_VALUE;
@@ -437,7 +468,8 @@ status_t BMessage::Unflatten(const char* flatBuffer, ssize_t size)
 	return Parse(bytes, claimed, this, 0);
 }
 
-status_t BMessage::Unflatten(BDataIO* stream)
+status_t
+BMessage::Unflatten(BDataIO* stream)
 {
 	if (stream == NULL)
 		return B_BAD_VALUE;

@@ -2,10 +2,15 @@
 
 #include <Looper.h>
 
-BMessenger::BMessenger() : fHandler(NULL), fLooper(NULL) {}
+BMessenger::BMessenger()
+	: fHandler(NULL),
+	  fLooper(NULL)
+{
+}
 
 BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t* result)
-	: fHandler(const_cast<BHandler*>(handler)), fLooper(const_cast<BLooper*>(looper))
+	: fHandler(const_cast<BHandler*>(handler)),
+	  fLooper(const_cast<BLooper*>(looper))
 {
 	status_t status = B_OK;
 	if (fHandler != NULL) {
@@ -28,36 +33,42 @@ BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t*
 }
 
 BMessenger::BMessenger(const BMessenger& other)
-	: fHandler(other.fHandler), fLooper(other.fLooper)
+	: fHandler(other.fHandler),
+	  fLooper(other.fLooper)
 {
 }
 
-BMessenger& BMessenger::operator=(const BMessenger& other)
+BMessenger&
+BMessenger::operator=(const BMessenger& other)
 {
 	fHandler = other.fHandler;
 	fLooper = other.fLooper;
 	return *this;
 }
 
-bool BMessenger::IsValid() const
+bool
+BMessenger::IsValid() const
 {
 	return fLooper != NULL;
 }
 
-BHandler* BMessenger::Target(BLooper** looper) const
+BHandler*
+BMessenger::Target(BLooper** looper) const
 {
 	if (looper != NULL)
 		*looper = fLooper;
 	return fHandler;
 }
 
-status_t BMessenger::SendMessage(uint32 command, BHandler* replyTo) const
+status_t
+BMessenger::SendMessage(uint32 command, BHandler* replyTo) const
 {
 	BMessage message(command);
 	return SendMessage(&message, replyTo);
 }
 
-status_t BMessenger::SendMessage(BMessage* message, BHandler* replyTo) const
+status_t
+BMessenger::SendMessage(BMessage* message, BHandler* replyTo) const
 {
 	if (fLooper == NULL)
 		return B_BAD_PORT_ID;

@@ -15,14 +15,20 @@ static const BRoster sRoster;
 const BRoster* be_roster = &sRoster;
 
 app_info::app_info()
-	: thread(-1), team(-1), port(-1), flags(0)
+	: thread(-1),
+	  team(-1),
+	  port(-1),
+	  flags(0)
 {
 	signature[0] = '\0';
 }
 
-BRoster::BRoster() {}
+BRoster::BRoster()
+{
+}
 
-status_t BRoster::Launch(const char* mimeType, BMessage* message, team_id* appTeam) const
+status_t
+BRoster::Launch(const char* mimeType, BMessage* message, team_id* appTeam) const
 {
 	if (mimeType == NULL)
 		return B_BAD_VALUE;
@@ -58,12 +64,14 @@ status_t BRoster::Launch(const char* mimeType, BMessage* message, team_id* appTe
 	return B_OK;
 }
 
-status_t BRoster::GetAppInfo(const char*, app_info*) const
+status_t
+BRoster::GetAppInfo(const char*, app_info*) const
 {
 	return B_ERROR;
 }
 
-status_t BRoster::GetRunningAppInfo(team_id, app_info*) const
+status_t
+BRoster::GetRunningAppInfo(team_id, app_info*) const
 {
 	return B_ERROR;
 }

@@ -29,14 +29,16 @@ const int kClaimTimeoutMs = 10000;
 const int kSendTimeoutMs = 2000;
 const int kRetryPauseMs = 5;
 
-int64 NowMs()
+int64
+NowMs()
 {
 	timespec now;
 	clock_gettime(CLOCK_MONOTONIC, &now);
 	return (int64)now.tv_sec * 1000 + now.tv_nsec / 1000000;
 }
 
-std::string ProgramName(int argc, char** argv)
+std::string
+ProgramName(int argc, char** argv)
 {
 	if (argc < 1 || argv[0] == NULL)
 		return "application";
@@ -47,9 +49,13 @@ std::string ProgramName(int argc, char** argv)
 }
 
 SingleLaunch::SingleLaunch()
-	: fPlaceStatus(B_NAME_NOT_FOUND), fAnswerTimeoutMs(kAnswerTimeoutMs),
-	  fConfirmTimeoutMs(kConfirmTimeoutMs), fLockFd(-1),
-	  fListenFd(-1), fListener(NULL), fFailed(false)
+	: fPlaceStatus(B_NAME_NOT_FOUND),
+	  fAnswerTimeoutMs(kAnswerTimeoutMs),
+	  fConfirmTimeoutMs(kConfirmTimeoutMs),
+	  fLockFd(-1),
+	  fListenFd(-1),
+	  fListener(NULL),
+	  fFailed(false)
 {
 }
 
@@ -59,7 +65,8 @@ SingleLaunch::~SingleLaunch()
 	delete fListener;
 }
 
-void SingleLaunch::SetTo(const char* signature)
+void
+SingleLaunch::SetTo(const char* signature)
 {
 	LaunchPlace place;
 	fPlaceStatus = LaunchPlace::ForThisProcess(signature, &place);
@@ -67,7 +74,8 @@ void SingleLaunch::SetTo(const char* signature)
 		SetTo(place);
 }
 
-void SingleLaunch::SetTo(const LaunchPlace& place, int answerTimeoutMs, int confirmTimeoutMs)
+void
+SingleLaunch::SetTo(const LaunchPlace& place, int answerTimeoutMs, int confirmTimeoutMs)
 {
 	fPlace = place;
 	fPlaceStatus = place.InitCheck();
@@ -75,7 +83,8 @@ void SingleLaunch::SetTo(const LaunchPlace& place, int answerTimeoutMs, int conf
 	fConfirmTimeoutMs = confirmTimeoutMs;
 }
 
-SingleLaunch::Outcome SingleLaunch::HandOver(int argc, char** argv)
+SingleLaunch::Outcome
+SingleLaunch::HandOver(int argc, char** argv)
 {
 	fName = ProgramName(argc, argv);
 	const char* name = fName.c_str();
@@ -84,8 +93,10 @@ SingleLaunch::Outcome SingleLaunch::HandOver(int argc, char** argv)
 	if (fPlaceStatus != B_OK && fPlaceStatus != B_NAME_NOT_FOUND) {
 		// Wanted, but the runtime folder and the temp folder both failed
 		// (someone else's folder in the temp folder, say).
-		fprintf(stderr, "%s: no private folder for the launch socket; starting a separate"
-			" instance\n", name);
+		fprintf(stderr,
+			"%s: no private folder for the launch socket; starting a separate"
+			" instance\n",
+			name);
 	}
 	if (fPlace.InitCheck() != B_OK)
 		return kRunHere;
@@ -94,8 +105,8 @@ SingleLaunch::Outcome SingleLaunch::HandOver(int argc, char** argv)
 	LaunchSocket::CurrentDirectory(&cwd);
 	BMessage request = LaunchRequest::ForCommandLine(argc, argv, cwd);
 	bool withFiles = request.what != LaunchRequest::kActivate;
-	std::vector<std::string> files = withFiles ? LaunchRequest::Files(request)
-		: std::vector<std::string>();
+	std::vector<std::string> files =
+		withFiles ? LaunchRequest::Files(request) : std::vector<std::string>();
 	// A relative name that cannot be made absolute, or a file the instance
 	// could not reach either (no such folder, a path longer than the system
 	// takes), is this start's to report: the application does when it runs
@@ -112,8 +123,10 @@ SingleLaunch::Outcome SingleLaunch::HandOver(int argc, char** argv)
 	}
 	std::vector<char> bytes;
 	if (LaunchRequest::Encode(request, &bytes) != B_OK) {
-		fprintf(stderr, "%s: command line too long to hand over; starting a separate"
-			" instance\n", name);
+		fprintf(stderr,
+			"%s: command line too long to hand over; starting a separate"
+			" instance\n",
+			name);
 		LaunchSocket::Close(fLockFd);
 		fLockFd = -1;
 		return kRunHere;
@@ -137,8 +150,10 @@ SingleLaunch::Outcome SingleLaunch::HandOver(int argc, char** argv)
 			uid_t peer;
 			if (LaunchSocket::PeerUser(fd, &peer) != B_OK || peer != LaunchSocket::User()) {
 				LaunchSocket::Close(fd);
-				fprintf(stderr, "%s: %s belongs to another user; starting a separate"
-					" instance\n", name, fPlace.SocketPath().c_str());
+				fprintf(stderr,
+					"%s: %s belongs to another user; starting a separate"
+					" instance\n",
+					name, fPlace.SocketPath().c_str());
 				break;
 			}
 			size_t next = 0;
@@ -156,19 +171,25 @@ SingleLaunch::Outcome SingleLaunch::HandOver(int argc, char** argv)
 				break;
 			}
 			if (offer == kOtherVersion) {
-				fprintf(stderr, "%s: the running instance is of another version; starting a"
-					" separate instance\n", name);
+				fprintf(stderr,
+					"%s: the running instance is of another version; starting a"
+					" separate instance\n",
+					name);
 				break;
 			}
 			if (offer == kBusy && withFiles) {
-				fprintf(stderr, "%s: the running instance does not answer; running the files"
-					" here\n", name);
+				fprintf(stderr,
+					"%s: the running instance does not answer; running the files"
+					" here\n",
+					name);
 				break;
 			}
 		}
 		if (NowMs() > deadline) {
-			fprintf(stderr, "%s: cannot reach the running instance; starting a separate"
-				" instance\n", name);
+			fprintf(stderr,
+				"%s: cannot reach the running instance; starting a separate"
+				" instance\n",
+				name);
 			break;
 		}
 		LaunchSocket::Sleep(kRetryPauseMs);
@@ -178,8 +199,9 @@ SingleLaunch::Outcome SingleLaunch::HandOver(int argc, char** argv)
 	return kRunHere;
 }
 
-SingleLaunch::Offer SingleLaunch::_Offer(int fd, const std::vector<char>& request,
-	const std::vector<std::string>& files, size_t* next)
+SingleLaunch::Offer
+SingleLaunch::_Offer(
+	int fd, const std::vector<char>& request, const std::vector<std::string>& files, size_t* next)
 {
 	// A request the instance did not read whole was not taken.
 	if (LaunchSocket::Send(fd, request.data(), request.size(), kSendTimeoutMs) != B_OK)
@@ -203,8 +225,10 @@ SingleLaunch::Offer SingleLaunch::_Offer(int fd, const std::vector<char>& reques
 				_Unknown(files[index], "stopped answering while it started");
 				index++;
 			} else if (index > 0) {
-				fprintf(stderr, "%s: the running instance stopped answering; running the"
-					" other files here\n", fName.c_str());
+				fprintf(stderr,
+					"%s: the running instance stopped answering; running the"
+					" other files here\n",
+					fName.c_str());
 			}
 			if (index == files.size())
 				return kTaken;
@@ -266,20 +290,22 @@ SingleLaunch::Offer SingleLaunch::_Offer(int fd, const std::vector<char>& reques
 	}
 }
 
-void SingleLaunch::_Unknown(const std::string& file, const char* why)
+void
+SingleLaunch::_Unknown(const std::string& file, const char* why)
 {
-	fprintf(stderr, "%s: the running instance %s %s; it may or may not have run\n",
-		fName.c_str(), why, file.c_str());
+	fprintf(stderr, "%s: the running instance %s %s; it may or may not have run\n", fName.c_str(),
+		why, file.c_str());
 	fFailed = true;
 }
 
-void SingleLaunch::Listen(BLooper* looper)
+void
+SingleLaunch::Listen(BLooper* looper)
 {
 	if (fLockFd < 0 || fListener != NULL)
 		return;
 	if (LaunchSocket::Listen(fPlace.SocketPath(), &fListenFd) != B_OK) {
-		fprintf(stderr, "%s: cannot listen on %s; later starts run on their own\n",
-			fName.c_str(), fPlace.SocketPath().c_str());
+		fprintf(stderr, "%s: cannot listen on %s; later starts run on their own\n", fName.c_str(),
+			fPlace.SocketPath().c_str());
 		LaunchSocket::Close(fLockFd);
 		fLockFd = -1;
 		return;
@@ -292,7 +318,8 @@ void SingleLaunch::Listen(BLooper* looper)
 	}
 }
 
-void SingleLaunch::Stop()
+void
+SingleLaunch::Stop()
 {
 	if (fListener != NULL)
 		fListener->Stop();

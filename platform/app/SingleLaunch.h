@@ -39,14 +39,30 @@ public:
 	void Stop();
 
 	// Holds the lock: this start is the instance.
-	bool IsInstance() const { return fLockFd >= 0; }
+	bool
+	IsInstance() const
+	{
+		return fLockFd >= 0;
+	}
 	// After kRunHere: the command line to run here, when it is not the
 	// start's own (the instance ran some of the files). Empty otherwise.
-	const std::vector<std::string>& Arguments() const { return fArguments; }
+	const std::vector<std::string>&
+	Arguments() const
+	{
+		return fArguments;
+	}
 	// A file handed over failed in the instance, or may or may not have
 	// run there: the start ends with a non-zero status.
-	bool Failed() const { return fFailed; }
-	LaunchListener* Listener() const { return fListener; }
+	bool
+	Failed() const
+	{
+		return fFailed;
+	}
+	LaunchListener*
+	Listener() const
+	{
+		return fListener;
+	}
 
 	// How long a start waits for the instance to ask for its next file
 	// before it withdraws the rest and runs them itself.
@@ -56,15 +72,15 @@ public:
 
 private:
 	enum Offer {
-		kTaken,         // every file was dealt with by the instance
-		kRefused,       // none was taken; the instance may be quitting
-		kBusy,          // none was asked for in time; withdrawn
-		kPartly,        // some were; the rest are withdrawn
-		kOtherVersion,  // the instance speaks another protocol
+		kTaken,        // every file was dealt with by the instance
+		kRefused,      // none was taken; the instance may be quitting
+		kBusy,         // none was asked for in time; withdrawn
+		kPartly,       // some were; the rest are withdrawn
+		kOtherVersion, // the instance speaks another protocol
 	};
 
-	Offer _Offer(int fd, const std::vector<char>& request,
-		const std::vector<std::string>& files, size_t* next);
+	Offer _Offer(int fd, const std::vector<char>& request, const std::vector<std::string>& files,
+		size_t* next);
 	void _Unknown(const std::string& file, const char* why);
 
 	LaunchPlace fPlace;

@@ -36,8 +36,8 @@ Display::Backend(std::string* error)
 		if (IsHeadlessRequested()) {
 			sBackend = HeadlessBackend::Instance();
 		} else {
-			void* symbol = module_symbol("libcindral-display-sdl.so",
-				CINDRAL_DISPLAY_OPEN_SYMBOL, &sError);
+			void* symbol =
+				module_symbol("libcindral-display-sdl.so", CINDRAL_DISPLAY_OPEN_SYMBOL, &sError);
 			sIncomplete = symbol == nullptr;
 			if (symbol != nullptr) {
 				auto open = reinterpret_cast<cindral_display_open_function>(symbol);

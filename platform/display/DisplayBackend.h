@@ -24,13 +24,13 @@ struct DisplayEvent {
 		kMouseDown,
 		kMouseUp,
 		kMouseMoved,
-		kKeyDown,      // bytes: one UTF-8 character or one of the kit's key codes
+		kKeyDown, // bytes: one UTF-8 character or one of the kit's key codes
 		kKeyUp,
 		kQuitRequested, // the close box, or SIGTERM
-		kMoved,        // x, y: the content's new screen position
-		kResized,      // width, height: the content's new size in pixels
-		kDrop,         // paths; x, y: where the pointer was
-		kActivated,    // active
+		kMoved,         // x, y: the content's new screen position
+		kResized,       // width, height: the content's new size in pixels
+		kDrop,          // paths; x, y: where the pointer was
+		kActivated,     // active
 		kExposed,
 	};
 
@@ -41,7 +41,7 @@ struct DisplayEvent {
 	uint32_t modifiers = 0; // B_SHIFT_KEY...
 	int32_t clicks = 1;
 	std::string bytes;
-	uint32_t key = 0;       // the raw key code of the backend, 0 if none
+	uint32_t key = 0; // the raw key code of the backend, 0 if none
 	int32_t width = 0;
 	int32_t height = 0;
 	bool active = false;
@@ -52,15 +52,15 @@ struct DisplayEvent {
 // thread (or the test's); it must not block on a window's lock.
 class DisplayClient {
 public:
-	virtual ~DisplayClient() {}
+	virtual ~DisplayClient() { }
 	virtual void HandleDisplayEvent(const DisplayEvent& event) = 0;
 };
 
 struct DisplayWindowSpec {
 	std::string title;
-	int32_t x = 0;       // content area, screen pixels
+	int32_t x = 0; // content area, screen pixels
 	int32_t y = 0;
-	int32_t width = 1;   // pixels, not the kit's inclusive extents
+	int32_t width = 1; // pixels, not the kit's inclusive extents
 	int32_t height = 1;
 	bool resizable = true;
 	bool closable = true;
@@ -75,33 +75,31 @@ struct DisplayWindowSpec {
 
 class DisplayWindow {
 public:
-	virtual ~DisplayWindow() {}
+	virtual ~DisplayWindow() { }
 	virtual void SetTitle(const std::string& title) = 0;
 	virtual void MoveTo(int32_t x, int32_t y) = 0;
 	virtual void ResizeTo(int32_t width, int32_t height) = 0;
 	// Sizes in pixels; a user's resize beyond them is clamped by the kit too,
 	// since not every window manager honours them.
-	virtual void SetSizeLimits(int32_t minWidth, int32_t maxWidth,
-		int32_t minHeight, int32_t maxHeight) = 0;
+	virtual void SetSizeLimits(
+		int32_t minWidth, int32_t maxWidth, int32_t minHeight, int32_t maxHeight) = 0;
 	virtual void Show() = 0;
 	virtual void Hide() = 0;
 	virtual void Activate() = 0;
 	// Copies a finished frame (0x00RRGGBB pixels, `stride` pixels a row).
-	virtual void Present(const uint32_t* pixels, int32_t width, int32_t height,
-		int32_t stride) = 0;
+	virtual void Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t stride) = 0;
 };
 
 class DisplayBackend {
 public:
-	virtual ~DisplayBackend() {}
+	virtual ~DisplayBackend() { }
 	virtual const char* Name() const = 0;
 	// Device pixels to one of the kit's logical pixels: the desktop's
 	// scale (DesktopScale.h). Known once the backend is open; all sizes
 	// and places the backend takes and gives are device pixels.
 	virtual float Scale() const = 0;
 	// The window starts hidden, its content at the wanted place and size.
-	virtual DisplayWindow* CreateWindow(const DisplayWindowSpec& wanted,
-		DisplayClient* client) = 0;
+	virtual DisplayWindow* CreateWindow(const DisplayWindowSpec& wanted, DisplayClient* client) = 0;
 	// Once this returns, the client gets no more events.
 	virtual void DestroyWindow(DisplayWindow* window) = 0;
 	virtual bool Beep() = 0;

@@ -8,11 +8,10 @@ namespace cindral {
 static std::atomic<uint64_t> sNextWindowId(1);
 
 HeadlessWindow::HeadlessWindow(const DisplayWindowSpec& wanted, DisplayClient* client)
-	:
-	fId(sNextWindowId++),
-	fSpec(wanted),
-	fClient(client),
-	fVisible(false)
+	: fId(sNextWindowId++),
+	  fSpec(wanted),
+	  fClient(client),
+	  fVisible(false)
 {
 }
 
@@ -81,8 +80,7 @@ HeadlessWindow::Activate()
 }
 
 void
-HeadlessWindow::Present(const uint32_t* pixels, int32_t width, int32_t height,
-	int32_t stride)
+HeadlessWindow::Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t stride)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	fFrame.width = width;
@@ -107,8 +105,8 @@ bool
 HeadlessWindow::WaitForFrame(uint64_t serial, int milliseconds) const
 {
 	std::unique_lock<std::mutex> guard(fLock);
-	return fFrameCame.wait_for(guard, std::chrono::milliseconds(milliseconds),
-		[&] { return fFrame.serial > serial; });
+	return fFrameCame.wait_for(
+		guard, std::chrono::milliseconds(milliseconds), [&] { return fFrame.serial > serial; });
 }
 
 bool

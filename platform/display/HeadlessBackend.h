@@ -20,13 +20,12 @@ public:
 	void SetTitle(const std::string& title) override;
 	void MoveTo(int32_t x, int32_t y) override;
 	void ResizeTo(int32_t width, int32_t height) override;
-	void SetSizeLimits(int32_t minWidth, int32_t maxWidth,
-		int32_t minHeight, int32_t maxHeight) override;
+	void SetSizeLimits(
+		int32_t minWidth, int32_t maxWidth, int32_t minHeight, int32_t maxHeight) override;
 	void Show() override;
 	void Hide() override;
 	void Activate() override;
-	void Present(const uint32_t* pixels, int32_t width, int32_t height,
-		int32_t stride) override;
+	void Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t stride) override;
 
 	// What the screen would show.
 	struct Frame {
@@ -46,7 +45,11 @@ public:
 	void Inject(const DisplayEvent& event);
 	void Detach();
 	// Unique for the process's life, unlike the window's address.
-	uint64_t Id() const { return fId; }
+	uint64_t
+	Id() const
+	{
+		return fId;
+	}
 
 private:
 	const uint64_t fId;
@@ -62,14 +65,21 @@ class HeadlessBackend : public DisplayBackend {
 public:
 	static HeadlessBackend* Instance();
 
-	const char* Name() const override { return "headless"; }
+	const char*
+	Name() const override
+	{
+		return "headless";
+	}
 	float Scale() const override;
 	// Tests pick the scale of the windows made from then on (1 by default).
 	void SetScale(float scale);
-	DisplayWindow* CreateWindow(const DisplayWindowSpec& wanted,
-		DisplayClient* client) override;
+	DisplayWindow* CreateWindow(const DisplayWindowSpec& wanted, DisplayClient* client) override;
 	void DestroyWindow(DisplayWindow* window) override;
-	bool Beep() override { return false; }
+	bool
+	Beep() override
+	{
+		return false;
+	}
 	void SetClipboardText(const std::string& text) override;
 	std::string ClipboardText() override;
 	void SetPrimarySelectionText(const std::string& text) override;

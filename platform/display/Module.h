@@ -19,8 +19,8 @@ std::vector<std::string> module_folders();
 // dlopen()s `fileName` from the first folder that has it and finds `symbol`
 // in it. Returns NULL when either fails; `error` then says why, and
 // `missing` (if given) is set when no folder had the file at all.
-void* module_symbol(const char* fileName, const char* symbol, std::string* error,
-	bool* missing = nullptr);
+void* module_symbol(
+	const char* fileName, const char* symbol, std::string* error, bool* missing = nullptr);
 
 } // namespace cindral
 

@@ -36,34 +36,54 @@ class SdlBackend;
 class SdlWindow : public DisplayWindow {
 public:
 	SdlWindow(SdlBackend* backend, const DisplayWindowSpec& wanted, DisplayClient* client)
-		: fBackend(backend), fSpec(wanted), fClient(client) {}
+		: fBackend(backend),
+		  fSpec(wanted),
+		  fClient(client)
+	{
+	}
 
 	void SetTitle(const std::string& title) override;
 	void MoveTo(int32_t x, int32_t y) override;
 	void ResizeTo(int32_t width, int32_t height) override;
-	void SetSizeLimits(int32_t minWidth, int32_t maxWidth,
-		int32_t minHeight, int32_t maxHeight) override;
+	void SetSizeLimits(
+		int32_t minWidth, int32_t maxWidth, int32_t minHeight, int32_t maxHeight) override;
 	void Show() override;
 	void Hide() override;
 	void Activate() override;
-	void Present(const uint32_t* pixels, int32_t width, int32_t height,
-		int32_t stride) override;
+	void Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t stride) override;
 
 	// Display thread only.
 	void Create();
 	void Destroy();
-	bool Ring() { return ring_bell(fWindow); }
+	bool
+	Ring()
+	{
+		return ring_bell(fWindow);
+	}
 	void Blit();
 	void Settle();
 	void ReportMove();
-	void Deliver(const DisplayEvent& event)
+	void
+	Deliver(const DisplayEvent& event)
 	{
 		if (fClient != nullptr)
 			fClient->HandleDisplayEvent(event);
 	}
-	SDL_Window* Handle() const { return fWindow; }
-	bool Closable() const { return fSpec.closable; }
-	std::vector<std::string>& DropPaths() { return fDropPaths; }
+	SDL_Window*
+	Handle() const
+	{
+		return fWindow;
+	}
+	bool
+	Closable() const
+	{
+		return fSpec.closable;
+	}
+	std::vector<std::string>&
+	DropPaths()
+	{
+		return fDropPaths;
+	}
 
 private:
 	void _SetIcon();
@@ -91,10 +111,17 @@ class SdlBackend : public DisplayBackend {
 public:
 	bool Start(std::string* error);
 
-	const char* Name() const override { return "sdl"; }
-	float Scale() const override { return fScale; }
-	DisplayWindow* CreateWindow(const DisplayWindowSpec& wanted,
-		DisplayClient* client) override;
+	const char*
+	Name() const override
+	{
+		return "sdl";
+	}
+	float
+	Scale() const override
+	{
+		return fScale;
+	}
+	DisplayWindow* CreateWindow(const DisplayWindowSpec& wanted, DisplayClient* client) override;
 	void DestroyWindow(DisplayWindow* window) override;
 	bool Beep() override;
 	void SetClipboardText(const std::string& text) override;
@@ -118,11 +145,11 @@ private:
 	SdlWindow* _KeyWindow(Uint32 id);
 
 	std::thread fThread;
-	float fScale = 1;  // set before Start() returns, never after
+	float fScale = 1; // set before Start() returns, never after
 	Uint32 fWakeEvent = 0;
 	std::mutex fLock;
 	std::deque<std::function<void()>> fCommands;
-	std::map<Uint32, SdlWindow*> fWindows;  // display thread only
+	std::map<Uint32, SdlWindow*> fWindows; // display thread only
 };
 
 // The X server's resources (what xrdb loaded), through the Xlib that SDL's
@@ -143,8 +170,8 @@ x_resources()
 	auto resources = reinterpret_cast<ResourcesFunction>(dlsym(xlib, "XResourceManagerString"));
 	auto close = reinterpret_cast<CloseFunction>(dlsym(xlib, "XCloseDisplay"));
 	std::string text;
-	void* display = open != nullptr && resources != nullptr && close != nullptr
-		? open(nullptr) : nullptr;
+	void* display =
+		open != nullptr && resources != nullptr && close != nullptr ? open(nullptr) : nullptr;
 	if (display != nullptr) {
 		const char* string = resources(display);
 		if (string != nullptr)
@@ -166,8 +193,8 @@ SdlWindow::Create()
 	fReportedX = fSpec.x;
 	fReportedY = fSpec.y;
 	_FitOnScreen();
-	fWindow = SDL_CreateWindow(fSpec.title.c_str(), fSpec.x, fSpec.y, fSpec.width,
-		fSpec.height, flags);
+	fWindow =
+		SDL_CreateWindow(fSpec.title.c_str(), fSpec.x, fSpec.y, fSpec.width, fSpec.height, flags);
 	if (fWindow == nullptr) {
 		fprintf(stderr, "cindral: cannot create a window: %s\n", SDL_GetError());
 		return;
@@ -188,8 +215,8 @@ SdlWindow::_SetIcon()
 	int32_t size = fSpec.iconSize;
 	if (size <= 0 || fSpec.icon.size() != (size_t)size * size)
 		return;
-	SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(fSpec.icon.data(), size, size, 32,
-		size * 4, SDL_PIXELFORMAT_ARGB8888);
+	SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+		fSpec.icon.data(), size, size, 32, size * 4, SDL_PIXELFORMAT_ARGB8888);
 	if (icon == nullptr)
 		return;
 	SDL_SetWindowIcon(fWindow, icon);
@@ -225,8 +252,8 @@ SdlWindow::Blit()
 				fFrame.data() + (size_t)y * fFrameWidth, (size_t)width * 4);
 		}
 	} else {
-		SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, fFrame.data(),
-			fFrameWidth * 4, surface->format->format, surface->pixels, surface->pitch);
+		SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, fFrame.data(), fFrameWidth * 4,
+			surface->format->format, surface->pixels, surface->pitch);
 	}
 	SDL_UnlockSurface(surface);
 	SDL_UpdateWindowSurface(fWindow);
@@ -262,8 +289,7 @@ SdlWindow::ResizeTo(int32_t width, int32_t height)
 }
 
 void
-SdlWindow::SetSizeLimits(int32_t minWidth, int32_t maxWidth, int32_t minHeight,
-	int32_t maxHeight)
+SdlWindow::SetSizeLimits(int32_t minWidth, int32_t maxWidth, int32_t minHeight, int32_t maxHeight)
 {
 	fBackend->Post([=] {
 		if (fWindow == nullptr)
@@ -353,7 +379,8 @@ SdlWindow::_FitOnScreen()
 		int bottom = std::min(fSpec.y + kTitleBar, screen.y + screen.h);
 		if (right - left >= kGrip && bottom - top >= kTitleBar)
 			return;
-		long dx = std::max({screen.x - (fSpec.x + fSpec.width), fSpec.x - (screen.x + screen.w), 0});
+		long dx =
+			std::max({screen.x - (fSpec.x + fSpec.width), fSpec.x - (screen.x + screen.w), 0});
 		long dy = std::max({screen.y - fSpec.y, fSpec.y - (screen.y + screen.h), 0});
 		long distance = dx * dx + dy * dy;
 		if (bestDistance < 0 || distance < bestDistance) {
@@ -397,8 +424,8 @@ SdlWindow::Present(const uint32_t* pixels, int32_t width, int32_t height, int32_
 		std::lock_guard<std::mutex> guard(fFrameLock);
 		fFrame.resize((size_t)width * height);
 		for (int32_t y = 0; y < height; y++) {
-			memcpy(fFrame.data() + (size_t)y * width, pixels + (size_t)y * stride,
-				(size_t)width * 4);
+			memcpy(
+				fFrame.data() + (size_t)y * width, pixels + (size_t)y * stride, (size_t)width * 4);
 		}
 		fFrameWidth = width;
 		fFrameHeight = height;
@@ -483,8 +510,8 @@ SdlBackend::_Loop(std::promise<std::string>* started)
 		return;
 	}
 	const char* driver = SDL_GetCurrentVideoDriver();
-	if (!chosen && (driver == nullptr
-			|| (strcmp(driver, "x11") != 0 && strcmp(driver, "wayland") != 0))) {
+	if (!chosen
+		&& (driver == nullptr || (strcmp(driver, "x11") != 0 && strcmp(driver, "wayland") != 0))) {
 		started->set_value(std::string("no display server, only the video driver ")
 			+ (driver != nullptr ? driver : "(none)"));
 		SDL_Quit();
@@ -723,7 +750,7 @@ SdlBackend::_Handle(const SDL_Event& event)
 		case SDL_MOUSEBUTTONUP:
 			if (SdlWindow* window = _Find(event.button.windowID)) {
 				out.kind = event.type == SDL_MOUSEBUTTONDOWN ? DisplayEvent::kMouseDown
-					: DisplayEvent::kMouseUp;
+															 : DisplayEvent::kMouseUp;
 				out.x = (float)event.button.x;
 				out.y = (float)event.button.y;
 				// The state may already hold a release pumped along with
@@ -870,7 +897,8 @@ SdlBackend::_HandleDrop(const SDL_DropEvent& event)
 				}
 			}
 			break;
-		case SDL_DROPCOMPLETE: {
+		case SDL_DROPCOMPLETE:
+		{
 			// Drops carry no position: the pointer's is where it landed.
 			int gx = 0, gy = 0, wx = 0, wy = 0;
 			SDL_GetGlobalMouseState(&gx, &gy);

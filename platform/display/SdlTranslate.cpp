@@ -42,22 +42,37 @@ char
 special_key(SDL_Keycode key)
 {
 	switch (key) {
-		case SDLK_BACKSPACE: return B_BACKSPACE;
+		case SDLK_BACKSPACE:
+			return B_BACKSPACE;
 		case SDLK_RETURN:
-		case SDLK_KP_ENTER: return B_ENTER;
-		case SDLK_TAB: return B_TAB;
-		case SDLK_ESCAPE: return B_ESCAPE;
-		case SDLK_LEFT: return B_LEFT_ARROW;
-		case SDLK_RIGHT: return B_RIGHT_ARROW;
-		case SDLK_UP: return B_UP_ARROW;
-		case SDLK_DOWN: return B_DOWN_ARROW;
-		case SDLK_INSERT: return B_INSERT;
-		case SDLK_DELETE: return B_DELETE;
-		case SDLK_HOME: return B_HOME;
-		case SDLK_END: return B_END;
-		case SDLK_PAGEUP: return B_PAGE_UP;
-		case SDLK_PAGEDOWN: return B_PAGE_DOWN;
-		default: return 0;
+		case SDLK_KP_ENTER:
+			return B_ENTER;
+		case SDLK_TAB:
+			return B_TAB;
+		case SDLK_ESCAPE:
+			return B_ESCAPE;
+		case SDLK_LEFT:
+			return B_LEFT_ARROW;
+		case SDLK_RIGHT:
+			return B_RIGHT_ARROW;
+		case SDLK_UP:
+			return B_UP_ARROW;
+		case SDLK_DOWN:
+			return B_DOWN_ARROW;
+		case SDLK_INSERT:
+			return B_INSERT;
+		case SDLK_DELETE:
+			return B_DELETE;
+		case SDLK_HOME:
+			return B_HOME;
+		case SDLK_END:
+			return B_END;
+		case SDLK_PAGEUP:
+			return B_PAGE_UP;
+		case SDLK_PAGEDOWN:
+			return B_PAGE_DOWN;
+		default:
+			return 0;
 	}
 }
 
@@ -107,4 +122,4 @@ path_of_uri(std::string line)
 	return path;
 }
 
-}  // namespace cindral
+} // namespace cindral

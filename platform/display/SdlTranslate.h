@@ -20,6 +20,6 @@ int hex_value(char c);
 // A file:// URI of a text drop, as a path; empty for anything else.
 std::string path_of_uri(std::string line);
 
-}  // namespace cindral
+} // namespace cindral
 
 #endif

@@ -22,7 +22,8 @@ struct X11Functions {
 
 // SDL loads libX11 itself when it uses X11; its functions are taken from
 // the copy already in the process, so the module links no X library.
-const X11Functions& x11_functions()
+const X11Functions&
+x11_functions()
 {
 	static X11Functions functions = [] {
 		X11Functions found;
@@ -33,8 +34,8 @@ const X11Functions& x11_functions()
 			found.xkbBell = reinterpret_cast<XkbBellFunction>(dlsym(library, "XkbBell"));
 			found.bell = reinterpret_cast<XBellFunction>(dlsym(library, "XBell"));
 			found.flush = reinterpret_cast<XFlushFunction>(dlsym(library, "XFlush"));
-			found.getInputFocus = reinterpret_cast<XGetInputFocusFunction>(
-				dlsym(library, "XGetInputFocus"));
+			found.getInputFocus =
+				reinterpret_cast<XGetInputFocusFunction>(dlsym(library, "XGetInputFocus"));
 		}
 		return found;
 	}();
@@ -43,7 +44,8 @@ const X11Functions& x11_functions()
 
 } // namespace
 
-bool has_x11_focus(SDL_Window* window)
+bool
+has_x11_focus(SDL_Window* window)
 {
 	SDL_SysWMinfo info;
 	SDL_VERSION(&info.version);
@@ -56,7 +58,8 @@ bool has_x11_focus(SDL_Window* window)
 	return focus == info.info.x11.window;
 }
 
-bool ring_bell(SDL_Window* window)
+bool
+ring_bell(SDL_Window* window)
 {
 	if (window == nullptr)
 		return false;

@@ -26,8 +26,7 @@ config()
 }
 
 int
-find_font_with(const char* family, int bold, uint32_t character, char* path, int size,
-	long* index)
+find_font_with(const char* family, int bold, uint32_t character, char* path, int size, long* index)
 {
 	std::lock_guard<std::mutex> guard(sLock);
 	FcConfig* configuration = config();

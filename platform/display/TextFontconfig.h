@@ -9,8 +9,8 @@
 namespace cindral {
 
 // As cindral_text_api::find_font.
-int find_font_with(const char* family, int bold, uint32_t character, char* path, int size,
-	long* index);
+int find_font_with(
+	const char* family, int bold, uint32_t character, char* path, int size, long* index);
 
 } // namespace cindral
 

@@ -20,8 +20,7 @@ struct cindral_text_api {
 	int (*measure)(void* font, const char* utf8);
 	// Coverage (0..255) of the text, one byte a pixel, rows of `width`
 	// bytes, the top row at the font's ascent line. Free with free_coverage.
-	int (*render)(void* font, const char* utf8, uint8_t** coverage, int* width,
-		int* height);
+	int (*render)(void* font, const char* utf8, uint8_t** coverage, int* width, int* height);
 	void (*free_coverage)(uint8_t* coverage);
 	// Whether the face has a glyph of its own for the character.
 	int (*has_glyph)(void* font, uint32_t character);
@@ -31,8 +30,8 @@ struct cindral_text_api {
 	// A font of the desktop's configuration that has the character, the
 	// closest to `family` in its fallback order, bold or not: its file in
 	// `path` (a buffer of `size` bytes) and its face index. 0 if none has it.
-	int (*find_font)(const char* family, int bold, uint32_t character, char* path,
-		int size, long* index);
+	int (*find_font)(
+		const char* family, int bold, uint32_t character, char* path, int size, long* index);
 };
 
 typedef const cindral_text_api* (*cindral_text_api_function)();

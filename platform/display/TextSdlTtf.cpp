@@ -57,9 +57,9 @@ right_to_left_script(const char* utf8)
 	for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p != 0; p++) {
 		if (p[0] < 0xd6 || p[0] > 0xef || (p[1] & 0xc0) != 0x80)
 			continue;
-		uint32_t c = p[0] < 0xe0 ? ((p[0] & 0x1f) << 6) | (p[1] & 0x3f)
+		uint32_t c = p[0] < 0xe0    ? ((p[0] & 0x1f) << 6) | (p[1] & 0x3f)
 			: (p[2] & 0xc0) == 0x80 ? ((p[0] & 0x0f) << 12) | ((p[1] & 0x3f) << 6) | (p[2] & 0x3f)
-			: 0;
+									: 0;
 		if ((c >= 0x590 && c < 0x600) || (c >= 0xfb1d && c < 0xfb50))
 			return "Hebr";
 		if ((c >= 0x600 && c < 0x900) || (c >= 0xfb50 && c < 0xfe00) || (c >= 0xfe70 && c < 0xff00))
@@ -101,8 +101,7 @@ render(void* handle, const char* utf8, uint8_t** coverage, int* width, int* heig
 		return 0;
 	SDL_Color white = {255, 255, 255, 255};
 	set_direction(static_cast<TTF_Font*>(handle), utf8);
-	SDL_Surface* surface = TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(handle),
-		utf8, white);
+	SDL_Surface* surface = TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(handle), utf8, white);
 	if (surface == nullptr)
 		return -1;
 	// Blended text is ARGB8888 white with the coverage in alpha.
@@ -142,8 +141,9 @@ static int
 glyph_left(void* handle, uint32_t character)
 {
 	int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
-	if (TTF_GlyphMetrics32(static_cast<TTF_Font*>(handle), character, &minX, &maxX, &minY,
-			&maxY, &advance) != 0) {
+	if (TTF_GlyphMetrics32(
+			static_cast<TTF_Font*>(handle), character, &minX, &maxX, &minY, &maxY, &advance)
+		!= 0) {
 		return 0;
 	}
 	// A rendered line starts at the leftmost ink or the pen, whichever is
@@ -152,8 +152,16 @@ glyph_left(void* handle, uint32_t character)
 }
 
 static const cindral_text_api kApi = {
-	CINDRAL_TEXT_API_VERSION, open_font, close_font, metrics, measure, render,
-	free_coverage, has_glyph, glyph_left, cindral::find_font_with,
+	CINDRAL_TEXT_API_VERSION,
+	open_font,
+	close_font,
+	metrics,
+	measure,
+	render,
+	free_coverage,
+	has_glyph,
+	glyph_left,
+	cindral::find_font_with,
 };
 
 extern "C" __attribute__((visibility("default"))) const cindral_text_api*

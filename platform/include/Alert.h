@@ -20,9 +20,9 @@ class BInvoker;
 
 class BAlert : public BWindow {
 public:
-	BAlert(const char* title, const char* text, const char* button0,
-		const char* button1 = NULL, const char* button2 = NULL,
-		button_width width = B_WIDTH_AS_USUAL, alert_type type = B_INFO_ALERT);
+	BAlert(const char* title, const char* text, const char* button0, const char* button1 = NULL,
+		const char* button2 = NULL, button_width width = B_WIDTH_AS_USUAL,
+		alert_type type = B_INFO_ALERT);
 	virtual ~BAlert();
 
 	// Blocks the calling thread; returns the pressed button's index, or -1
@@ -37,9 +37,21 @@ public:
 	virtual bool QuitRequested();
 
 	BButton* ButtonAt(int32 index) const;
-	int32 CountButtons() const { return fButtonCount; }
-	const char* Text() const { return fText.c_str(); }
-	alert_type Type() const { return fType; }
+	int32
+	CountButtons() const
+	{
+		return fButtonCount;
+	}
+	const char*
+	Text() const
+	{
+		return fText.c_str();
+	}
+	alert_type
+	Type() const
+	{
+		return fType;
+	}
 
 	// A key that presses the button, besides a click. Escape presses the
 	// only button of a one-button alert unless set otherwise.

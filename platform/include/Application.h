@@ -18,7 +18,11 @@ public:
 	BApplication(const char* signature, status_t* error);
 	virtual ~BApplication();
 
-	status_t InitCheck() const { return fInitStatus; }
+	status_t
+	InitCheck() const
+	{
+		return fInitStatus;
+	}
 
 	virtual thread_id Run();
 	virtual void Quit();
@@ -36,8 +40,16 @@ public:
 	BWindow* WindowAt(int32 index) const;
 
 	status_t GetAppInfo(app_info* info) const;
-	const char* Signature() const { return fSignature.c_str(); }
-	bool IsLaunching() const { return fLaunching; }
+	const char*
+	Signature() const
+	{
+		return fSignature.c_str();
+	}
+	bool
+	IsLaunching() const
+	{
+		return fLaunching;
+	}
 
 	// Kit-internal: windows announce themselves so that quitting can ask them.
 	void _RegisterWindow(BWindow* window);

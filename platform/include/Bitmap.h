@@ -14,14 +14,42 @@ public:
 	BBitmap(const BBitmap& source);
 	virtual ~BBitmap();
 
-	status_t InitCheck() const { return fStatus; }
-	bool IsValid() const { return fStatus == B_OK; }
+	status_t
+	InitCheck() const
+	{
+		return fStatus;
+	}
+	bool
+	IsValid() const
+	{
+		return fStatus == B_OK;
+	}
 
-	void* Bits() const { return fBits; }
-	int32 BitsLength() const { return fLength; }
-	int32 BytesPerRow() const { return fBytesPerRow; }
-	color_space ColorSpace() const { return fColorSpace; }
-	BRect Bounds() const { return fBounds; }
+	void*
+	Bits() const
+	{
+		return fBits;
+	}
+	int32
+	BitsLength() const
+	{
+		return fLength;
+	}
+	int32
+	BytesPerRow() const
+	{
+		return fBytesPerRow;
+	}
+	color_space
+	ColorSpace() const
+	{
+		return fColorSpace;
+	}
+	BRect
+	Bounds() const
+	{
+		return fBounds;
+	}
 
 	// Copies `length` bytes of `data`, taken to be in `colorSpace`, into the
 	// bitmap from byte `offset` on, converting to the bitmap's own space.

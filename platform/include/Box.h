@@ -9,8 +9,7 @@
 
 class BBox : public BView {
 public:
-	BBox(BRect frame, const char* name = NULL,
-		uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
+	BBox(BRect frame, const char* name = NULL, uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
 		uint32 flags = B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE_JUMP,
 		border_style border = B_FANCY_BORDER);
 	virtual ~BBox();
@@ -22,14 +21,22 @@ public:
 	virtual void GetPreferredSize(float* width, float* height);
 
 	virtual void SetBorder(border_style border);
-	border_style Border() const { return fBorder; }
+	border_style
+	Border() const
+	{
+		return fBorder;
+	}
 
 	// A text label replaces a label view (which is deleted), and the other
 	// way round. NULL removes the label.
 	void SetLabel(const char* label);
 	status_t SetLabel(BView* viewLabel);
 	const char* Label() const;
-	BView* LabelView() const { return fLabelView; }
+	BView*
+	LabelView() const
+	{
+		return fLabelView;
+	}
 
 	// The part inside the border and below the label.
 	BRect InnerFrame();

@@ -25,15 +25,27 @@ public:
 	virtual void MakeFocus(bool focus = true);
 
 	virtual void SetLabel(const char* label);
-	const char* Label() const { return fLabel.c_str(); }
+	const char*
+	Label() const
+	{
+		return fLabel.c_str();
+	}
 
 	virtual void SetValue(int32 value);
-	int32 Value() const { return fValue; }
+	int32
+	Value() const
+	{
+		return fValue;
+	}
 
 	// Disabling also takes the control out of keyboard navigation until it
 	// is enabled again.
 	virtual void SetEnabled(bool enabled);
-	bool IsEnabled() const { return fEnabled; }
+	bool
+	IsEnabled() const
+	{
+		return fEnabled;
+	}
 
 	// Adds "when", "source" and "be:value" to the copy it posts.
 	virtual status_t Invoke(BMessage* message = NULL);
@@ -41,7 +53,11 @@ public:
 protected:
 	virtual BLooper* _DefaultLooper() const;
 	// Sets the value without redrawing hooks of subclasses getting in the way.
-	void _SetValueNoUpdate(int32 value) { fValue = value; }
+	void
+	_SetValueNoUpdate(int32 value)
+	{
+		fValue = value;
+	}
 
 private:
 	std::string fLabel;

@@ -7,7 +7,7 @@
 
 class BDataIO {
 public:
-	virtual ~BDataIO() {}
+	virtual ~BDataIO() { }
 	virtual ssize_t Read(void* buffer, size_t size) = 0;
 	virtual ssize_t Write(const void* buffer, size_t size) = 0;
 };
@@ -33,8 +33,16 @@ public:
 	virtual off_t Seek(off_t position, uint32 seekMode);
 	virtual off_t Position() const;
 	virtual status_t SetSize(off_t size);
-	const void* Buffer() const { return fData.data(); }
-	size_t BufferLength() const { return fData.size(); }
+	const void*
+	Buffer() const
+	{
+		return fData.data();
+	}
+	size_t
+	BufferLength() const
+	{
+		return fData.size();
+	}
 
 private:
 	std::vector<char> fData;

@@ -37,8 +37,7 @@ public:
 	// link: any entry already there gives B_FILE_EXISTS. Permissions are
 	// the mode bits of a new file, before the umask.
 	status_t CreateFile(const char* path, BFile* file, bool failIfExists = false);
-	status_t CreateFile(const char* path, BFile* file, bool failIfExists,
-		uint32 permissions);
+	status_t CreateFile(const char* path, BFile* file, bool failIfExists, uint32 permissions);
 	// B_FILE_EXISTS when any entry of that name is there.
 	status_t CreateDirectory(const char* path, BDirectory* dir);
 	status_t CreateDirectory(const char* path, BDirectory* dir, uint32 permissions);

@@ -18,7 +18,7 @@ enum directory_which {
 
 // With createIt the folder is made (mode 0700, with any missing folders
 // above it) when missing; $HOME/.config only in a home that exists.
-status_t find_directory(directory_which which, BPath* path, bool createIt = false,
-	BVolume* volume = NULL);
+status_t find_directory(
+	directory_which which, BPath* path, bool createIt = false, BVolume* volume = NULL);
 
 #endif

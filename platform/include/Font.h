@@ -30,7 +30,8 @@ public:
 	BFont();
 	BFont(const BFont* font);
 	BFont(const BFont& font);
-	BFont& operator=(const BFont& font)
+	BFont&
+	operator=(const BFont& font)
 	{
 		fSize = font.fSize;
 		fFace = font.fFace;
@@ -38,9 +39,17 @@ public:
 	}
 
 	void SetSize(float size);
-	float Size() const { return fSize; }
+	float
+	Size() const
+	{
+		return fSize;
+	}
 	void SetFace(uint16 face);
-	uint16 Face() const { return fFace; }
+	uint16
+	Face() const
+	{
+		return fFace;
+	}
 
 	float StringWidth(const char* string) const;
 	float StringWidth(const char* string, int32 length) const;
@@ -49,11 +58,16 @@ public:
 	// says; text that fits stays as it is.
 	void TruncateString(BString* inOut, uint32 mode, float width) const;
 
-	bool operator==(const BFont& other) const
+	bool
+	operator==(const BFont& other) const
 	{
 		return fSize == other.fSize && fFace == other.fFace;
 	}
-	bool operator!=(const BFont& other) const { return !(*this == other); }
+	bool
+	operator!=(const BFont& other) const
+	{
+		return !(*this == other);
+	}
 
 private:
 	float fSize;

@@ -10,19 +10,29 @@ struct rgb_color {
 	uint8 blue;
 	uint8 alpha;
 
-	rgb_color& set_to(uint8 r, uint8 g, uint8 b, uint8 a = 255)
+	rgb_color&
+	set_to(uint8 r, uint8 g, uint8 b, uint8 a = 255)
 	{
-		red = r; green = g; blue = b; alpha = a;
+		red = r;
+		green = g;
+		blue = b;
+		alpha = a;
 		return *this;
 	}
-	bool operator==(const rgb_color& c) const
+	bool
+	operator==(const rgb_color& c) const
 	{
 		return red == c.red && green == c.green && blue == c.blue && alpha == c.alpha;
 	}
-	bool operator!=(const rgb_color& c) const { return !(*this == c); }
+	bool
+	operator!=(const rgb_color& c) const
+	{
+		return !(*this == c);
+	}
 };
 
-inline rgb_color make_color(uint8 r, uint8 g, uint8 b, uint8 a = 255)
+inline rgb_color
+make_color(uint8 r, uint8 g, uint8 b, uint8 a = 255)
 {
 	rgb_color c = {r, g, b, a};
 	return c;

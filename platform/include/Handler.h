@@ -16,18 +16,34 @@ public:
 
 	virtual void MessageReceived(BMessage* message);
 
-	BLooper* Looper() const { return fLooper; }
+	BLooper*
+	Looper() const
+	{
+		return fLooper;
+	}
 	void SetName(const char* name);
-	const char* Name() const { return fName.empty() ? NULL : fName.c_str(); }
+	const char*
+	Name() const
+	{
+		return fName.empty() ? NULL : fName.c_str();
+	}
 	virtual void SetNextHandler(BHandler* handler);
-	BHandler* NextHandler() const { return fNextHandler; }
+	BHandler*
+	NextHandler() const
+	{
+		return fNextHandler;
+	}
 
 	bool LockLooper();
 	void UnlockLooper();
 
 private:
 	friend class BLooper;
-	void _SetLooper(BLooper* looper) { fLooper = looper; }
+	void
+	_SetLooper(BLooper* looper)
+	{
+		fLooper = looper;
+	}
 
 	std::string fName;
 	BLooper* fLooper;

@@ -17,13 +17,25 @@ public:
 
 	// Takes ownership of the message; the previous one is deleted.
 	virtual status_t SetMessage(BMessage* message);
-	BMessage* Message() const { return fMessage; }
-	uint32 Command() const { return fMessage != NULL ? fMessage->what : 0; }
+	BMessage*
+	Message() const
+	{
+		return fMessage;
+	}
+	uint32
+	Command() const
+	{
+		return fMessage != NULL ? fMessage->what : 0;
+	}
 
 	// A handler alone is reached in the looper it belongs to; a looper
 	// alone gets the message for its preferred handler.
 	virtual status_t SetTarget(const BHandler* handler, const BLooper* looper = NULL);
-	bool IsTargetLocal() const { return true; }
+	bool
+	IsTargetLocal() const
+	{
+		return true;
+	}
 	BHandler* Target(BLooper** looper = NULL) const;
 
 	// Posts a copy of `message`, or of the invoker's own message when NULL.
@@ -32,7 +44,11 @@ public:
 protected:
 	// Kit-internal: where the message goes when no target was set; controls
 	// and menu items answer their window.
-	virtual BLooper* _DefaultLooper() const { return NULL; }
+	virtual BLooper*
+	_DefaultLooper() const
+	{
+		return NULL;
+	}
 
 private:
 	BInvoker(const BInvoker&) = delete;

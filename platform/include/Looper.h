@@ -25,17 +25,33 @@ public:
 
 	virtual void DispatchMessage(BMessage* message, BHandler* handler);
 	virtual void MessageReceived(BMessage* message);
-	BMessage* CurrentMessage() const { return fCurrentMessage; }
+	BMessage*
+	CurrentMessage() const
+	{
+		return fCurrentMessage;
+	}
 	// Whether messages are queued behind the one in hand.
 	bool IsMessageWaiting() const;
 	BMessage* DetachCurrentMessage();
 
 	void AddHandler(BHandler* handler);
 	bool RemoveHandler(BHandler* handler);
-	int32 CountHandlers() const { return (int32)fHandlers.size(); }
+	int32
+	CountHandlers() const
+	{
+		return (int32)fHandlers.size();
+	}
 	BHandler* HandlerAt(int32 index) const;
-	BHandler* PreferredHandler() const { return fPreferred; }
-	void SetPreferredHandler(BHandler* handler) { fPreferred = handler; }
+	BHandler*
+	PreferredHandler() const
+	{
+		return fPreferred;
+	}
+	void
+	SetPreferredHandler(BHandler* handler)
+	{
+		fPreferred = handler;
+	}
 
 	// Starts the looper's thread; returns its id.
 	virtual thread_id Run();
@@ -51,10 +67,22 @@ public:
 	bool IsLocked() const;
 	thread_id LockingThread() const;
 	int32 CountLocks() const;
-	thread_id Thread() const { return fThreadId; }
-	bool IsRunning() const { return fRunning; }
+	thread_id
+	Thread() const
+	{
+		return fThreadId;
+	}
+	bool
+	IsRunning() const
+	{
+		return fRunning;
+	}
 	// Kit-internal: the loop has been told to end.
-	bool _IsQuitting() const { return _Quitting(); }
+	bool
+	_IsQuitting() const
+	{
+		return _Quitting();
+	}
 
 protected:
 	// The loop itself: takes messages until Quit. BApplication runs it in

@@ -42,7 +42,11 @@ public:
 
 	BMenuItem* ItemAt(int32 index) const;
 	BMenu* SubmenuAt(int32 index) const;
-	int32 CountItems() const { return (int32)fItems.size(); }
+	int32
+	CountItems() const
+	{
+		return (int32)fItems.size();
+	}
 	int32 IndexOf(BMenuItem* item) const;
 	BMenuItem* FindItem(const char* label) const;
 	BMenuItem* FindItem(uint32 command) const;
@@ -50,8 +54,16 @@ public:
 
 	virtual void SetEnabled(bool enabled);
 	bool IsEnabled() const;
-	menu_layout Layout() const { return fLayout; }
-	BMenuItem* Superitem() const { return fSuperitem; }
+	menu_layout
+	Layout() const
+	{
+		return fLayout;
+	}
+	BMenuItem*
+	Superitem() const
+	{
+		return fSuperitem;
+	}
 	BMenu* Supermenu() const;
 
 	// Kit-internal: the window hands Command-key presses to its key menu
@@ -59,12 +71,16 @@ public:
 	bool _HandleShortcut(uint32 key, uint32 modifiers);
 
 protected:
-	BMenu(BRect frame, const char* name, uint32 resizingMode, uint32 flags,
-		menu_layout layout, bool resizeToFit);
+	BMenu(BRect frame, const char* name, uint32 resizingMode, uint32 flags, menu_layout layout,
+		bool resizeToFit);
 
 	// Places the items and returns the size the menu needs.
 	BRect _LayoutItems();
-	bool _ResizeToFit() const { return fResizeToFit; }
+	bool
+	_ResizeToFit() const
+	{
+		return fResizeToFit;
+	}
 	// The item under `where`, in this menu's coordinates.
 	BMenuItem* _ItemAt(BPoint where) const;
 
@@ -72,8 +88,16 @@ private:
 	friend class BMenuItem;
 	friend class MenuTracker;
 
-	void _SetSuperitem(BMenuItem* item) { fSuperitem = item; }
-	void _SetTracker(MenuTracker* tracker) { fTracker = tracker; }
+	void
+	_SetSuperitem(BMenuItem* item)
+	{
+		fSuperitem = item;
+	}
+	void
+	_SetTracker(MenuTracker* tracker)
+	{
+		fTracker = tracker;
+	}
 	void _ItemChanged();
 	void _DrawItem(BMenuItem* item);
 	float _ItemHeight(BMenuItem* item);

@@ -21,21 +21,45 @@ public:
 	virtual ~BMenuItem();
 
 	virtual void SetLabel(const char* label);
-	const char* Label() const { return fLabel.c_str(); }
+	const char*
+	Label() const
+	{
+		return fLabel.c_str();
+	}
 	virtual void SetEnabled(bool enabled);
 	bool IsEnabled() const;
 	virtual void SetMarked(bool marked);
-	bool IsMarked() const { return fMarked; }
+	bool
+	IsMarked() const
+	{
+		return fMarked;
+	}
 	// The Command key is always part of a shortcut; `modifiers` adds to it.
 	virtual void SetShortcut(char shortcut, uint32 modifiers);
 	char Shortcut(uint32* modifiers = NULL) const;
 
-	BMenu* Submenu() const { return fSubmenu; }
+	BMenu*
+	Submenu() const
+	{
+		return fSubmenu;
+	}
 	// The menu that holds the item.
-	BMenu* Menu() const { return fMenu; }
+	BMenu*
+	Menu() const
+	{
+		return fMenu;
+	}
 	// In the coordinates of Menu().
-	BRect Frame() const { return fFrame; }
-	bool IsSelected() const { return fSelected; }
+	BRect
+	Frame() const
+	{
+		return fFrame;
+	}
+	bool
+	IsSelected() const
+	{
+		return fSelected;
+	}
 
 	virtual status_t Invoke(BMessage* message = NULL);
 
@@ -57,8 +81,16 @@ private:
 	BMenuItem(const BMenuItem&) = delete;
 	BMenuItem& operator=(const BMenuItem&) = delete;
 
-	void _SetMenu(BMenu* menu) { fMenu = menu; }
-	void _SetFrame(BRect frame) { fFrame = frame; }
+	void
+	_SetMenu(BMenu* menu)
+	{
+		fMenu = menu;
+	}
+	void
+	_SetFrame(BRect frame)
+	{
+		fFrame = frame;
+	}
 	void _SetSelected(bool selected);
 	void _DrawShortcut();
 	bool _MatchesShortcut(uint32 key, uint32 modifiers) const;

@@ -30,24 +30,21 @@ public:
 	uint32 what;
 
 	// Fields
-	status_t AddData(const char* name, type_code type, const void* data,
-		ssize_t numBytes, bool isFixedSize = true, int32 count = 1);
-	status_t FindData(const char* name, type_code type, int32 index,
-		const void** data, ssize_t* numBytes) const;
-	status_t FindData(const char* name, type_code type, const void** data,
-		ssize_t* numBytes) const;
-	status_t ReplaceData(const char* name, type_code type, int32 index,
-		const void* data, ssize_t numBytes);
+	status_t AddData(const char* name, type_code type, const void* data, ssize_t numBytes,
+		bool isFixedSize = true, int32 count = 1);
+	status_t FindData(
+		const char* name, type_code type, int32 index, const void** data, ssize_t* numBytes) const;
+	status_t FindData(const char* name, type_code type, const void** data, ssize_t* numBytes) const;
+	status_t ReplaceData(
+		const char* name, type_code type, int32 index, const void* data, ssize_t numBytes);
 
-	status_t GetInfo(type_code typeRequested, int32 index, char** nameFound,
-		type_code* typeFound, int32* countFound = NULL) const;
-	status_t GetInfo(const char* name, type_code* typeFound,
+	status_t GetInfo(type_code typeRequested, int32 index, char** nameFound, type_code* typeFound,
 		int32* countFound = NULL) const;
-	status_t GetInfo(const char* name, type_code* typeFound,
-		bool* fixedSize) const;
+	status_t GetInfo(const char* name, type_code* typeFound, int32* countFound = NULL) const;
+	status_t GetInfo(const char* name, type_code* typeFound, bool* fixedSize) const;
 	// The field at `index` in the order fields were added.
-	status_t GetInfo(int32 index, const char** nameFound, type_code* typeFound,
-		int32* countFound, bool* fixedSize) const;
+	status_t GetInfo(int32 index, const char** nameFound, type_code* typeFound, int32* countFound,
+		bool* fixedSize) const;
 	int32 CountNames(type_code type) const;
 	bool HasData(const char* name, type_code type, int32 index = 0) const;
 	bool IsEmpty() const;
@@ -112,17 +109,43 @@ public:
 	status_t Unflatten(BDataIO* stream);
 
 	// Delivery
-	bool WasDropped() const { return fDropped; }
+	bool
+	WasDropped() const
+	{
+		return fDropped;
+	}
 	BPoint DropPoint(BPoint* offset = NULL) const;
-	bool IsSourceWaiting() const { return false; }
+	bool
+	IsSourceWaiting() const
+	{
+		return false;
+	}
 
 	void PrintToStream() const;
 
 	// Kit-internal: where a posted message goes and where a drop landed.
-	BHandler* _Target() const { return fTarget; }
-	void _SetTarget(BHandler* target, bool preferred) { fTarget = target; fPreferred = preferred; }
-	bool _UsePreferredTarget() const { return fPreferred; }
-	void _SetDropped(BPoint where) { fDropped = true; fDropPoint = where; }
+	BHandler*
+	_Target() const
+	{
+		return fTarget;
+	}
+	void
+	_SetTarget(BHandler* target, bool preferred)
+	{
+		fTarget = target;
+		fPreferred = preferred;
+	}
+	bool
+	_UsePreferredTarget() const
+	{
+		return fPreferred;
+	}
+	void
+	_SetDropped(BPoint where)
+	{
+		fDropped = true;
+		fDropPoint = where;
+	}
 
 private:
 	struct Field {

@@ -45,12 +45,12 @@ public:
 	void Unset();
 
 	// Bytes read, or a negative status (B_ENTRY_NOT_FOUND when missing).
-	ssize_t ReadAttr(const char* name, type_code type, off_t offset, void* buffer,
-		size_t length) const;
+	ssize_t ReadAttr(
+		const char* name, type_code type, off_t offset, void* buffer, size_t length) const;
 	// At offset 0 the value is replaced as a whole; further on, the bytes
 	// before the offset are kept. Bytes written, or a negative status.
-	ssize_t WriteAttr(const char* name, type_code type, off_t offset, const void* buffer,
-		size_t length);
+	ssize_t WriteAttr(
+		const char* name, type_code type, off_t offset, const void* buffer, size_t length);
 	status_t RemoveAttr(const char* name);
 	// B_OK exactly when the attribute exists.
 	status_t GetAttrInfo(const char* name, attr_info* info) const;
@@ -64,7 +64,11 @@ protected:
 	friend class BDirectory;
 	friend class BFile;
 
-	int _Fd() const { return fFd; }
+	int
+	_Fd() const
+	{
+		return fFd;
+	}
 	// Takes over an open fd (or, with a failure, just the status).
 	status_t _Adopt(int fd, status_t status);
 	status_t _OpenNode(int directoryFd, const char* path);

@@ -19,8 +19,8 @@ public:
 	// The node's own icon attribute ("BEOS:L:STD_ICON" or "BEOS:M:STD_ICON")
 	// if it has one, else the icon for its kind: folder, program, document.
 	status_t GetTrackerIcon(BBitmap* icon, icon_size which = B_LARGE_ICON) const;
-	static status_t GetTrackerIcon(const entry_ref* ref, BBitmap* icon,
-		icon_size which = B_LARGE_ICON);
+	static status_t GetTrackerIcon(
+		const entry_ref* ref, BBitmap* icon, icon_size which = B_LARGE_ICON);
 
 private:
 	BNode* fNode;

@@ -43,12 +43,12 @@ public:
 	// Any output pointer may be NULL. Names are NULL for unnamed resources.
 	bool GetResourceInfo(int32 byIndex, type_code* typeFound, int32* idFound,
 		const char** nameFound, size_t* sizeFound) const;
-	bool GetResourceInfo(type_code byType, int32 andIndex, int32* idFound,
-		const char** nameFound, size_t* sizeFound) const;
-	bool GetResourceInfo(type_code byType, int32 andId, const char** nameFound,
+	bool GetResourceInfo(type_code byType, int32 andIndex, int32* idFound, const char** nameFound,
 		size_t* sizeFound) const;
-	bool GetResourceInfo(type_code byType, const char* andName, int32* idFound,
-		size_t* sizeFound) const;
+	bool GetResourceInfo(
+		type_code byType, int32 andId, const char** nameFound, size_t* sizeFound) const;
+	bool GetResourceInfo(
+		type_code byType, const char* andName, int32* idFound, size_t* sizeFound) const;
 
 private:
 	struct Resource {

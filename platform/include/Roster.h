@@ -21,8 +21,8 @@ public:
 	// Starts the application preferred for `mimeType` and hands it the
 	// message. On Linux "application/x-vnd.Be.URL.http" is the desktop's
 	// URL opener, started without a shell.
-	status_t Launch(const char* mimeType, BMessage* initialMessage = NULL,
-		team_id* appTeam = NULL) const;
+	status_t Launch(
+		const char* mimeType, BMessage* initialMessage = NULL, team_id* appTeam = NULL) const;
 	status_t GetAppInfo(const char* signature, app_info* info) const;
 	status_t GetRunningAppInfo(team_id team, app_info* info) const;
 };

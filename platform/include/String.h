@@ -13,9 +13,21 @@ public:
 	BString(const BString& other);
 	~BString();
 
-	const char* String() const { return fString.c_str(); }
-	int32 Length() const { return (int32)fString.size(); }
-	bool IsEmpty() const { return fString.empty(); }
+	const char*
+	String() const
+	{
+		return fString.c_str();
+	}
+	int32
+	Length() const
+	{
+		return (int32)fString.size();
+	}
+	bool
+	IsEmpty() const
+	{
+		return fString.empty();
+	}
 
 	BString& operator=(const BString& other);
 	BString& operator=(const char* string);
@@ -52,15 +64,35 @@ public:
 	int32 FindLast(char c) const;
 
 	char ByteAt(int32 index) const;
-	char operator[](int32 index) const { return fString[index]; }
+	char
+	operator[](int32 index) const
+	{
+		return fString[index];
+	}
 
 	int Compare(const BString& other) const;
 	int Compare(const char* string) const;
-	bool operator==(const BString& other) const { return fString == other.fString; }
-	bool operator!=(const BString& other) const { return fString != other.fString; }
-	bool operator<(const BString& other) const { return fString < other.fString; }
+	bool
+	operator==(const BString& other) const
+	{
+		return fString == other.fString;
+	}
+	bool
+	operator!=(const BString& other) const
+	{
+		return fString != other.fString;
+	}
+	bool
+	operator<(const BString& other) const
+	{
+		return fString < other.fString;
+	}
 	bool operator==(const char* string) const;
-	bool operator!=(const char* string) const { return !(*this == string); }
+	bool
+	operator!=(const char* string) const
+	{
+		return !(*this == string);
+	}
 
 	// Gives direct access to the bytes for a writer that knows the length;
 	// UnlockBuffer fixes the length again.

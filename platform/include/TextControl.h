@@ -40,7 +40,11 @@ public:
 	const char* Text() const;
 
 	virtual void SetDivider(float dividingLine);
-	float Divider() const { return fDivider; }
+	float
+	Divider() const
+	{
+		return fDivider;
+	}
 
 	// Selection as byte offsets into Text().
 	void Select(int32 start, int32 end);

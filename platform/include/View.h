@@ -138,9 +138,11 @@ public:
 private:
 	friend class BWindow;
 	friend struct cindral::ViewInternals;
+
 public:
 	// Kit-internal.
 	struct Private;
+
 private:
 	Private* fPrivate;
 };

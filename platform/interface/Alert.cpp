@@ -32,21 +32,20 @@ struct BAlert::Waiter {
 };
 
 
-BAlert::BAlert(const char* title, const char* text, const char* button0,
-	const char* button1, const char* button2, button_width width, alert_type type)
-	:
-	BWindow(BRect(0, 0, kWidth - 1, 99), title, B_MODAL_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL,
+BAlert::BAlert(const char* title, const char* text, const char* button0, const char* button1,
+	const char* button2, button_width width, alert_type type)
+	: BWindow(BRect(0, 0, kWidth - 1, 99), title, B_MODAL_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL,
 		B_NOT_RESIZABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE
 			| B_ASYNCHRONOUS_CONTROLS),
-	fText(text != NULL ? text : ""),
-	fType(type),
-	fButtons{NULL, NULL, NULL},
-	fShortcuts{0, 0, 0},
-	fButtonCount(0),
-	fBackground(NULL),
-	fWaiter(std::make_shared<Waiter>()),
-	fInvoker(NULL),
-	fDone(false)
+	  fText(text != NULL ? text : ""),
+	  fType(type),
+	  fButtons {NULL, NULL, NULL},
+	  fShortcuts {0, 0, 0},
+	  fButtonCount(0),
+	  fBackground(NULL),
+	  fWaiter(std::make_shared<Waiter>()),
+	  fInvoker(NULL),
+	  fDone(false)
 {
 	const char* labels[3] = {button0, button1, button2};
 	_Layout(labels, width);
@@ -107,8 +106,8 @@ BAlert::DispatchMessage(BMessage* message, BHandler* handler)
 		const char* bytes = NULL;
 		int32 mods = 0;
 		message->FindInt32("modifiers", &mods);
-		if (message->FindString("bytes", &bytes) == B_OK && bytes[0] != '\0'
-			&& bytes[1] == '\0' && (mods & B_COMMAND_KEY) == 0 && _HandleKey(bytes[0])) {
+		if (message->FindString("bytes", &bytes) == B_OK && bytes[0] != '\0' && bytes[1] == '\0'
+			&& (mods & B_COMMAND_KEY) == 0 && _HandleKey(bytes[0])) {
 			return;
 		}
 	}
@@ -248,8 +247,8 @@ BAlert::_Layout(const char* labels[3], button_width widthMode)
 		message->AddInt32("which", i);
 		char name[] = "_button0_";
 		name[7] = (char)('0' + i);
-		fButtons[i] = new BButton(frame, name, labels[i], message,
-			B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM);
+		fButtons[i] =
+			new BButton(frame, name, labels[i], message, B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM);
 		fBackground->AddChild(fButtons[i]);
 		if (isDefault)
 			fButtons[i]->MakeDefault(true);

@@ -38,11 +38,10 @@ LineEnd(BView* view, const std::string& text, size_t start, float width)
 
 
 AlertView::AlertView(BRect frame, const std::string& text, alert_type type)
-	:
-	BView(frame, "_alert_view_", B_FOLLOW_ALL_SIDES, B_WILL_DRAW),
-	fText(text),
-	fType(type),
-	fLineHeight(0)
+	: BView(frame, "_alert_view_", B_FOLLOW_ALL_SIDES, B_WILL_DRAW),
+	  fText(text),
+	  fType(type),
+	  fLineHeight(0)
 {
 	SetViewColor(ControlLook::PanelColor());
 	SetLowColor(ControlLook::PanelColor());
@@ -82,8 +81,8 @@ AlertView::LayOutText(float width)
 	size_t start = 0;
 	while (start <= fText.size()) {
 		size_t newline = fText.find('\n', start);
-		std::string paragraph = fText.substr(start,
-			newline == std::string::npos ? std::string::npos : newline - start);
+		std::string paragraph =
+			fText.substr(start, newline == std::string::npos ? std::string::npos : newline - start);
 		size_t at = 0;
 		do {
 			size_t end = LineEnd(this, paragraph, at, width);

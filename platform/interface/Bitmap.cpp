@@ -43,15 +43,14 @@ index_for(uint8 r, uint8 g, uint8 b, uint8 a)
 }
 
 BBitmap::BBitmap(BRect bounds, color_space colorSpace, bool, bool)
-	:
-	fStatus(B_NO_INIT),
-	fBounds(bounds),
-	fColorSpace(colorSpace),
-	fWidth(0),
-	fHeight(0),
-	fBytesPerRow(0),
-	fLength(0),
-	fBits(NULL)
+	: fStatus(B_NO_INIT),
+	  fBounds(bounds),
+	  fColorSpace(colorSpace),
+	  fWidth(0),
+	  fHeight(0),
+	  fBytesPerRow(0),
+	  fLength(0),
+	  fBits(NULL)
 {
 	int32 bpp = bytes_per_pixel(colorSpace);
 	if (bpp == 0 || !bounds.IsValid()) {
@@ -72,15 +71,14 @@ BBitmap::BBitmap(BRect bounds, color_space colorSpace, bool, bool)
 }
 
 BBitmap::BBitmap(const BBitmap& source)
-	:
-	fStatus(source.fStatus),
-	fBounds(source.fBounds),
-	fColorSpace(source.fColorSpace),
-	fWidth(source.fWidth),
-	fHeight(source.fHeight),
-	fBytesPerRow(source.fBytesPerRow),
-	fLength(source.fLength),
-	fBits(NULL)
+	: fStatus(source.fStatus),
+	  fBounds(source.fBounds),
+	  fColorSpace(source.fColorSpace),
+	  fWidth(source.fWidth),
+	  fHeight(source.fHeight),
+	  fBytesPerRow(source.fBytesPerRow),
+	  fLength(source.fLength),
+	  fBits(NULL)
 {
 	if (source.fBits != NULL) {
 		fBits = static_cast<uint8*>(malloc(fLength));
@@ -140,8 +138,8 @@ BBitmap::SetBits(const void* data, int32 length, int32 offset, color_space color
 			a = colorSpace == B_RGBA32 ? source[i + 3] : 255;
 		}
 		if (targetBpp == 1) {
-			*target = fColorSpace == B_GRAY8 ? (uint8)((r * 3 + g * 6 + b) / 10)
-				: index_for(r, g, b, a);
+			*target =
+				fColorSpace == B_GRAY8 ? (uint8)((r * 3 + g * 6 + b) / 10) : index_for(r, g, b, a);
 		} else {
 			target[0] = b;
 			target[1] = g;

@@ -17,13 +17,11 @@ const float kLabelPadding = 2;
 }
 
 
-BBox::BBox(BRect frame, const char* name, uint32 resizingMode, uint32 flags,
-	border_style border)
-	:
-	BView(frame, name, resizingMode, flags | B_WILL_DRAW | B_FRAME_EVENTS),
-	fBorder(border),
-	fHasLabel(false),
-	fLabelView(NULL)
+BBox::BBox(BRect frame, const char* name, uint32 resizingMode, uint32 flags, border_style border)
+	: BView(frame, name, resizingMode, flags | B_WILL_DRAW | B_FRAME_EVENTS),
+	  fBorder(border),
+	  fHasLabel(false),
+	  fLabelView(NULL)
 {
 	SetFont(be_bold_font);
 	SetViewColor(ControlLook::PanelColor());
@@ -40,8 +38,8 @@ BBox::~BBox()
 void
 BBox::AttachedToWindow()
 {
-	rgb_color background = Parent() != NULL ? Parent()->ViewColor()
-		: ui_color(B_PANEL_BACKGROUND_COLOR);
+	rgb_color background =
+		Parent() != NULL ? Parent()->ViewColor() : ui_color(B_PANEL_BACKGROUND_COLOR);
 	SetViewColor(background);
 	SetLowColor(background);
 	BView::AttachedToWindow();

@@ -9,11 +9,10 @@
 
 BButton::BButton(BRect frame, const char* name, const char* label, BMessage* message,
 	uint32 resizingMode, uint32 flags)
-	:
-	BControl(frame, name, label, message, resizingMode, flags | B_WILL_DRAW),
-	fIsDefault(false),
-	fTracking(false),
-	fInside(false)
+	: BControl(frame, name, label, message, resizingMode, flags | B_WILL_DRAW),
+	  fIsDefault(false),
+	  fTracking(false),
+	  fInside(false)
 {
 }
 

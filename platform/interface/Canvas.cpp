@@ -121,12 +121,12 @@ Canvas::_Plot(const Region& clip, int32_t x, int32_t y, uint32_t color)
 }
 
 void
-Canvas::Line(const Region& clip, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-	rgb_color high, rgb_color low, const pattern& p, drawing_mode mode, int32_t width)
+Canvas::Line(const Region& clip, int32_t x0, int32_t y0, int32_t x1, int32_t y1, rgb_color high,
+	rgb_color low, const pattern& p, drawing_mode mode, int32_t width)
 {
 	if (x0 == x1 || y0 == y1) {
-		PixelRect r(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + width,
-			std::max(y0, y1) + width);
+		PixelRect r(
+			std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + width, std::max(y0, y1) + width);
 		Fill(clip, r, high, low, p, mode);
 		return;
 	}
@@ -156,8 +156,7 @@ Canvas::Line(const Region& clip, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
 }
 
 void
-Canvas::Text(const Region& clip, int32_t x, int32_t y, const TextImage& image,
-	rgb_color color)
+Canvas::Text(const Region& clip, int32_t x, int32_t y, const TextImage& image, rgb_color color)
 {
 	const uint32_t pixel = pack_color(color);
 	PixelRect rect(x, y, x + image.width, y + image.height);
@@ -195,15 +194,15 @@ Canvas::Bitmap(const Region& clip, const BBitmap& bitmap, const PixelRect& sourc
 	for (const PixelRect& part : clip.Rects()) {
 		PixelRect r = part.Intersect(destination).Intersect(BoundsRect());
 		for (int32_t y = r.top; y < r.bottom; y++) {
-			int32_t sy = source.top + (int32_t)((int64_t)(y - destination.top) * sourceHeight
-				/ destinationHeight);
+			int32_t sy = source.top
+				+ (int32_t)((int64_t)(y - destination.top) * sourceHeight / destinationHeight);
 			if (sy < 0 || sy >= bitmapHeight)
 				continue;
 			const uint8_t* sourceRow = bits + (size_t)sy * bytesPerRow;
 			uint32_t* target = fPixels.data() + (size_t)y * fWidth;
 			for (int32_t x = r.left; x < r.right; x++) {
-				int32_t sx = source.left + (int32_t)((int64_t)(x - destination.left)
-					* sourceWidth / destinationWidth);
+				int32_t sx = source.left
+					+ (int32_t)((int64_t)(x - destination.left) * sourceWidth / destinationWidth);
 				if (sx < 0 || sx >= bitmapWidth)
 					continue;
 				uint32_t pixel;

@@ -23,13 +23,41 @@ struct TextImage;
 class Canvas {
 public:
 	void SetSize(int32_t width, int32_t height);
-	void SetScale(float scale) { fScale = scale; }
-	float Scale() const { return fScale; }
-	int32_t Width() const { return fWidth; }
-	int32_t Height() const { return fHeight; }
-	const uint32_t* Pixels() const { return fPixels.data(); }
-	uint32_t PixelAt(int32_t x, int32_t y) const { return fPixels[(size_t)y * fWidth + x]; }
-	PixelRect BoundsRect() const { return PixelRect(0, 0, fWidth, fHeight); }
+	void
+	SetScale(float scale)
+	{
+		fScale = scale;
+	}
+	float
+	Scale() const
+	{
+		return fScale;
+	}
+	int32_t
+	Width() const
+	{
+		return fWidth;
+	}
+	int32_t
+	Height() const
+	{
+		return fHeight;
+	}
+	const uint32_t*
+	Pixels() const
+	{
+		return fPixels.data();
+	}
+	uint32_t
+	PixelAt(int32_t x, int32_t y) const
+	{
+		return fPixels[(size_t)y * fWidth + x];
+	}
+	PixelRect
+	BoundsRect() const
+	{
+		return PixelRect(0, 0, fWidth, fHeight);
+	}
 
 	// Patterned fill: bits set take `high`, clear ones `low`; in B_OP_OVER
 	// (and B_OP_ERASE's inverse) the other colour leaves the pixel alone.
@@ -37,12 +65,10 @@ public:
 		const pattern& p, drawing_mode mode);
 	void Invert(const Region& clip, const PixelRect& rect);
 	// A line through the pixels between the two, `width` pixels square each.
-	void Line(const Region& clip, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-		rgb_color high, rgb_color low, const pattern& p, drawing_mode mode,
-		int32_t width = 1);
+	void Line(const Region& clip, int32_t x0, int32_t y0, int32_t x1, int32_t y1, rgb_color high,
+		rgb_color low, const pattern& p, drawing_mode mode, int32_t width = 1);
 	// Text coverage blended in `color`, the image's left top at (x, y).
-	void Text(const Region& clip, int32_t x, int32_t y, const TextImage& image,
-		rgb_color color);
+	void Text(const Region& clip, int32_t x, int32_t y, const TextImage& image, rgb_color color);
 	// The source rectangle of the bitmap (its own pixel coordinates) scaled
 	// to the destination rectangle.
 	void Bitmap(const Region& clip, const BBitmap& bitmap, const PixelRect& source,

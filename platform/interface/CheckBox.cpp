@@ -17,10 +17,9 @@ const float kLabelGap = 5;
 
 BCheckBox::BCheckBox(BRect frame, const char* name, const char* label, BMessage* message,
 	uint32 resizingMode, uint32 flags)
-	:
-	BControl(frame, name, label, message, resizingMode, flags | B_WILL_DRAW),
-	fTracking(false),
-	fInside(false)
+	: BControl(frame, name, label, message, resizingMode, flags | B_WILL_DRAW),
+	  fTracking(false),
+	  fInside(false)
 {
 }
 

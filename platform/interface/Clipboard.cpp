@@ -42,7 +42,6 @@ GetText(std::string* text)
 }
 
 
-
 status_t
 SetPrimaryText(const std::string& text)
 {

@@ -6,13 +6,12 @@
 
 BControl::BControl(BRect frame, const char* name, const char* label, BMessage* message,
 	uint32 resizingMode, uint32 flags)
-	:
-	BView(frame, name, resizingMode, flags),
-	BInvoker(message, NULL, NULL),
-	fLabel(label != NULL ? label : ""),
-	fValue(B_CONTROL_OFF),
-	fEnabled(true),
-	fWasNavigable((flags & B_NAVIGABLE) != 0)
+	: BView(frame, name, resizingMode, flags),
+	  BInvoker(message, NULL, NULL),
+	  fLabel(label != NULL ? label : ""),
+	  fValue(B_CONTROL_OFF),
+	  fEnabled(true),
+	  fWasNavigable((flags & B_NAVIGABLE) != 0)
 {
 }
 
@@ -26,8 +25,8 @@ void
 BControl::AttachedToWindow()
 {
 	// Controls sit on their parent's background.
-	rgb_color background = Parent() != NULL ? Parent()->ViewColor()
-		: ui_color(B_PANEL_BACKGROUND_COLOR);
+	rgb_color background =
+		Parent() != NULL ? Parent()->ViewColor() : ui_color(B_PANEL_BACKGROUND_COLOR);
 	SetViewColor(background);
 	SetLowColor(background);
 	BView::AttachedToWindow();
@@ -103,7 +102,8 @@ BControl::Invoke(BMessage* message)
 
 	BMessage copy(*message);
 	int64 now = std::chrono::duration_cast<std::chrono::microseconds>(
-		std::chrono::steady_clock::now().time_since_epoch()).count();
+		std::chrono::steady_clock::now().time_since_epoch())
+					.count();
 	copy.AddInt64("when", now);
 	copy.AddPointer("source", this);
 	copy.AddInt32("be:value", fValue);

@@ -61,20 +61,17 @@ ControlLook::NavigationColor()
 rgb_color
 ControlLook::Mix(rgb_color a, rgb_color b, float amountOfB)
 {
-	auto mix = [amountOfB](uint8 x, uint8 y) {
-		return (uint8)std::lround(x + (y - x) * amountOfB);
-	};
-	return make_color(mix(a.red, b.red), mix(a.green, b.green), mix(a.blue, b.blue),
-		mix(a.alpha, b.alpha));
+	auto mix = [amountOfB](
+				   uint8 x, uint8 y) { return (uint8)std::lround(x + (y - x) * amountOfB); };
+	return make_color(
+		mix(a.red, b.red), mix(a.green, b.green), mix(a.blue, b.blue), mix(a.alpha, b.alpha));
 }
 
 
 rgb_color
 ControlLook::Shade(rgb_color c, float factor)
 {
-	auto shade = [factor](uint8 x) {
-		return (uint8)std::clamp(std::lround(x * factor), 0L, 255L);
-	};
+	auto shade = [factor](uint8 x) { return (uint8)std::clamp(std::lround(x * factor), 0L, 255L); };
 	return make_color(shade(c.red), shade(c.green), shade(c.blue), c.alpha);
 }
 
@@ -305,12 +302,12 @@ ControlLook::DrawAlertIcon(BView* view, BPoint lt, alert_type type)
 			for (int row = 0; row < 30; row++) {
 				float half = row * 0.5f;
 				view->SetHighColor(make_color(0, 0, 0));
-				view->FillRect(BRect(center.x - half - 1, lt.y + 1 + row, center.x + half + 1,
-					lt.y + 1 + row));
+				view->FillRect(BRect(
+					center.x - half - 1, lt.y + 1 + row, center.x + half + 1, lt.y + 1 + row));
 				if (row > 1 && row < 29) {
 					view->SetHighColor(make_color(255, 210, 0));
-					view->FillRect(BRect(center.x - half + 1, lt.y + 1 + row,
-						center.x + half - 1, lt.y + 1 + row));
+					view->FillRect(BRect(
+						center.x - half + 1, lt.y + 1 + row, center.x + half - 1, lt.y + 1 + row));
 				}
 			}
 			view->SetHighColor(make_color(0, 0, 0));

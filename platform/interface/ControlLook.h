@@ -35,9 +35,17 @@ public:
 	static void DrawBorder(BView* view, BRect rect, border_style border, rgb_color base);
 	static void DrawButton(BView* view, BRect frame, rgb_color base, uint32 flags);
 	// The space a default button keeps for its outer ring.
-	static float DefaultButtonInset() { return 3; }
+	static float
+	DefaultButtonInset()
+	{
+		return 3;
+	}
 	static void DrawCheckBox(BView* view, BRect box, rgb_color base, uint32 flags);
-	static float CheckBoxSize() { return 12; }
+	static float
+	CheckBoxSize()
+	{
+		return 12;
+	}
 	static void DrawTextField(BView* view, BRect frame, rgb_color base, uint32 flags);
 	static void DrawMenuBarBackground(BView* view, BRect bounds);
 	static void DrawMenuBackground(BView* view, BRect bounds);

@@ -10,9 +10,8 @@ const size_t kMaxSteps = 100;
 
 
 EditHistory::EditHistory()
-	:
-	fNext(0),
-	fOpen(false)
+	: fNext(0),
+	  fOpen(false)
 {
 }
 

@@ -16,7 +16,8 @@ struct EditState {
 	int32 anchor = 0;
 	int32 caret = 0;
 
-	bool operator==(const EditState& other) const
+	bool
+	operator==(const EditState& other) const
 	{
 		return text == other.text && anchor == other.anchor && caret == other.caret;
 	}
@@ -37,11 +38,23 @@ public:
 	// the steps that could have been redone.
 	void Record(Kind kind, const EditState& before, const EditState& after);
 	// The next edit starts a step of its own.
-	void Break() { fOpen = false; }
+	void
+	Break()
+	{
+		fOpen = false;
+	}
 	void Clear();
 
-	bool CanUndo() const { return fNext > 0; }
-	bool CanRedo() const { return fNext < fSteps.size(); }
+	bool
+	CanUndo() const
+	{
+		return fNext > 0;
+	}
+	bool
+	CanRedo() const
+	{
+		return fNext < fSteps.size();
+	}
 	// The state to go back to, or on to; false when there is none.
 	bool Undo(EditState* state);
 	bool Redo(EditState* state);

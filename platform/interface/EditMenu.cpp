@@ -9,9 +9,8 @@
 #include <Window.h>
 
 EditMenu::EditMenu(BHandler* target)
-	:
-	fMenu(new BMenu("edit")),
-	fTracker(NULL)
+	: fMenu(new BMenu("edit")),
+	  fTracker(NULL)
 {
 	// The shortcuts are shown to teach the keys; the field itself takes
 	// them, as this menu is no window's key menu.

@@ -35,7 +35,11 @@ public:
 	bool IsOpen() const;
 	// Open, the tracker takes the pointer and keys; a field that opened it
 	// with a press hands it that press's moves and release.
-	MenuTracker* Tracker() const { return fTracker; }
+	MenuTracker*
+	Tracker() const
+	{
+		return fTracker;
+	}
 
 private:
 	EditMenu(const EditMenu&) = delete;

@@ -7,23 +7,20 @@
 static const float kDefaultSize = 12.0f;
 
 BFont::BFont()
-	:
-	fSize(kDefaultSize),
-	fFace(B_REGULAR_FACE)
+	: fSize(kDefaultSize),
+	  fFace(B_REGULAR_FACE)
 {
 }
 
 BFont::BFont(const BFont* font)
-	:
-	fSize(font != nullptr ? font->fSize : kDefaultSize),
-	fFace(font != nullptr ? font->fFace : (uint16)B_REGULAR_FACE)
+	: fSize(font != nullptr ? font->fSize : kDefaultSize),
+	  fFace(font != nullptr ? font->fFace : (uint16)B_REGULAR_FACE)
 {
 }
 
 BFont::BFont(const BFont& font)
-	:
-	fSize(font.fSize),
-	fFace(font.fFace)
+	: fSize(font.fSize),
+	  fFace(font.fFace)
 {
 }
 

@@ -8,36 +8,42 @@
 
 namespace cindral {
 
-static uint32_t BigEndian32(const uint8_t* p)
+static uint32_t
+BigEndian32(const uint8_t* p)
 {
 	return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
 }
 
-static int16_t BigEndian16(const uint8_t* p)
+static int16_t
+BigEndian16(const uint8_t* p)
 {
 	return (int16_t)((uint16_t)p[0] << 8 | p[1]);
 }
 
 // FreeType's fixed-point helpers: 16.16 multiply with rounding, and the
 // ceiling of a 26.6 value.
-static long MulFix(long a, long b)
+static long
+MulFix(long a, long b)
 {
 	long long product = (long long)a * b;
 	long long rounded = product < 0 ? -((-product + 0x8000) >> 16) : (product + 0x8000) >> 16;
 	return (long)rounded;
 }
 
-static long DivFix(long a, long b)
+static long
+DivFix(long a, long b)
 {
 	return (long)(((long long)a << 16) / b);
 }
 
-static int Ceil26Dot6(long value)
+static int
+Ceil26Dot6(long value)
 {
 	return (int)(((value + 63) & -64) / 64);
 }
 
-static bool ReadTable(FILE* file, const uint8_t* directory, int tables, const char* tag,
+static bool
+ReadTable(FILE* file, const uint8_t* directory, int tables, const char* tag,
 	std::vector<uint8_t>* table, size_t minimum)
 {
 	for (int i = 0; i < tables; i++) {
@@ -55,7 +61,8 @@ static bool ReadTable(FILE* file, const uint8_t* directory, int tables, const ch
 	return false;
 }
 
-bool ReadFontMetrics(const std::string& path, int pixelSize, FontMetrics* metrics)
+bool
+ReadFontMetrics(const std::string& path, int pixelSize, FontMetrics* metrics)
 {
 	FILE* file = fopen(path.c_str(), "rb");
 	if (file == NULL)

@@ -10,7 +10,7 @@ namespace cindral {
 
 struct FontMetrics {
 	int ascent;
-	int descent;  // below the baseline, as a positive number
+	int descent; // below the baseline, as a positive number
 	int height;
 	int lineSkip;
 };

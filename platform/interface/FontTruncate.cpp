@@ -24,18 +24,17 @@ character_starts(const std::string& text)
 
 // The text with `kept` of its characters, the ellipsis where `mode` puts it.
 static std::string
-shortened(const std::string& text, const std::vector<size_t>& starts, size_t kept,
-	uint32 mode)
+shortened(const std::string& text, const std::vector<size_t>& starts, size_t kept, uint32 mode)
 {
 	size_t count = starts.size() - 1;
 	switch (mode) {
 		case B_TRUNCATE_BEGINNING:
 			return kEllipsis + text.substr(starts[count - kept]);
-		case B_TRUNCATE_MIDDLE: {
+		case B_TRUNCATE_MIDDLE:
+		{
 			size_t head = (kept + 1) / 2;
 			size_t tail = kept - head;
-			return text.substr(0, starts[head]) + kEllipsis
-				+ text.substr(starts[count - tail]);
+			return text.substr(0, starts[head]) + kEllipsis + text.substr(starts[count - tail]);
 		}
 		default:
 			return text.substr(0, starts[kept]) + kEllipsis;

@@ -10,8 +10,16 @@ namespace cindral {
 
 class InputState {
 public:
-	static uint32 Modifiers() { return sModifiers.load(std::memory_order_relaxed); }
-	static void SetModifiers(uint32 value) { sModifiers.store(value, std::memory_order_relaxed); }
+	static uint32
+	Modifiers()
+	{
+		return sModifiers.load(std::memory_order_relaxed);
+	}
+	static void
+	SetModifiers(uint32 value)
+	{
+		sModifiers.store(value, std::memory_order_relaxed);
+	}
 
 private:
 	static std::atomic<uint32> sModifiers;

@@ -4,19 +4,17 @@
 #include <Looper.h>
 
 BInvoker::BInvoker()
-	:
-	fMessage(NULL),
-	fHandler(NULL),
-	fLooper(NULL)
+	: fMessage(NULL),
+	  fHandler(NULL),
+	  fLooper(NULL)
 {
 }
 
 
 BInvoker::BInvoker(BMessage* message, const BHandler* handler, const BLooper* looper)
-	:
-	fMessage(message),
-	fHandler(NULL),
-	fLooper(NULL)
+	: fMessage(message),
+	  fHandler(NULL),
+	  fLooper(NULL)
 {
 	SetTarget(handler, looper);
 }

@@ -27,9 +27,8 @@ SequenceLength(unsigned char lead)
 
 
 LineEditor::LineEditor()
-	:
-	fCaret(0),
-	fAnchor(0)
+	: fCaret(0),
+	  fAnchor(0)
 {
 }
 

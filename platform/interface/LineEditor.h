@@ -17,14 +17,38 @@ public:
 	LineEditor();
 
 	void SetText(const std::string& text);
-	const std::string& Text() const { return fText; }
+	const std::string&
+	Text() const
+	{
+		return fText;
+	}
 
-	int32 Caret() const { return fCaret; }
+	int32
+	Caret() const
+	{
+		return fCaret;
+	}
 	// The end of the selection that stays when the caret moves with Shift.
-	int32 Anchor() const { return fAnchor; }
-	int32 SelectionStart() const { return fCaret < fAnchor ? fCaret : fAnchor; }
-	int32 SelectionEnd() const { return fCaret < fAnchor ? fAnchor : fCaret; }
-	bool HasSelection() const { return fCaret != fAnchor; }
+	int32
+	Anchor() const
+	{
+		return fAnchor;
+	}
+	int32
+	SelectionStart() const
+	{
+		return fCaret < fAnchor ? fCaret : fAnchor;
+	}
+	int32
+	SelectionEnd() const
+	{
+		return fCaret < fAnchor ? fAnchor : fCaret;
+	}
+	bool
+	HasSelection() const
+	{
+		return fCaret != fAnchor;
+	}
 	std::string SelectedText() const;
 
 	// Moves the caret; with `extend` the other end of the selection stays.

@@ -13,28 +13,26 @@
 using namespace menu_metrics;
 
 BMenu::BMenu(const char* name, menu_layout layout)
-	:
-	BView(BRect(0, 0, 0, 0), name, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW),
-	fLayout(layout),
-	fResizeToFit(true),
-	fEnabled(true),
-	fSuperitem(NULL),
-	fTracker(NULL)
+	: BView(BRect(0, 0, 0, 0), name, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW),
+	  fLayout(layout),
+	  fResizeToFit(true),
+	  fEnabled(true),
+	  fSuperitem(NULL),
+	  fTracker(NULL)
 {
 	SetViewColor(ControlLook::MenuColor());
 	SetLowColor(ControlLook::MenuColor());
 }
 
 
-BMenu::BMenu(BRect frame, const char* name, uint32 resizingMode, uint32 flags,
-	menu_layout layout, bool resizeToFit)
-	:
-	BView(frame, name, resizingMode, flags | B_WILL_DRAW),
-	fLayout(layout),
-	fResizeToFit(resizeToFit),
-	fEnabled(true),
-	fSuperitem(NULL),
-	fTracker(NULL)
+BMenu::BMenu(BRect frame, const char* name, uint32 resizingMode, uint32 flags, menu_layout layout,
+	bool resizeToFit)
+	: BView(frame, name, resizingMode, flags | B_WILL_DRAW),
+	  fLayout(layout),
+	  fResizeToFit(resizeToFit),
+	  fEnabled(true),
+	  fSuperitem(NULL),
+	  fTracker(NULL)
 {
 	SetViewColor(ControlLook::MenuColor());
 	SetLowColor(ControlLook::MenuColor());
@@ -92,8 +90,8 @@ void
 BMenu::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
 {
 	if (fTracker != NULL) {
-		fTracker->MouseMoved(fTracker->ConvertFromScreen(ConvertToScreen(where)), transit,
-			dragMessage);
+		fTracker->MouseMoved(
+			fTracker->ConvertFromScreen(ConvertToScreen(where)), transit, dragMessage);
 	}
 }
 
@@ -314,8 +312,8 @@ BMenu::_LayoutItems()
 				if (!shortcut.empty())
 					extra = kShortcutGap + std::ceil(StringWidth(shortcut.c_str()));
 			}
-			contentWidth = std::max(contentWidth,
-				kColumnContentInset + std::ceil(w) + extra + kColumnRightInset);
+			contentWidth = std::max(
+				contentWidth, kColumnContentInset + std::ceil(w) + extra + kColumnRightInset);
 			float itemHeight = _ItemHeight(item);
 			item->_SetFrame(BRect(kMenuBorder, y, 0, y + itemHeight - 1));
 			y += itemHeight;
@@ -378,8 +376,8 @@ void
 BMenu::_DrawItem(BMenuItem* item)
 {
 	SetDrawingMode(B_OP_COPY);
-	SetLowColor(item->IsSelected() && item->IsEnabled()
-		? ControlLook::MenuSelectionColor() : ControlLook::MenuColor());
+	SetLowColor(item->IsSelected() && item->IsEnabled() ? ControlLook::MenuSelectionColor()
+														: ControlLook::MenuColor());
 	item->Draw();
 	SetDrawingMode(B_OP_COPY);
 	SetLowColor(ControlLook::MenuColor());

@@ -6,11 +6,10 @@
 #include <MenuItem.h>
 #include <Window.h>
 
-BMenuBar::BMenuBar(BRect frame, const char* name, uint32 resizingMode, menu_layout layout,
-	bool resizeToFit)
-	:
-	BMenu(frame, name, resizingMode, B_WILL_DRAW | B_FRAME_EVENTS, layout, resizeToFit),
-	fMenuTracker(new MenuTracker(this))
+BMenuBar::BMenuBar(
+	BRect frame, const char* name, uint32 resizingMode, menu_layout layout, bool resizeToFit)
+	: BMenu(frame, name, resizingMode, B_WILL_DRAW | B_FRAME_EVENTS, layout, resizeToFit),
+	  fMenuTracker(new MenuTracker(this))
 {
 }
 
@@ -104,8 +103,8 @@ void
 BMenuBar::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
 {
 	if (IsMenuOpen()) {
-		fMenuTracker->MouseMoved(fMenuTracker->ConvertFromScreen(ConvertToScreen(where)), transit,
-			dragMessage);
+		fMenuTracker->MouseMoved(
+			fMenuTracker->ConvertFromScreen(ConvertToScreen(where)), transit, dragMessage);
 	}
 }
 

@@ -13,30 +13,28 @@
 using namespace menu_metrics;
 
 BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32 modifiers)
-	:
-	BInvoker(message, NULL, NULL),
-	fLabel(label != NULL ? label : ""),
-	fSubmenu(NULL),
-	fMenu(NULL),
-	fShortcut(shortcut),
-	fModifiers(modifiers),
-	fEnabled(true),
-	fMarked(false),
-	fSelected(false)
+	: BInvoker(message, NULL, NULL),
+	  fLabel(label != NULL ? label : ""),
+	  fSubmenu(NULL),
+	  fMenu(NULL),
+	  fShortcut(shortcut),
+	  fModifiers(modifiers),
+	  fEnabled(true),
+	  fMarked(false),
+	  fSelected(false)
 {
 }
 
 
 BMenuItem::BMenuItem(BMenu* submenu, BMessage* message)
-	:
-	BInvoker(message, NULL, NULL),
-	fSubmenu(submenu),
-	fMenu(NULL),
-	fShortcut(0),
-	fModifiers(0),
-	fEnabled(true),
-	fMarked(false),
-	fSelected(false)
+	: BInvoker(message, NULL, NULL),
+	  fSubmenu(submenu),
+	  fMenu(NULL),
+	  fShortcut(0),
+	  fModifiers(0),
+	  fEnabled(true),
+	  fMarked(false),
+	  fSelected(false)
 {
 	if (fSubmenu != NULL) {
 		if (fSubmenu->Name() != NULL)
@@ -123,7 +121,8 @@ BMenuItem::Invoke(BMessage* message)
 
 	BMessage copy(*message);
 	int64 now = std::chrono::duration_cast<std::chrono::microseconds>(
-		std::chrono::steady_clock::now().time_since_epoch()).count();
+		std::chrono::steady_clock::now().time_since_epoch())
+					.count();
 	copy.AddInt64("when", now);
 	copy.AddPointer("source", this);
 	if (fMenu != NULL)
@@ -201,8 +200,8 @@ BMenuItem::Highlight(bool on)
 BPoint
 BMenuItem::ContentLocation() const
 {
-	float inset = fMenu != NULL && fMenu->Layout() == B_ITEMS_IN_COLUMN
-		? kColumnContentInset : kRowContentInset;
+	float inset = fMenu != NULL && fMenu->Layout() == B_ITEMS_IN_COLUMN ? kColumnContentInset
+																		: kRowContentInset;
 	return BPoint(fFrame.left + inset, fFrame.top + kVerticalPadding);
 }
 
@@ -235,8 +234,9 @@ BMenuItem::_DrawShortcut()
 	fMenu->GetFontHeight(&fh);
 	float width = fMenu->StringWidth(label.c_str());
 	fMenu->SetDrawingMode(B_OP_OVER);
-	fMenu->DrawString(label.c_str(), BPoint(fFrame.right - kColumnRightInset - width,
-		ContentLocation().y + std::ceil(fh.ascent)));
+	fMenu->DrawString(label.c_str(),
+		BPoint(
+			fFrame.right - kColumnRightInset - width, ContentLocation().y + std::ceil(fh.ascent)));
 	fMenu->SetDrawingMode(B_OP_COPY);
 }
 

@@ -12,26 +12,24 @@
 #include <functional>
 
 MenuTracker::MenuTracker(BMenuBar* bar)
-	:
-	BView(BRect(0, 0, 0, 0), "_menu_tracker_", B_FOLLOW_ALL_SIDES, 0),
-	fBar(bar),
-	fPopUp(NULL),
-	fOwner(NULL),
-	fBarIndex(-1),
-	fClosing(false)
+	: BView(BRect(0, 0, 0, 0), "_menu_tracker_", B_FOLLOW_ALL_SIDES, 0),
+	  fBar(bar),
+	  fPopUp(NULL),
+	  fOwner(NULL),
+	  fBarIndex(-1),
+	  fClosing(false)
 {
 	SetViewColor(B_TRANSPARENT_COLOR);
 }
 
 
 MenuTracker::MenuTracker(BMenu* popUp, MenuTracker** owner)
-	:
-	BView(BRect(0, 0, 0, 0), "_menu_tracker_", B_FOLLOW_ALL_SIDES, 0),
-	fBar(NULL),
-	fPopUp(popUp),
-	fOwner(owner),
-	fBarIndex(-1),
-	fClosing(false)
+	: BView(BRect(0, 0, 0, 0), "_menu_tracker_", B_FOLLOW_ALL_SIDES, 0),
+	  fBar(NULL),
+	  fPopUp(popUp),
+	  fOwner(owner),
+	  fBarIndex(-1),
+	  fClosing(false)
 {
 	SetViewColor(B_TRANSPARENT_COLOR);
 }
@@ -180,8 +178,7 @@ MenuTracker::Open(int32 barIndex)
 		return;
 	BMenuItem* barItem = fBar->ItemAt(barIndex);
 	BWindow* window = fBar->Window();
-	if (barItem == NULL || barItem->Submenu() == NULL || !barItem->IsEnabled()
-		|| window == NULL) {
+	if (barItem == NULL || barItem->Submenu() == NULL || !barItem->IsEnabled() || window == NULL) {
 		return;
 	}
 	_CloseFrom(0);
@@ -195,8 +192,8 @@ MenuTracker::Open(int32 barIndex)
 	BMenu* menu = barItem->Submenu();
 	BRect size = menu->_LayoutItems();
 	menu->ResizeTo(size.Width(), size.Height());
-	BPoint where = ConvertFromScreen(fBar->ConvertToScreen(
-		BPoint(barItem->Frame().left, fBar->Bounds().bottom + 1)));
+	BPoint where = ConvertFromScreen(
+		fBar->ConvertToScreen(BPoint(barItem->Frame().left, fBar->Bounds().bottom + 1)));
 	// Keep the menu inside the window where it can.
 	where.x = std::max(0.0f, std::min(where.x, Bounds().right - size.Width()));
 	menu->MoveTo(where);
@@ -374,5 +371,3 @@ MenuTracker::_Choose(BMenuItem* item)
 	Close();
 	item->Invoke();
 }
-
-

@@ -35,8 +35,16 @@ public:
 	// moved to stay inside it where it can.
 	void Go(BWindow* window, BPoint where);
 	void Close();
-	bool IsOpen() const { return !fMenus.empty(); }
-	int32 BarIndex() const { return fBarIndex; }
+	bool
+	IsOpen() const
+	{
+		return !fMenus.empty();
+	}
+	int32
+	BarIndex() const
+	{
+		return fBarIndex;
+	}
 
 private:
 	void _OpenSubmenu(BMenuItem* item, int32 level);

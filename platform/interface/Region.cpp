@@ -7,8 +7,8 @@ namespace cindral {
 PixelRect
 PixelRect::Intersect(const PixelRect& o) const
 {
-	return PixelRect(std::max(left, o.left), std::max(top, o.top),
-		std::min(right, o.right), std::min(bottom, o.bottom));
+	return PixelRect(std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
+		std::min(bottom, o.bottom));
 }
 
 PixelRect
@@ -18,8 +18,8 @@ PixelRect::Union(const PixelRect& o) const
 		return o;
 	if (o.IsEmpty())
 		return *this;
-	return PixelRect(std::min(left, o.left), std::min(top, o.top),
-		std::max(right, o.right), std::max(bottom, o.bottom));
+	return PixelRect(std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
+		std::max(bottom, o.bottom));
 }
 
 Region::Region(const PixelRect& rect)

@@ -13,16 +13,31 @@ namespace cindral {
 struct PixelRect {
 	int32_t left = 0;
 	int32_t top = 0;
-	int32_t right = 0;   // exclusive
-	int32_t bottom = 0;  // exclusive
+	int32_t right = 0;  // exclusive
+	int32_t bottom = 0; // exclusive
 
-	PixelRect() {}
-	PixelRect(int32_t l, int32_t t, int32_t r, int32_t b) : left(l), top(t), right(r), bottom(b) {}
-	bool IsEmpty() const { return right <= left || bottom <= top; }
+	PixelRect() { }
+	PixelRect(int32_t l, int32_t t, int32_t r, int32_t b)
+		: left(l),
+		  top(t),
+		  right(r),
+		  bottom(b)
+	{
+	}
+	bool
+	IsEmpty() const
+	{
+		return right <= left || bottom <= top;
+	}
 	PixelRect Intersect(const PixelRect& o) const;
 	PixelRect Union(const PixelRect& o) const;
-	bool Intersects(const PixelRect& o) const { return !Intersect(o).IsEmpty(); }
-	bool operator==(const PixelRect& o) const
+	bool
+	Intersects(const PixelRect& o) const
+	{
+		return !Intersect(o).IsEmpty();
+	}
+	bool
+	operator==(const PixelRect& o) const
 	{
 		return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
 	}
@@ -30,12 +45,24 @@ struct PixelRect {
 
 class Region {
 public:
-	Region() {}
+	Region() { }
 	explicit Region(const PixelRect& rect);
 
-	const std::vector<PixelRect>& Rects() const { return fRects; }
-	bool IsEmpty() const { return fRects.empty(); }
-	void MakeEmpty() { fRects.clear(); }
+	const std::vector<PixelRect>&
+	Rects() const
+	{
+		return fRects;
+	}
+	bool
+	IsEmpty() const
+	{
+		return fRects.empty();
+	}
+	void
+	MakeEmpty()
+	{
+		fRects.clear();
+	}
 	void Set(const PixelRect& rect);
 	void IntersectWith(const PixelRect& rect);
 	void IntersectWith(const Region& other);

@@ -5,8 +5,7 @@
 #include <Menu.h>
 
 BSeparatorItem::BSeparatorItem()
-	:
-	BMenuItem("", NULL)
+	: BMenuItem("", NULL)
 {
 	BMenuItem::SetEnabled(false);
 }

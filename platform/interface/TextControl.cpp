@@ -30,22 +30,21 @@ SelectionColor(bool focused)
 }
 
 
-BTextControl::BTextControl(BRect frame, const char* name, const char* label,
-	const char* text, BMessage* message, uint32 resizingMode, uint32 flags)
-	:
-	BControl(frame, name, label, message, resizingMode, flags | B_WILL_DRAW),
-	fEditor(new LineEditor),
-	fHistory(new EditHistory),
-	fMenu(NULL),
-	fClickUnit(1),
-	fWordStart(0),
-	fWordEnd(0),
-	fMenuPressHeld(false),
-	fFocusLentToMenu(false),
-	fDivider(0),
-	fScrollOffset(0),
-	fDragging(false),
-	fModified(false)
+BTextControl::BTextControl(BRect frame, const char* name, const char* label, const char* text,
+	BMessage* message, uint32 resizingMode, uint32 flags)
+	: BControl(frame, name, label, message, resizingMode, flags | B_WILL_DRAW),
+	  fEditor(new LineEditor),
+	  fHistory(new EditHistory),
+	  fMenu(NULL),
+	  fClickUnit(1),
+	  fWordStart(0),
+	  fWordEnd(0),
+	  fMenuPressHeld(false),
+	  fFocusLentToMenu(false),
+	  fDivider(0),
+	  fScrollOffset(0),
+	  fDragging(false),
+	  fModified(false)
 {
 	if (label != NULL && label[0] != '\0')
 		fDivider = std::ceil(StringWidth(label)) + kLabelGap;
@@ -114,8 +113,8 @@ BTextControl::Draw(BRect)
 	if (end > fScrollOffset) {
 		SetHighColor(ControlLook::TextColor(IsEnabled()));
 		SetDrawingMode(B_OP_OVER);
-		DrawString(text.c_str() + fScrollOffset, end - fScrollOffset,
-			BPoint(textRect.left, baseline));
+		DrawString(
+			text.c_str() + fScrollOffset, end - fScrollOffset, BPoint(textRect.left, baseline));
 		SetDrawingMode(B_OP_COPY);
 	}
 	if (focused && !fEditor->HasSelection()) {

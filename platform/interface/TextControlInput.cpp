@@ -56,8 +56,8 @@ BTextControl::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessa
 {
 	if (fMenuPressHeld && fMenu != NULL && fMenu->IsOpen()) {
 		MenuTracker* tracker = fMenu->Tracker();
-		tracker->MouseMoved(tracker->ConvertFromScreen(ConvertToScreen(where)), transit,
-			dragMessage);
+		tracker->MouseMoved(
+			tracker->ConvertFromScreen(ConvertToScreen(where)), transit, dragMessage);
 		return;
 	}
 	if (!fDragging || !IsEnabled())
@@ -379,8 +379,7 @@ BTextControl::_OpenMenu(BPoint where)
 	choices.canUndo = fHistory->CanUndo();
 	choices.hasSelection = fEditor->HasSelection();
 	std::string clip;
-	choices.canPaste = clipboard::GetText(&clip) == B_OK
-		&& !LineEditor::OneLine(clip).empty();
+	choices.canPaste = clipboard::GetText(&clip) == B_OK && !LineEditor::OneLine(clip).empty();
 	choices.hasText = !fEditor->Text().empty();
 	if (fMenu == NULL)
 		fMenu = new EditMenu(this);

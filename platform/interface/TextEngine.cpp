@@ -81,8 +81,9 @@ render_piece(Face& face, const std::string& text, int x, std::vector<Piece>* pie
 	piece.x = std::max(0, x);
 	piece.ascent = face.ascent;
 	if (face.handle != nullptr
-		&& text_api()->render(face.handle, text.c_str(), &piece.coverage, &piece.width,
-			&piece.height) == 0) {
+		&& text_api()->render(
+			   face.handle, text.c_str(), &piece.coverage, &piece.width, &piece.height)
+			== 0) {
 		pieces->push_back(piece);
 	}
 }
@@ -123,8 +124,8 @@ device(float logical, float scale)
 // A run put together a character at a time: each glyph at the scaled size,
 // at its scaled logical position, so the text keeps the width it measured.
 static void
-render_by_character(Face& logical, Face& scaled, const std::string& text, float start,
-	float scale, std::vector<Piece>* pieces)
+render_by_character(Face& logical, Face& scaled, const std::string& text, float start, float scale,
+	std::vector<Piece>* pieces)
 {
 	size_t i = 0;
 	while (i < text.size()) {
@@ -147,8 +148,7 @@ render_by_character(Face& logical, Face& scaled, const std::string& text, float 
 }
 
 static void
-render_runs(const BFont& font, Face& face, const std::string& text, float scale,
-	TextImage* image)
+render_runs(const BFont& font, Face& face, const std::string& text, float scale, TextImage* image)
 {
 	int deviceSize = pixel_size(font, scale);
 	std::vector<Piece> pieces;
@@ -198,8 +198,8 @@ TextEngine::Render(const BFont& font, const char* text, int32 length, float scal
 		plain = (unsigned char)string[i] < 0x80;
 	if (plain && scale == 1) {
 		uint8_t* coverage = nullptr;
-		if (text_api()->render(face.handle, string.c_str(), &coverage, &made.width,
-				&made.height) != 0) {
+		if (text_api()->render(face.handle, string.c_str(), &coverage, &made.width, &made.height)
+			!= 0) {
 			return nullptr;
 		}
 		made.ascent = face.ascent;

@@ -15,8 +15,8 @@ namespace cindral {
 
 struct TextImage {
 	int32_t width = 0;
-	int32_t height = 0;  // the fonts' height; row 0 is the ascent line
-	int32_t ascent = 0;  // rows above the baseline's lower edge
+	int32_t height = 0; // the fonts' height; row 0 is the ascent line
+	int32_t ascent = 0; // rows above the baseline's lower edge
 	std::vector<uint8_t> coverage;
 };
 
@@ -29,8 +29,8 @@ public:
 	// character starts where its logical position, scaled, falls, so text
 	// lines up with the widths Width() gave. Owned by this thread's cache;
 	// valid until the thread's next call into the engine.
-	static const TextImage* Render(const BFont& font, const char* text, int32 length,
-		float scale = 1);
+	static const TextImage* Render(
+		const BFont& font, const char* text, int32 length, float scale = 1);
 	// Whether real glyphs are there (the text module and the fonts loaded).
 	static bool HasFonts();
 	// Loads the text module, so that a thread about to draw need not.

@@ -42,8 +42,8 @@ static std::string
 font_path(uint16 face)
 {
 	const char* folder = getenv("CINDRAL_FONT_DIR");
-	std::string base = folder != nullptr && folder[0] != '\0'
-		? folder : "/usr/share/fonts/truetype/dejavu";
+	std::string base =
+		folder != nullptr && folder[0] != '\0' ? folder : "/usr/share/fonts/truetype/dejavu";
 	if ((face & B_BOLD_FACE) != 0)
 		return base + "/DejaVuSans-Bold.ttf";
 	return base + "/DejaVuSans.ttf";
@@ -141,8 +141,7 @@ face_for(int source, uint16 style, int size)
 		face.height = metrics.height;
 		face.lineSkip = metrics.lineSkip;
 	} else if (source != 0 && handle_for(face) != nullptr) {
-		sApi->metrics(face.handle, &face.ascent, &face.descent, &face.height,
-			&face.lineSkip);
+		sApi->metrics(face.handle, &face.ascent, &face.descent, &face.height, &face.lineSkip);
 	} else {
 		// Without glyphs, keep layouts plausible rather than collapsed.
 		face.ascent = size;
@@ -265,8 +264,8 @@ runs_of(const Face& primary, const std::string& text)
 				strong = next_character(text, &next);
 			rtl = right_to_left(strong);
 		}
-		if (!runs.empty() && (attaches(c)
-				|| (runs.back().source == source && runs.back().rtl == rtl))) {
+		if (!runs.empty()
+			&& (attaches(c) || (runs.back().source == source && runs.back().rtl == rtl))) {
 			runs.back().end = i;
 			continue;
 		}

@@ -24,8 +24,7 @@ attach_tree(BView* view, BWindow* window)
 	BView::Private* p = P(view);
 	p->window = window;
 	window->AddHandler(view);
-	view->SetNextHandler(P(p->parent)->isTopView
-		? static_cast<BHandler*>(window) : p->parent);
+	view->SetNextHandler(P(p->parent)->isTopView ? static_cast<BHandler*>(window) : p->parent);
 	view->AttachedToWindow();
 	// Hooks may add or remove children: walk by index, afresh each step.
 	for (size_t i = 0; i < p->children.size(); i++) {
@@ -90,8 +89,7 @@ edge_shift(uint32 rule, float delta)
 	}
 }
 
-void
-view_follow_parent(BView* view, float dx, float dy);
+void view_follow_parent(BView* view, float dx, float dy);
 
 static void
 resize_children(BView* view, float dx, float dy)
@@ -128,9 +126,8 @@ view_follow_parent(BView* view, float dx, float dy)
 }
 
 BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
-	:
-	BHandler(name),
-	fPrivate(new Private)
+	: BHandler(name),
+	  fPrivate(new Private)
 {
 	fPrivate->frame = frame;
 	fPrivate->resizingMode = resizingMode;
@@ -150,20 +147,62 @@ BView::~BView()
 	delete fPrivate;
 }
 
-void BView::AttachedToWindow() {}
-void BView::AllAttached() {}
-void BView::DetachedFromWindow() {}
-void BView::AllDetached() {}
-void BView::Draw(BRect) {}
-void BView::DrawAfterChildren(BRect) {}
-void BView::FrameMoved(BPoint) {}
-void BView::FrameResized(float, float) {}
-void BView::MouseDown(BPoint) {}
-void BView::MouseUp(BPoint) {}
-void BView::MouseMoved(BPoint, uint32, const BMessage*) {}
-void BView::KeyDown(const char*, int32) {}
-void BView::KeyUp(const char*, int32) {}
-void BView::WindowActivated(bool) {}
+void
+BView::AttachedToWindow()
+{
+}
+void
+BView::AllAttached()
+{
+}
+void
+BView::DetachedFromWindow()
+{
+}
+void
+BView::AllDetached()
+{
+}
+void
+BView::Draw(BRect)
+{
+}
+void
+BView::DrawAfterChildren(BRect)
+{
+}
+void
+BView::FrameMoved(BPoint)
+{
+}
+void
+BView::FrameResized(float, float)
+{
+}
+void
+BView::MouseDown(BPoint)
+{
+}
+void
+BView::MouseUp(BPoint)
+{
+}
+void
+BView::MouseMoved(BPoint, uint32, const BMessage*)
+{
+}
+void
+BView::KeyDown(const char*, int32)
+{
+}
+void
+BView::KeyUp(const char*, int32)
+{
+}
+void
+BView::WindowActivated(bool)
+{
+}
 
 void
 BView::MessageReceived(BMessage* message)

@@ -16,11 +16,11 @@
 #include <string.h>
 
 using cindral::Canvas;
+using cindral::device_of;
+using cindral::pixel_of;
 using cindral::PixelRect;
 using cindral::Region;
 using cindral::WindowInternals;
-using cindral::device_of;
-using cindral::pixel_of;
 
 static inline BView::Private*
 P(const BView* view)
@@ -33,8 +33,7 @@ static PixelRect
 pixel_rect(BRect rect, float ox, float oy, float scale)
 {
 	return PixelRect(device_of(pixel_of(rect.left + ox), scale),
-		device_of(pixel_of(rect.top + oy), scale),
-		device_of(pixel_of(rect.right + ox) + 1, scale),
+		device_of(pixel_of(rect.top + oy), scale), device_of(pixel_of(rect.right + ox) + 1, scale),
 		device_of(pixel_of(rect.bottom + oy) + 1, scale));
 }
 
@@ -64,8 +63,8 @@ cindral::ViewInternals::Prepare(const BView* view, Canvas** canvas)
 	float ax = ox;
 	float ay = oy;
 	for (const BView* v = view; !P(v)->isTopView; v = P(v)->parent) {
-		p->clip.IntersectWith(pixel_rect(BRect(0, 0, P(v)->frame.Width(),
-			P(v)->frame.Height()), ax, ay, scale));
+		p->clip.IntersectWith(
+			pixel_rect(BRect(0, 0, P(v)->frame.Width(), P(v)->frame.Height()), ax, ay, scale));
 		ax -= P(v)->frame.left;
 		ay -= P(v)->frame.top;
 	}
@@ -255,8 +254,8 @@ BView::StrokeLine(BPoint start, BPoint end, const pattern& p)
 	} else {
 		int32 width = std::max<int32>(1, device_of(extra + 1, scale));
 		canvas->Line(fPrivate->clip, device_of(x0, scale), device_of(y0, scale),
-			device_of(x1, scale), device_of(y1, scale), fPrivate->highColor,
-			fPrivate->lowColor, p, fPrivate->drawingMode, width);
+			device_of(x1, scale), device_of(y1, scale), fPrivate->highColor, fPrivate->lowColor, p,
+			fPrivate->drawingMode, width);
 	}
 	done(this, area);
 }
@@ -283,8 +282,8 @@ BView::FillRect(BRect rect, const pattern& p)
 	if (!cindral::ViewInternals::Prepare(this, &canvas))
 		return;
 	PixelRect r = pixel_rect(rect, fPrivate->originX, fPrivate->originY, canvas->Scale());
-	canvas->Fill(fPrivate->clip, r, fPrivate->highColor, fPrivate->lowColor, p,
-		fPrivate->drawingMode);
+	canvas->Fill(
+		fPrivate->clip, r, fPrivate->highColor, fPrivate->lowColor, p, fPrivate->drawingMode);
 	done(this, r);
 }
 
@@ -325,8 +324,8 @@ BView::DrawString(const char* string, int32 length, BPoint location)
 	if (!cindral::ViewInternals::Prepare(this, &canvas))
 		return;
 	const float scale = canvas->Scale();
-	const cindral::TextImage* image = cindral::TextEngine::Render(fPrivate->font,
-		string, length, scale);
+	const cindral::TextImage* image =
+		cindral::TextEngine::Render(fPrivate->font, string, length, scale);
 	if (image == NULL)
 		return;
 	// The baseline row is the last row of ink of letters without descenders.
@@ -400,8 +399,8 @@ BView::Invalidate(BRect rect)
 		|| !WindowInternals::HasBeenShown(fPrivate->window)
 		|| !cindral::ViewInternals::Prepare(this, &canvas))
 		return;
-	WindowInternals::Invalidate(fPrivate->window,
-		pixel_rect(rect, fPrivate->originX, fPrivate->originY, canvas->Scale()));
+	WindowInternals::Invalidate(
+		fPrivate->window, pixel_rect(rect, fPrivate->originX, fPrivate->originY, canvas->Scale()));
 }
 
 void

@@ -14,10 +14,10 @@ struct BView::Private {
 	BRect frame;
 	uint32 resizingMode = 0;
 	uint32 flags = 0;
-	BView* parent = NULL;     // the window's top view for views added to a window
+	BView* parent = NULL; // the window's top view for views added to a window
 	std::vector<BView*> children;
 	BWindow* window = NULL;
-	bool isTopView = false;   // the window's own root, never seen by the program
+	bool isTopView = false; // the window's own root, never seen by the program
 	bool hidden = false;
 
 	rgb_color viewColor = {255, 255, 255, 255};
@@ -34,7 +34,6 @@ struct BView::Private {
 	float originX = 0;
 	float originY = 0;
 	cindral::Region clip;
-
 };
 
 namespace cindral {
@@ -42,7 +41,11 @@ namespace cindral {
 class Canvas;
 
 struct ViewInternals {
-	static BView::Private* P(const BView* view) { return view->fPrivate; }
+	static BView::Private*
+	P(const BView* view)
+	{
+		return view->fPrivate;
+	}
 	// Brings the view's origin and clipping up to date; false when the view
 	// cannot draw now (not in a window, or hidden).
 	static bool Prepare(const BView* view, Canvas** canvas);

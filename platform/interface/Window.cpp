@@ -25,8 +25,7 @@ static const float kLimit = 32768;
 class TopView : public BView {
 public:
 	TopView(BRect frame)
-		:
-		BView(frame, "_top_", B_FOLLOW_ALL_SIDES, 0)
+		: BView(frame, "_top_", B_FOLLOW_ALL_SIDES, 0)
 	{
 		cindral::ViewInternals::P(this)->isTopView = true;
 		SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
@@ -70,11 +69,9 @@ init_window(BWindow* window, BWindow::Private* p, BRect frame, const char* title
 	}
 }
 
-BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
-	uint32)
-	:
-	BLooper(title),
-	fPrivate(new Private(this))
+BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags, uint32)
+	: BLooper(title),
+	  fPrivate(new Private(this))
 {
 	fPrivate->type = type;
 	fPrivate->flags = flags;
@@ -100,11 +97,10 @@ BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
 	init_window(this, fPrivate, frame, title);
 }
 
-BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel feel,
-	uint32 flags, uint32)
-	:
-	BLooper(title),
-	fPrivate(new Private(this))
+BWindow::BWindow(
+	BRect frame, const char* title, window_look look, window_feel feel, uint32 flags, uint32)
+	: BLooper(title),
+	  fPrivate(new Private(this))
 {
 	fPrivate->look = look;
 	fPrivate->feel = feel;
@@ -132,8 +128,7 @@ leave_display(BWindow* window, BWindow::Private* p)
 		p->dialogs.clear();
 		if (p->dialogParent != NULL) {
 			std::vector<BWindow*>& siblings = WindowInternals::P(p->dialogParent)->dialogs;
-			siblings.erase(std::remove(siblings.begin(), siblings.end(), window),
-				siblings.end());
+			siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
 			p->dialogParent = NULL;
 		}
 	}
@@ -397,8 +392,8 @@ BWindow::MoveTo(float x, float y)
 		return;
 	fPrivate->frame.OffsetTo(x, y);
 	if (fPrivate->display != NULL)
-		fPrivate->display->MoveTo(device_place(x, fPrivate->scale),
-			device_place(y, fPrivate->scale));
+		fPrivate->display->MoveTo(
+			device_place(x, fPrivate->scale), device_place(y, fPrivate->scale));
 	FrameMoved(fPrivate->frame.LeftTop());
 }
 
@@ -425,8 +420,8 @@ apply_size(BWindow* window, BWindow::Private* p, float width, float height, bool
 	p->frame.bottom = p->frame.top + height;
 	p->top->ResizeTo(width, height);
 	WindowInternals::GeometryChanged(window);
-	WindowInternals::Invalidate(window, PixelRect(0, 0, device_pixels(width, p->scale),
-		device_pixels(height, p->scale)));
+	WindowInternals::Invalidate(
+		window, PixelRect(0, 0, device_pixels(width, p->scale), device_pixels(height, p->scale)));
 	if (tellDisplay && p->display != NULL)
 		p->display->ResizeTo(device_pixels(width, p->scale), device_pixels(height, p->scale));
 	sync_display_limits(p);
@@ -453,8 +448,7 @@ BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight, float ma
 }
 
 void
-BWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight,
-	float* maxHeight) const
+BWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight, float* maxHeight) const
 {
 	if (minWidth != NULL)
 		*minWidth = fPrivate->minWidth;
@@ -522,13 +516,13 @@ draw_tree(BView* view)
 	bool shows = !v->clip.IsEmpty();
 	if (shows) {
 		if (v->viewColor != B_TRANSPARENT_COLOR) {
-			canvas->Fill(v->clip, canvas->BoundsRect(), v->viewColor, v->viewColor,
-				B_SOLID_HIGH, B_OP_COPY);
+			canvas->Fill(
+				v->clip, canvas->BoundsRect(), v->viewColor, v->viewColor, B_SOLID_HIGH, B_OP_COPY);
 		}
 		if ((v->flags & B_WILL_DRAW) != 0) {
 			PixelRect area = v->clip.Frame();
-			BRect update(area.left - v->originX, area.top - v->originY,
-				area.right - 1 - v->originX, area.bottom - 1 - v->originY);
+			BRect update(area.left - v->originX, area.top - v->originY, area.right - 1 - v->originX,
+				area.bottom - 1 - v->originY);
 			view->Draw(update & view->Bounds());
 		}
 	}
@@ -557,8 +551,8 @@ BWindow::UpdateIfNeeded()
 	}
 	if (p->needsPresent && p->display != NULL && p->showLevel <= 0) {
 		p->needsPresent = false;
-		p->display->Present(p->canvas.Pixels(), p->canvas.Width(), p->canvas.Height(),
-			p->canvas.Width());
+		p->display->Present(
+			p->canvas.Pixels(), p->canvas.Width(), p->canvas.Height(), p->canvas.Width());
 	}
 }
 

@@ -18,8 +18,8 @@
 #include <math.h>
 #include <string.h>
 
-using cindral::DisplayEvent;
 using cindral::device_of;
+using cindral::DisplayEvent;
 using cindral::WindowInternals;
 
 namespace cindral {
@@ -37,7 +37,8 @@ WindowClient::HandleDisplayEvent(const DisplayEvent& event)
 		case DisplayEvent::kMouseUp:
 		case DisplayEvent::kMouseMoved:
 			message.what = event.kind == DisplayEvent::kMouseDown ? B_MOUSE_DOWN
-				: event.kind == DisplayEvent::kMouseUp ? B_MOUSE_UP : B_MOUSE_MOVED;
+				: event.kind == DisplayEvent::kMouseUp            ? B_MOUSE_UP
+																  : B_MOUSE_MOVED;
 			message.AddPoint("where", where);
 			message.AddInt32("buttons", (int32)event.buttons);
 			message.AddInt32("modifiers", (int32)event.modifiers);
@@ -54,8 +55,8 @@ WindowClient::HandleDisplayEvent(const DisplayEvent& event)
 			message.AddString("bytes", event.bytes.c_str());
 			message.AddInt32("key", (int32)event.key);
 			message.AddInt32("modifiers", (int32)event.modifiers);
-			message.AddInt32("raw_char", event.bytes.size() == 1
-				? (int32)(uint8)event.bytes[0] : 0);
+			message.AddInt32(
+				"raw_char", event.bytes.size() == 1 ? (int32)(uint8)event.bytes[0] : 0);
 			InputState::SetModifiers(event.modifiers);
 			break;
 		case DisplayEvent::kQuitRequested:
@@ -94,7 +95,7 @@ in_view(BView* view, BPoint where)
 {
 	BPoint origin;
 	for (BView* up = view; !cindral::ViewInternals::P(up)->isTopView;
-			up = cindral::ViewInternals::P(up)->parent) {
+		 up = cindral::ViewInternals::P(up)->parent) {
 		origin += up->Frame().LeftTop();
 	}
 	return where - origin;
@@ -202,20 +203,21 @@ mouse(BWindow* window, BWindow::Private* p, BMessage* message)
 			if (under != NULL)
 				under->MouseDown(in_view(under, where));
 			break;
-		case B_MOUSE_UP: {
+		case B_MOUSE_UP:
+		{
 			BView* target = p->mouseView != NULL ? p->mouseView : under;
 			p->mouseView = NULL;
 			if (target != NULL)
 				target->MouseUp(in_view(target, where));
 			break;
 		}
-		case B_MOUSE_MOVED: {
+		case B_MOUSE_MOVED:
+		{
 			// While a button is held, the view that took the press follows it.
 			if (p->mouseView != NULL) {
 				BView* view = p->mouseView;
 				BPoint local = in_view(view, where);
-				uint32 transit = view->Bounds().Contains(local) ? B_INSIDE_VIEW
-					: B_OUTSIDE_VIEW;
+				uint32 transit = view->Bounds().Contains(local) ? B_INSIDE_VIEW : B_OUTSIDE_VIEW;
 				view->MouseMoved(local, transit, NULL);
 				break;
 			}
@@ -247,8 +249,8 @@ drop(BWindow* window, BMessage* message)
 	}
 	data._SetDropped(where);
 	BView* target = window->FindView(where);
-	window->BLooper::DispatchMessage(&data, target != NULL
-		? static_cast<BHandler*>(target) : window);
+	window->BLooper::DispatchMessage(
+		&data, target != NULL ? static_cast<BHandler*>(target) : window);
 }
 
 static void
@@ -310,7 +312,8 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		case B_KEY_DOWN:
 			key_down(this, p, message);
 			break;
-		case B_KEY_UP: {
+		case B_KEY_UP:
+		{
 			BView* keys = p->keyGrab != NULL ? p->keyGrab : p->focus;
 			if (keys != NULL) {
 				const char* bytes = "";
@@ -328,7 +331,8 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		case B_WINDOW_RESIZED:
 			resized(this, p, message);
 			break;
-		case B_WINDOW_MOVED: {
+		case B_WINDOW_MOVED:
+		{
 			BPoint where;
 			message->FindPoint("where", &where);
 			if (where != p->frame.LeftTop()) {
@@ -337,7 +341,8 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			}
 			break;
 		}
-		case B_WINDOW_ACTIVATED: {
+		case B_WINDOW_ACTIVATED:
+		{
 			bool active = false;
 			message->FindBool("active", &active);
 			if (active != p->active) {

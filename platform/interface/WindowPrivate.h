@@ -20,15 +20,18 @@ namespace cindral {
 
 // Kit-internal message codes of the window's own traffic.
 enum {
-	kMsgDrop = 0x5F445250,    // '_DRP': paths dropped, before they become refs
-	kMsgSync = 0x5F53594E,    // '_SYN': tests wait until everything before is drawn
-	kMsgShow = 0x5F53484F,    // '_SHO': the first frame, then the window appears
+	kMsgDrop = 0x5F445250,       // '_DRP': paths dropped, before they become refs
+	kMsgSync = 0x5F53594E,       // '_SYN': tests wait until everything before is drawn
+	kMsgShow = 0x5F53484F,       // '_SHO': the first frame, then the window appears
 	kMsgParentGone = 0x5F50474E, // '_PGN': the window this one is a dialog of has gone
 };
 
 class WindowClient : public DisplayClient {
 public:
-	explicit WindowClient(BWindow* window) : fWindow(window) {}
+	explicit WindowClient(BWindow* window)
+		: fWindow(window)
+	{
+	}
 	void HandleDisplayEvent(const DisplayEvent& event) override;
 
 private:
@@ -45,7 +48,10 @@ struct Shortcut {
 } // namespace cindral
 
 struct BWindow::Private {
-	explicit Private(BWindow* window) : client(window) {}
+	explicit Private(BWindow* window)
+		: client(window)
+	{
+	}
 
 	std::string title;
 	window_type type = B_TITLED_WINDOW;
@@ -71,7 +77,7 @@ struct BWindow::Private {
 
 	cindral::WindowClient client;
 	cindral::DisplayWindow* display = NULL;
-	int32 showLevel = 1;        // shown when it drops to 0 or below
+	int32 showLevel = 1; // shown when it drops to 0 or below
 	bool shownOnce = false;
 	bool active = false;
 	bool registered = false;
@@ -85,7 +91,7 @@ struct BWindow::Private {
 	// An open menu takes the keys without taking the focus, so that the
 	// focused view and its selection stay as they were.
 	BView* keyGrab = NULL;
-	BView* mouseView = NULL;    // the view that took the mouse-down, while buttons are held
+	BView* mouseView = NULL; // the view that took the mouse-down, while buttons are held
 	BView* lastMouseMoved = NULL;
 	BButton* defaultButton = NULL;
 	BView* defaultButtonView = NULL;
@@ -103,32 +109,69 @@ namespace cindral {
 
 // What the kit's other parts and the test harness reach in a window.
 struct WindowInternals {
-	static BWindow::Private* P(const BWindow* window) { return window->fPrivate; }
-	static DisplayWindow* Display(BWindow* window) { return window->fPrivate->display; }
-	static const Canvas& PixelBuffer(BWindow* window) { return window->fPrivate->canvas; }
-	static float Scale(const BWindow* window) { return window->fPrivate->scale; }
+	static BWindow::Private*
+	P(const BWindow* window)
+	{
+		return window->fPrivate;
+	}
+	static DisplayWindow*
+	Display(BWindow* window)
+	{
+		return window->fPrivate->display;
+	}
+	static const Canvas&
+	PixelBuffer(BWindow* window)
+	{
+		return window->fPrivate->canvas;
+	}
+	static float
+	Scale(const BWindow* window)
+	{
+		return window->fPrivate->scale;
+	}
 	static void Invalidate(BWindow* window, const PixelRect& rect);
 	static void ForgetView(BWindow* window, BView* view);
-	static void GeometryChanged(BWindow* window) { window->fPrivate->generation++; }
-	static uint64 Generation(BWindow* window) { return window->fPrivate->generation; }
+	static void
+	GeometryChanged(BWindow* window)
+	{
+		window->fPrivate->generation++;
+	}
+	static uint64
+	Generation(BWindow* window)
+	{
+		return window->fPrivate->generation;
+	}
 	static Canvas* PrepareCanvas(BWindow* window);
 	// Before the first Show() there is nothing to update: the window is
 	// drawn whole when it first appears.
 	static bool HasBeenShown(BWindow* window);
 	static void DrawingDone(BWindow* window, const PixelRect& rect);
-	static const Region* RenderClip(BWindow* window)
+	static const Region*
+	RenderClip(BWindow* window)
 	{
 		return window->fPrivate->rendering ? &window->fPrivate->renderClip : NULL;
 	}
-	static BView* TopView(BWindow* window) { return window->fPrivate->top; }
+	static BView*
+	TopView(BWindow* window)
+	{
+		return window->fPrivate->top;
+	}
 	static void GetMouse(BWindow* window, BPoint* where, uint32* buttons);
 	// Creates the window on the display, at the first Show.
 	static void OpenDisplay(BWindow* window);
 	// Makes `dialog` a dialog of `parent`: kept above it, and gone with it.
 	static void SetDialogParent(BWindow* dialog, BWindow* parent);
 	static std::mutex& DialogLock();
-	static void SetFlags(BWindow* window, uint32 flags) { window->fPrivate->flags = flags; }
-	static void GrabKeys(BWindow* window, BView* view) { window->fPrivate->keyGrab = view; }
+	static void
+	SetFlags(BWindow* window, uint32 flags)
+	{
+		window->fPrivate->flags = flags;
+	}
+	static void
+	GrabKeys(BWindow* window, BView* view)
+	{
+		window->fPrivate->keyGrab = view;
+	}
 	// Offers a Command-key press to the key menu bar.
 	static bool MenuShortcut(BWindow* window, uint32 key, uint32 modifiers);
 };

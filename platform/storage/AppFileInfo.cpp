@@ -11,24 +11,22 @@
 
 namespace {
 
-const type_code kSignatureType = 0x4D494D53;  // 'MIMS'
-const type_code kFlagsType = 0x41505046;  // 'APPF'
-const type_code kVersionType = 0x41505056;  // 'APPV'
-const type_code kTypesType = 0x4D534747;  // 'MSGG'
-const type_code kLargeIconType = 0x49434F4E;  // 'ICON'
+const type_code kSignatureType = 0x4D494D53; // 'MIMS'
+const type_code kFlagsType = 0x41505046;     // 'APPF'
+const type_code kVersionType = 0x41505056;   // 'APPV'
+const type_code kTypesType = 0x4D534747;     // 'MSGG'
+const type_code kLargeIconType = 0x49434F4E; // 'ICON'
 const type_code kMiniIconType = 0x4D49434E;  // 'MICN'
 
 }
 
 BAppFileInfo::BAppFileInfo()
-	:
-	fStatus(B_NO_INIT)
+	: fStatus(B_NO_INIT)
 {
 }
 
 BAppFileInfo::BAppFileInfo(BFile* file)
-	:
-	fStatus(B_NO_INIT)
+	: fStatus(B_NO_INIT)
 {
 	SetTo(file);
 }
@@ -37,7 +35,8 @@ BAppFileInfo::~BAppFileInfo()
 {
 }
 
-status_t BAppFileInfo::SetTo(BFile* file)
+status_t
+BAppFileInfo::SetTo(BFile* file)
 {
 	if (file == NULL)
 		return fStatus = B_BAD_VALUE;
@@ -46,12 +45,14 @@ status_t BAppFileInfo::SetTo(BFile* file)
 	return fStatus = fResources.SetTo(file);
 }
 
-status_t BAppFileInfo::InitCheck() const
+status_t
+BAppFileInfo::InitCheck() const
 {
 	return fStatus;
 }
 
-status_t BAppFileInfo::_GetString(type_code type, const char* name, char* buffer) const
+status_t
+BAppFileInfo::_GetString(type_code type, const char* name, char* buffer) const
 {
 	if (buffer == NULL)
 		return B_BAD_VALUE;
@@ -69,17 +70,20 @@ status_t BAppFileInfo::_GetString(type_code type, const char* name, char* buffer
 	return B_OK;
 }
 
-status_t BAppFileInfo::GetSignature(char* signature) const
+status_t
+BAppFileInfo::GetSignature(char* signature) const
 {
 	return _GetString(kSignatureType, "BEOS:APP_SIG", signature);
 }
 
-status_t BAppFileInfo::GetType(char* type) const
+status_t
+BAppFileInfo::GetType(char* type) const
 {
 	return _GetString(kSignatureType, "BEOS:TYPE", type);
 }
 
-status_t BAppFileInfo::GetAppFlags(uint32* flags) const
+status_t
+BAppFileInfo::GetAppFlags(uint32* flags) const
 {
 	if (flags == NULL)
 		return B_BAD_VALUE;
@@ -95,15 +99,16 @@ status_t BAppFileInfo::GetAppFlags(uint32* flags) const
 	return B_OK;
 }
 
-status_t BAppFileInfo::GetVersionInfo(version_info* info, version_kind kind) const
+status_t
+BAppFileInfo::GetVersionInfo(version_info* info, version_kind kind) const
 {
 	if (info == NULL || (kind != B_APP_VERSION_KIND && kind != B_SYSTEM_VERSION_KIND))
 		return B_BAD_VALUE;
 	if (fStatus != B_OK)
 		return fStatus;
 	size_t size;
-	const char* data = (const char*)fResources.LoadResource(kVersionType,
-		"BEOS:APP_VERSION", &size);
+	const char* data =
+		(const char*)fResources.LoadResource(kVersionType, "BEOS:APP_VERSION", &size);
 	if (data == NULL)
 		return B_ENTRY_NOT_FOUND;
 	static_assert(sizeof(version_info) == 340, "version_info is stored as is");
@@ -117,21 +122,22 @@ status_t BAppFileInfo::GetVersionInfo(version_info* info, version_kind kind) con
 	return B_OK;
 }
 
-status_t BAppFileInfo::GetSupportedTypes(BMessage* types) const
+status_t
+BAppFileInfo::GetSupportedTypes(BMessage* types) const
 {
 	if (types == NULL)
 		return B_BAD_VALUE;
 	if (fStatus != B_OK)
 		return fStatus;
 	size_t size;
-	const char* data = (const char*)fResources.LoadResource(kTypesType,
-		"BEOS:FILE_TYPES", &size);
+	const char* data = (const char*)fResources.LoadResource(kTypesType, "BEOS:FILE_TYPES", &size);
 	if (data == NULL)
 		return B_ENTRY_NOT_FOUND;
 	return types->Unflatten(data, (ssize_t)size);
 }
 
-status_t BAppFileInfo::GetIcon(BBitmap* icon, icon_size which) const
+status_t
+BAppFileInfo::GetIcon(BBitmap* icon, icon_size which) const
 {
 	if (icon == NULL || (which != B_LARGE_ICON && which != B_MINI_ICON))
 		return B_BAD_VALUE;

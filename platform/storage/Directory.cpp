@@ -15,7 +15,8 @@ namespace {
 const uint32 kDefaultDirectoryPermissions = 0777;
 const uint32 kDefaultFilePermissions = 0666;
 
-bool SameNode(const struct stat& a, const struct stat& b)
+bool
+SameNode(const struct stat& a, const struct stat& b)
 {
 	return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -50,7 +51,8 @@ BDirectory::~BDirectory()
 {
 }
 
-status_t BDirectory::SetTo(const entry_ref* ref)
+status_t
+BDirectory::SetTo(const entry_ref* ref)
 {
 	EntryLocation location;
 	status_t status = location.SetToRef(ref);
@@ -65,7 +67,8 @@ status_t BDirectory::SetTo(const entry_ref* ref)
 	return status;
 }
 
-status_t BDirectory::SetTo(const BEntry* entry)
+status_t
+BDirectory::SetTo(const BEntry* entry)
 {
 	BPath path;
 	status_t status = entry != NULL ? entry->GetPath(&path) : B_BAD_VALUE;
@@ -74,7 +77,8 @@ status_t BDirectory::SetTo(const BEntry* entry)
 	return SetTo(path.Path());
 }
 
-status_t BDirectory::SetTo(const char* path)
+status_t
+BDirectory::SetTo(const char* path)
 {
 	BPath absolute(path);
 	if (absolute.InitCheck() != B_OK)
@@ -83,13 +87,14 @@ status_t BDirectory::SetTo(const char* path)
 	return _Open(AT_FDCWD, fPath.c_str());
 }
 
-status_t BDirectory::SetTo(const BDirectory* dir, const char* path)
+status_t
+BDirectory::SetTo(const BDirectory* dir, const char* path)
 {
 	if (path != NULL && path[0] == '/')
 		return SetTo(path);
 	std::string base;
-	status_t status = dir != NULL && dir->InitCheck() == B_OK ? dir->_CurrentPath(&base)
-		: B_BAD_VALUE;
+	status_t status =
+		dir != NULL && dir->InitCheck() == B_OK ? dir->_CurrentPath(&base) : B_BAD_VALUE;
 	if (status == B_OK && (path == NULL || path[0] == '\0'))
 		status = B_BAD_VALUE;
 	if (status != B_OK)
@@ -100,7 +105,8 @@ status_t BDirectory::SetTo(const BDirectory* dir, const char* path)
 	return status;
 }
 
-status_t BDirectory::_Open(int directoryFd, const char* path)
+status_t
+BDirectory::_Open(int directoryFd, const char* path)
 {
 	int fd = -1;
 	status_t status = Posix::OpenAt(directoryFd, path, O_RDONLY | O_DIRECTORY, 0, &fd);
@@ -113,7 +119,8 @@ status_t BDirectory::_Open(int directoryFd, const char* path)
 	return status;
 }
 
-status_t BDirectory::_CurrentPath(std::string* path) const
+status_t
+BDirectory::_CurrentPath(std::string* path) const
 {
 	if (InitCheck() != B_OK)
 		return InitCheck();
@@ -137,7 +144,8 @@ status_t BDirectory::_CurrentPath(std::string* path) const
 	return B_ENTRY_NOT_FOUND;
 }
 
-status_t BDirectory::GetEntry(BEntry* entry) const
+status_t
+BDirectory::GetEntry(BEntry* entry) const
 {
 	if (entry == NULL)
 		return B_BAD_VALUE;
@@ -150,7 +158,8 @@ status_t BDirectory::GetEntry(BEntry* entry) const
 	return entry->SetTo(path.c_str());
 }
 
-bool BDirectory::Contains(const char* path, int32 nodeFlags) const
+bool
+BDirectory::Contains(const char* path, int32 nodeFlags) const
 {
 	if (InitCheck() != B_OK || path == NULL || path[0] == '\0')
 		return false;
@@ -168,33 +177,37 @@ bool BDirectory::Contains(const char* path, int32 nodeFlags) const
 	if (Posix::StatAt(_Fd(), relative.c_str(), &st, false) != B_OK)
 		return false;
 	int32 flavor = S_ISLNK(st.st_mode) ? B_SYMLINK_NODE
-		: S_ISDIR(st.st_mode) ? B_DIRECTORY_NODE : B_FILE_NODE;
+		: S_ISDIR(st.st_mode)          ? B_DIRECTORY_NODE
+									   : B_FILE_NODE;
 	return (nodeFlags & flavor) != 0;
 }
 
-status_t BDirectory::CreateFile(const char* path, BFile* file, bool failIfExists)
+status_t
+BDirectory::CreateFile(const char* path, BFile* file, bool failIfExists)
 {
 	return CreateFile(path, file, failIfExists, kDefaultFilePermissions);
 }
 
-status_t BDirectory::CreateFile(const char* path, BFile* file, bool failIfExists,
-	uint32 permissions)
+status_t
+BDirectory::CreateFile(const char* path, BFile* file, bool failIfExists, uint32 permissions)
 {
 	if (InitCheck() != B_OK)
 		return InitCheck();
 	BFile scratch;
 	BFile* target = file != NULL ? file : &scratch;
-	uint32 openMode = B_READ_WRITE | B_CREATE_FILE
-		| (failIfExists ? B_FAIL_IF_EXISTS : B_ERASE_FILE);
+	uint32 openMode =
+		B_READ_WRITE | B_CREATE_FILE | (failIfExists ? B_FAIL_IF_EXISTS : B_ERASE_FILE);
 	return target->_Open(_Fd(), path, openMode, permissions);
 }
 
-status_t BDirectory::CreateDirectory(const char* path, BDirectory* dir)
+status_t
+BDirectory::CreateDirectory(const char* path, BDirectory* dir)
 {
 	return CreateDirectory(path, dir, kDefaultDirectoryPermissions);
 }
 
-status_t BDirectory::CreateDirectory(const char* path, BDirectory* dir, uint32 permissions)
+status_t
+BDirectory::CreateDirectory(const char* path, BDirectory* dir, uint32 permissions)
 {
 	if (InitCheck() != B_OK)
 		return InitCheck();

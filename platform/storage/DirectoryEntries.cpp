@@ -7,7 +7,8 @@
 #include "Posix.h"
 #include "RefRegistry.h"
 
-status_t BDirectory::Rewind()
+status_t
+BDirectory::Rewind()
 {
 	fNextEntry = 0;
 	fEntriesRead = false;
@@ -31,7 +32,8 @@ status_t BDirectory::Rewind()
 	return status;
 }
 
-status_t BDirectory::GetNextRef(entry_ref* ref)
+status_t
+BDirectory::GetNextRef(entry_ref* ref)
 {
 	if (ref == NULL)
 		return B_BAD_VALUE;
@@ -50,7 +52,8 @@ status_t BDirectory::GetNextRef(entry_ref* ref)
 	return B_OK;
 }
 
-status_t BDirectory::GetNextEntry(BEntry* entry, bool traverse)
+status_t
+BDirectory::GetNextEntry(BEntry* entry, bool traverse)
 {
 	if (entry == NULL)
 		return B_BAD_VALUE;
@@ -64,7 +67,8 @@ status_t BDirectory::GetNextEntry(BEntry* entry, bool traverse)
 	return entry->SetTo(this, fEntries[fNextEntry++].c_str(), traverse);
 }
 
-int32 BDirectory::CountEntries() const
+int32
+BDirectory::CountEntries() const
 {
 	if (InitCheck() != B_OK)
 		return InitCheck();

@@ -21,28 +21,35 @@ struct Field {
 	size_t offset;
 	size_t size;
 
-	uint64 From(const uint8* bytes) const
+	uint64
+	From(const uint8* bytes) const
 	{
 		return ByteOrder::ReadLittle(bytes + offset, size);
 	}
 };
 
-#define ELF_FIELD(type, member) Field{offsetof(type, member), sizeof(type::member)}
+#define ELF_FIELD(type, member) \
+	Field \
+	{ \
+		offsetof(type, member), sizeof(type::member) \
+	}
 
-uint64 AddSaturated(uint64 a, uint64 b)
+uint64
+AddSaturated(uint64 a, uint64 b)
 {
 	return a > UINT64_MAX - b ? UINT64_MAX : a + b;
 }
 
-uint64 MultiplySaturated(uint64 a, uint64 b)
+uint64
+MultiplySaturated(uint64 a, uint64 b)
 {
 	if (a != 0 && b > UINT64_MAX / a)
 		return UINT64_MAX;
 	return a * b;
 }
 
-bool ReadExactly(BPositionIO* file, off_t fileSize, uint64 position, void* buffer,
-	size_t size)
+bool
+ReadExactly(BPositionIO* file, off_t fileSize, uint64 position, void* buffer, size_t size)
 {
 	if (position > (uint64)fileSize || size > (uint64)fileSize - position)
 		return false;
@@ -51,8 +58,9 @@ bool ReadExactly(BPositionIO* file, off_t fileSize, uint64 position, void* buffe
 
 // A table of `count` entries of `entrySize` bytes, checked against the
 // file before anything is allocated for it.
-bool ReadTable(BPositionIO* file, off_t fileSize, uint64 offset, uint64 entrySize,
-	uint64 count, std::vector<uint8>* table)
+bool
+ReadTable(BPositionIO* file, off_t fileSize, uint64 offset, uint64 entrySize, uint64 count,
+	std::vector<uint8>* table)
 {
 	uint64 size = entrySize * count;
 	if (offset > (uint64)fileSize || size > (uint64)fileSize - offset)
@@ -72,12 +80,12 @@ struct ElfLayout {
 };
 
 template<typename Header, typename ProgramHeader, typename SectionHeader>
-ElfLayout MakeLayout()
+ElfLayout
+MakeLayout()
 {
 	return {sizeof(Header), ELF_FIELD(Header, e_phoff), ELF_FIELD(Header, e_shoff),
-		ELF_FIELD(Header, e_ehsize), ELF_FIELD(Header, e_phentsize),
-		ELF_FIELD(Header, e_phnum), ELF_FIELD(Header, e_shentsize),
-		ELF_FIELD(Header, e_shnum), sizeof(ProgramHeader),
+		ELF_FIELD(Header, e_ehsize), ELF_FIELD(Header, e_phentsize), ELF_FIELD(Header, e_phnum),
+		ELF_FIELD(Header, e_shentsize), ELF_FIELD(Header, e_shnum), sizeof(ProgramHeader),
 		ELF_FIELD(ProgramHeader, p_type), ELF_FIELD(ProgramHeader, p_offset),
 		ELF_FIELD(ProgramHeader, p_filesz), ELF_FIELD(ProgramHeader, p_align),
 		sizeof(SectionHeader), ELF_FIELD(SectionHeader, sh_type),
@@ -91,13 +99,13 @@ const ElfLayout kElf64 = MakeLayout<Elf64_Ehdr, Elf64_Phdr, Elf64_Shdr>();
 
 }
 
-status_t find_resource_start(BPositionIO* file, off_t fileSize, off_t* start)
+status_t
+find_resource_start(BPositionIO* file, off_t fileSize, off_t* start)
 {
 	if (file == NULL || start == NULL || fileSize < 0)
 		return B_BAD_VALUE;
 	uint8 header[sizeof(Elf64_Ehdr)];
-	if (!ReadExactly(file, fileSize, 0, header, EI_NIDENT)
-		|| memcmp(header, ELFMAG, SELFMAG) != 0)
+	if (!ReadExactly(file, fileSize, 0, header, EI_NIDENT) || memcmp(header, ELFMAG, SELFMAG) != 0)
 		return B_BAD_TYPE;
 	// Only little-endian files: the block's own integers are little-endian
 	// and no big-endian executable can run here anyway.
@@ -133,8 +141,8 @@ status_t find_resource_start(BPositionIO* file, off_t fileSize, off_t* start)
 			const uint8* entry = table.data() + i * phentsize;
 			if (layout.pType.From(entry) == PT_NULL)
 				continue;
-			uint64 segmentEnd = AddSaturated(layout.pOffset.From(entry),
-				layout.pFilesz.From(entry));
+			uint64 segmentEnd =
+				AddSaturated(layout.pOffset.From(entry), layout.pFilesz.From(entry));
 			if (segmentEnd > end)
 				end = segmentEnd;
 			uint64 segmentAlignment = layout.pAlign.From(entry);
@@ -157,8 +165,8 @@ status_t find_resource_start(BPositionIO* file, off_t fileSize, off_t* start)
 			uint64 type = layout.shType.From(entry);
 			if (type == SHT_NULL || type == SHT_NOBITS)
 				continue;
-			uint64 sectionEnd = AddSaturated(layout.shOffset.From(entry),
-				layout.shSize.From(entry));
+			uint64 sectionEnd =
+				AddSaturated(layout.shOffset.From(entry), layout.shSize.From(entry));
 			if (sectionEnd > end)
 				end = sectionEnd;
 		}

@@ -11,18 +11,24 @@
 #include <string.h>
 
 entry_ref::entry_ref()
-	: device(-1), directory(0), name(NULL)
+	: device(-1),
+	  directory(0),
+	  name(NULL)
 {
 }
 
 entry_ref::entry_ref(dev_t dev, ino_t dir, const char* leaf)
-	: device(dev), directory(dir), name(NULL)
+	: device(dev),
+	  directory(dir),
+	  name(NULL)
 {
 	set_name(leaf);
 }
 
 entry_ref::entry_ref(const entry_ref& ref)
-	: device(ref.device), directory(ref.directory), name(NULL)
+	: device(ref.device),
+	  directory(ref.directory),
+	  name(NULL)
 {
 	set_name(ref.name);
 }
@@ -32,7 +38,8 @@ entry_ref::~entry_ref()
 	free(name);
 }
 
-status_t entry_ref::set_name(const char* leaf)
+status_t
+entry_ref::set_name(const char* leaf)
 {
 	char* copy = NULL;
 	if (leaf != NULL) {
@@ -45,7 +52,8 @@ status_t entry_ref::set_name(const char* leaf)
 	return B_OK;
 }
 
-bool entry_ref::operator==(const entry_ref& ref) const
+bool
+entry_ref::operator==(const entry_ref& ref) const
 {
 	if (device != ref.device || directory != ref.directory)
 		return false;
@@ -54,12 +62,14 @@ bool entry_ref::operator==(const entry_ref& ref) const
 	return strcmp(name, ref.name) == 0;
 }
 
-bool entry_ref::operator!=(const entry_ref& ref) const
+bool
+entry_ref::operator!=(const entry_ref& ref) const
 {
 	return !(*this == ref);
 }
 
-entry_ref& entry_ref::operator=(const entry_ref& ref)
+entry_ref&
+entry_ref::operator=(const entry_ref& ref)
 {
 	if (this != &ref) {
 		device = ref.device;
@@ -69,7 +79,8 @@ entry_ref& entry_ref::operator=(const entry_ref& ref)
 	return *this;
 }
 
-status_t get_ref_for_path(const char* path, entry_ref* ref)
+status_t
+get_ref_for_path(const char* path, entry_ref* ref)
 {
 	if (path == NULL || ref == NULL)
 		return B_BAD_VALUE;
@@ -81,31 +92,42 @@ status_t get_ref_for_path(const char* path, entry_ref* ref)
 }
 
 BEntry::BEntry()
-	: fDevice(-1), fNode(0), fStatus(B_NO_INIT)
+	: fDevice(-1),
+	  fNode(0),
+	  fStatus(B_NO_INIT)
 {
 }
 
 BEntry::BEntry(const BDirectory* dir, const char* path, bool traverse)
-	: fDevice(-1), fNode(0), fStatus(B_NO_INIT)
+	: fDevice(-1),
+	  fNode(0),
+	  fStatus(B_NO_INIT)
 {
 	SetTo(dir, path, traverse);
 }
 
 BEntry::BEntry(const entry_ref* ref, bool traverse)
-	: fDevice(-1), fNode(0), fStatus(B_NO_INIT)
+	: fDevice(-1),
+	  fNode(0),
+	  fStatus(B_NO_INIT)
 {
 	SetTo(ref, traverse);
 }
 
 BEntry::BEntry(const char* path, bool traverse)
-	: fDevice(-1), fNode(0), fStatus(B_NO_INIT)
+	: fDevice(-1),
+	  fNode(0),
+	  fStatus(B_NO_INIT)
 {
 	SetTo(path, traverse);
 }
 
 BEntry::BEntry(const BEntry& entry)
-	: fDirectory(entry.fDirectory), fName(entry.fName), fDevice(entry.fDevice),
-	  fNode(entry.fNode), fStatus(entry.fStatus)
+	: fDirectory(entry.fDirectory),
+	  fName(entry.fName),
+	  fDevice(entry.fDevice),
+	  fNode(entry.fNode),
+	  fStatus(entry.fStatus)
 {
 }
 
@@ -113,7 +135,8 @@ BEntry::~BEntry()
 {
 }
 
-BEntry& BEntry::operator=(const BEntry& entry)
+BEntry&
+BEntry::operator=(const BEntry& entry)
 {
 	fDirectory = entry.fDirectory;
 	fName = entry.fName;
@@ -123,12 +146,14 @@ BEntry& BEntry::operator=(const BEntry& entry)
 	return *this;
 }
 
-status_t BEntry::InitCheck() const
+status_t
+BEntry::InitCheck() const
 {
 	return fStatus;
 }
 
-status_t BEntry::SetTo(const BDirectory* dir, const char* path, bool traverse)
+status_t
+BEntry::SetTo(const BDirectory* dir, const char* path, bool traverse)
 {
 	if (path == NULL) {
 		Unset();
@@ -146,7 +171,8 @@ status_t BEntry::SetTo(const BDirectory* dir, const char* path, bool traverse)
 	return _SetTo(path[0] == '\0' ? base : EntryLocation::Join(base, path), traverse);
 }
 
-status_t BEntry::SetTo(const entry_ref* ref, bool traverse)
+status_t
+BEntry::SetTo(const entry_ref* ref, bool traverse)
 {
 	EntryLocation location;
 	status_t status = location.SetToRef(ref);
@@ -159,7 +185,8 @@ status_t BEntry::SetTo(const entry_ref* ref, bool traverse)
 	return _Adopt(location);
 }
 
-status_t BEntry::SetTo(const char* path, bool traverse)
+status_t
+BEntry::SetTo(const char* path, bool traverse)
 {
 	if (path == NULL) {
 		Unset();
@@ -168,7 +195,8 @@ status_t BEntry::SetTo(const char* path, bool traverse)
 	return _SetTo(path, traverse);
 }
 
-status_t BEntry::_SetTo(const std::string& path, bool traverse)
+status_t
+BEntry::_SetTo(const std::string& path, bool traverse)
 {
 	EntryLocation location;
 	status_t status = location.SetToPath(path);
@@ -181,7 +209,8 @@ status_t BEntry::_SetTo(const std::string& path, bool traverse)
 	return _Adopt(location);
 }
 
-status_t BEntry::_Adopt(const EntryLocation& location)
+status_t
+BEntry::_Adopt(const EntryLocation& location)
 {
 	fDirectory = location.Directory();
 	fName = location.Name();
@@ -190,12 +219,14 @@ status_t BEntry::_Adopt(const EntryLocation& location)
 	return fStatus = B_OK;
 }
 
-EntryLocation BEntry::_Location() const
+EntryLocation
+BEntry::_Location() const
 {
 	return EntryLocation(fDirectory, fName, fDevice, fNode);
 }
 
-void BEntry::Unset()
+void
+BEntry::Unset()
 {
 	fDirectory.clear();
 	fName.clear();
@@ -204,23 +235,25 @@ void BEntry::Unset()
 	fStatus = B_NO_INIT;
 }
 
-bool BEntry::Exists() const
+bool
+BEntry::Exists() const
 {
 	if (fStatus != B_OK)
 		return false;
 	struct stat st;
-	return Posix::Stat(_Location().Path().c_str(),
-		&st, false) == B_OK;
+	return Posix::Stat(_Location().Path().c_str(), &st, false) == B_OK;
 }
 
-status_t BEntry::GetRef(entry_ref* ref) const
+status_t
+BEntry::GetRef(entry_ref* ref) const
 {
 	if (fStatus != B_OK)
 		return fStatus;
 	return _Location().GetRef(ref);
 }
 
-status_t BEntry::GetPath(BPath* path) const
+status_t
+BEntry::GetPath(BPath* path) const
 {
 	if (path == NULL)
 		return B_BAD_VALUE;
@@ -229,7 +262,8 @@ status_t BEntry::GetPath(BPath* path) const
 	return path->SetTo(_Location().Path().c_str());
 }
 
-status_t BEntry::GetName(char* buffer) const
+status_t
+BEntry::GetName(char* buffer) const
 {
 	if (buffer == NULL)
 		return B_BAD_VALUE;
@@ -242,7 +276,8 @@ status_t BEntry::GetName(char* buffer) const
 
 namespace {
 
-bool HasMode(const std::string& path, mode_t kind)
+bool
+HasMode(const std::string& path, mode_t kind)
 {
 	struct stat st;
 	return Posix::Stat(path.c_str(), &st, false) == B_OK && (st.st_mode & S_IFMT) == kind;
@@ -250,25 +285,26 @@ bool HasMode(const std::string& path, mode_t kind)
 
 }
 
-bool BEntry::IsFile() const
+bool
+BEntry::IsFile() const
 {
-	return fStatus == B_OK
-		&& HasMode(_Location().Path(), S_IFREG);
+	return fStatus == B_OK && HasMode(_Location().Path(), S_IFREG);
 }
 
-bool BEntry::IsDirectory() const
+bool
+BEntry::IsDirectory() const
 {
-	return fStatus == B_OK
-		&& HasMode(_Location().Path(), S_IFDIR);
+	return fStatus == B_OK && HasMode(_Location().Path(), S_IFDIR);
 }
 
-bool BEntry::IsSymLink() const
+bool
+BEntry::IsSymLink() const
 {
-	return fStatus == B_OK
-		&& HasMode(_Location().Path(), S_IFLNK);
+	return fStatus == B_OK && HasMode(_Location().Path(), S_IFLNK);
 }
 
-status_t BEntry::Remove()
+status_t
+BEntry::Remove()
 {
 	if (fStatus != B_OK)
 		return fStatus;
@@ -280,7 +316,8 @@ status_t BEntry::Remove()
 	return Posix::Remove(path.c_str(), S_ISDIR(st.st_mode));
 }
 
-status_t BEntry::Rename(const char* path, bool clobber)
+status_t
+BEntry::Rename(const char* path, bool clobber)
 {
 	if (fStatus != B_OK)
 		return fStatus;

@@ -15,17 +15,22 @@ const char* const kRootName = ".";
 }
 
 EntryLocation::EntryLocation()
-	: fDevice(-1), fNode(0)
+	: fDevice(-1),
+	  fNode(0)
 {
 }
 
-EntryLocation::EntryLocation(const std::string& directory, const std::string& name,
-	dev_t device, ino_t node)
-	: fDirectory(directory), fName(name), fDevice(device), fNode(node)
+EntryLocation::EntryLocation(
+	const std::string& directory, const std::string& name, dev_t device, ino_t node)
+	: fDirectory(directory),
+	  fName(name),
+	  fDevice(device),
+	  fNode(node)
 {
 }
 
-std::string EntryLocation::Join(const std::string& directory, const std::string& leaf)
+std::string
+EntryLocation::Join(const std::string& directory, const std::string& leaf)
 {
 	if (directory.empty())
 		return leaf;
@@ -34,7 +39,8 @@ std::string EntryLocation::Join(const std::string& directory, const std::string&
 	return directory + "/" + leaf;
 }
 
-status_t EntryLocation::SetToPath(const std::string& original)
+status_t
+EntryLocation::SetToPath(const std::string& original)
 {
 	if (original.empty())
 		return B_BAD_VALUE;
@@ -90,7 +96,8 @@ status_t EntryLocation::SetToPath(const std::string& original)
 	return B_OK;
 }
 
-status_t EntryLocation::SetToRef(const entry_ref* ref)
+status_t
+EntryLocation::SetToRef(const entry_ref* ref)
 {
 	if (ref == NULL || ref->name == NULL || ref->name[0] == '\0')
 		return B_BAD_VALUE;
@@ -110,7 +117,8 @@ status_t EntryLocation::SetToRef(const entry_ref* ref)
 	return B_OK;
 }
 
-status_t EntryLocation::FollowLinks()
+status_t
+EntryLocation::FollowLinks()
 {
 	for (int followed = 0; followed < kLinkLimit; followed++) {
 		std::string path = Path();
@@ -133,14 +141,16 @@ status_t EntryLocation::FollowLinks()
 	return B_LINK_LIMIT;
 }
 
-std::string EntryLocation::Path() const
+std::string
+EntryLocation::Path() const
 {
 	if (fName == kRootName)
 		return fDirectory;
 	return Join(fDirectory, fName);
 }
 
-status_t EntryLocation::Check() const
+status_t
+EntryLocation::Check() const
 {
 	if (fDirectory.empty())
 		return B_NO_INIT;
@@ -153,7 +163,8 @@ status_t EntryLocation::Check() const
 	return B_OK;
 }
 
-status_t EntryLocation::GetRef(entry_ref* ref) const
+status_t
+EntryLocation::GetRef(entry_ref* ref) const
 {
 	if (ref == NULL)
 		return B_BAD_VALUE;

@@ -11,8 +11,7 @@
 class EntryLocation {
 public:
 	EntryLocation();
-	EntryLocation(const std::string& directory, const std::string& name,
-		dev_t device, ino_t node);
+	EntryLocation(const std::string& directory, const std::string& name, dev_t device, ino_t node);
 
 	// Does not follow a final link. The directory must exist; the leaf
 	// need not ("abstract" entries, as for a file about to be created).
@@ -21,10 +20,26 @@ public:
 	// Replaces a final symbolic link by what it points to, repeatedly.
 	status_t FollowLinks();
 
-	const std::string& Directory() const { return fDirectory; }
-	const std::string& Name() const { return fName; }
-	dev_t Device() const { return fDevice; }
-	ino_t Node() const { return fNode; }
+	const std::string&
+	Directory() const
+	{
+		return fDirectory;
+	}
+	const std::string&
+	Name() const
+	{
+		return fName;
+	}
+	dev_t
+	Device() const
+	{
+		return fDevice;
+	}
+	ino_t
+	Node() const
+	{
+		return fNode;
+	}
 	std::string Path() const;
 
 	// B_OK while the directory's path still leads to its node.

@@ -13,7 +13,8 @@ namespace {
 // The mode of a new file before the umask, as for any program's files.
 const uint32 kDefaultPermissions = 0666;
 
-status_t OpenFlags(uint32 openMode, int* flags)
+status_t
+OpenFlags(uint32 openMode, int* flags)
 {
 	switch (openMode & 0x3) {
 		case B_READ_ONLY:
@@ -79,7 +80,8 @@ BFile::~BFile()
 {
 }
 
-status_t BFile::SetTo(const entry_ref* ref, uint32 openMode)
+status_t
+BFile::SetTo(const entry_ref* ref, uint32 openMode)
 {
 	int directoryFd;
 	status_t status = RefRegistry::Default().OpenDirectoryOf(ref, &directoryFd);
@@ -92,7 +94,8 @@ status_t BFile::SetTo(const entry_ref* ref, uint32 openMode)
 	return status;
 }
 
-status_t BFile::SetTo(const BEntry* entry, uint32 openMode)
+status_t
+BFile::SetTo(const BEntry* entry, uint32 openMode)
 {
 	BPath path;
 	status_t status = entry != NULL ? entry->GetPath(&path) : B_BAD_VALUE;
@@ -103,12 +106,14 @@ status_t BFile::SetTo(const BEntry* entry, uint32 openMode)
 	return _Open(AT_FDCWD, path.Path(), openMode, kDefaultPermissions);
 }
 
-status_t BFile::SetTo(const char* path, uint32 openMode)
+status_t
+BFile::SetTo(const char* path, uint32 openMode)
 {
 	return _Open(AT_FDCWD, path, openMode, kDefaultPermissions);
 }
 
-status_t BFile::SetTo(const BDirectory* dir, const char* path, uint32 openMode)
+status_t
+BFile::SetTo(const BDirectory* dir, const char* path, uint32 openMode)
 {
 	if (path != NULL && path[0] == '/')
 		return _Open(AT_FDCWD, path, openMode, kDefaultPermissions);
@@ -119,18 +124,19 @@ status_t BFile::SetTo(const BDirectory* dir, const char* path, uint32 openMode)
 	return _Open(dir->_Fd(), path, openMode, kDefaultPermissions);
 }
 
-void BFile::Unset()
+void
+BFile::Unset()
 {
 	BNode::Unset();
 	fMode = 0;
 }
 
-status_t BFile::_Open(int directoryFd, const char* path, uint32 openMode, uint32 permissions)
+status_t
+BFile::_Open(int directoryFd, const char* path, uint32 openMode, uint32 permissions)
 {
 	fMode = 0;
 	int flags;
-	status_t status = path == NULL || path[0] == '\0' ? B_BAD_VALUE
-		: OpenFlags(openMode, &flags);
+	status_t status = path == NULL || path[0] == '\0' ? B_BAD_VALUE : OpenFlags(openMode, &flags);
 	int fd = -1;
 	if (status == B_OK)
 		status = Posix::OpenAt(directoryFd, path, flags, permissions, &fd);
@@ -151,19 +157,20 @@ status_t BFile::_Open(int directoryFd, const char* path, uint32 openMode, uint32
 	return status;
 }
 
-bool BFile::IsReadable() const
+bool
+BFile::IsReadable() const
 {
-	return InitCheck() == B_OK
-		&& ((fMode & 0x3) == B_READ_ONLY || (fMode & 0x3) == B_READ_WRITE);
+	return InitCheck() == B_OK && ((fMode & 0x3) == B_READ_ONLY || (fMode & 0x3) == B_READ_WRITE);
 }
 
-bool BFile::IsWritable() const
+bool
+BFile::IsWritable() const
 {
-	return InitCheck() == B_OK
-		&& ((fMode & 0x3) == B_WRITE_ONLY || (fMode & 0x3) == B_READ_WRITE);
+	return InitCheck() == B_OK && ((fMode & 0x3) == B_WRITE_ONLY || (fMode & 0x3) == B_READ_WRITE);
 }
 
-ssize_t BFile::Read(void* buffer, size_t size)
+ssize_t
+BFile::Read(void* buffer, size_t size)
 {
 	if (InitCheck() != B_OK)
 		return InitCheck();
@@ -172,7 +179,8 @@ ssize_t BFile::Read(void* buffer, size_t size)
 	return Posix::Read(_Fd(), buffer, size);
 }
 
-ssize_t BFile::Write(const void* buffer, size_t size)
+ssize_t
+BFile::Write(const void* buffer, size_t size)
 {
 	if (InitCheck() != B_OK)
 		return InitCheck();
@@ -181,7 +189,8 @@ ssize_t BFile::Write(const void* buffer, size_t size)
 	return Posix::Write(_Fd(), buffer, size);
 }
 
-ssize_t BFile::ReadAt(off_t position, void* buffer, size_t size)
+ssize_t
+BFile::ReadAt(off_t position, void* buffer, size_t size)
 {
 	if (InitCheck() != B_OK)
 		return InitCheck();
@@ -190,7 +199,8 @@ ssize_t BFile::ReadAt(off_t position, void* buffer, size_t size)
 	return Posix::ReadAt(_Fd(), position, buffer, size);
 }
 
-ssize_t BFile::WriteAt(off_t position, const void* buffer, size_t size)
+ssize_t
+BFile::WriteAt(off_t position, const void* buffer, size_t size)
 {
 	if (InitCheck() != B_OK)
 		return InitCheck();
@@ -199,7 +209,8 @@ ssize_t BFile::WriteAt(off_t position, const void* buffer, size_t size)
 	return Posix::WriteAt(_Fd(), position, buffer, size);
 }
 
-off_t BFile::Seek(off_t position, uint32 seekMode)
+off_t
+BFile::Seek(off_t position, uint32 seekMode)
 {
 	if (InitCheck() != B_OK)
 		return InitCheck();
@@ -208,14 +219,16 @@ off_t BFile::Seek(off_t position, uint32 seekMode)
 	return Posix::Seek(_Fd(), position, (int)seekMode);
 }
 
-off_t BFile::Position() const
+off_t
+BFile::Position() const
 {
 	if (InitCheck() != B_OK)
 		return InitCheck();
 	return Posix::Seek(_Fd(), 0, SEEK_CUR);
 }
 
-status_t BFile::SetSize(off_t size)
+status_t
+BFile::SetSize(off_t size)
 {
 	if (InitCheck() != B_OK)
 		return InitCheck();
@@ -224,7 +237,8 @@ status_t BFile::SetSize(off_t size)
 	return Posix::Truncate(_Fd(), size);
 }
 
-status_t BFile::GetSize(off_t* size) const
+status_t
+BFile::GetSize(off_t* size) const
 {
 	if (InitCheck() != B_OK)
 		return InitCheck();
@@ -237,7 +251,8 @@ status_t BFile::GetSize(off_t* size) const
 	return status;
 }
 
-status_t BFile::Sync()
+status_t
+BFile::Sync()
 {
 	if (InitCheck() != B_OK)
 		return InitCheck();

@@ -6,7 +6,8 @@
 
 namespace {
 
-std::string TempDirectory()
+std::string
+TempDirectory()
 {
 	std::string temp = Posix::Environment("TMPDIR");
 	return temp.empty() ? "/tmp" : temp;
@@ -14,7 +15,8 @@ std::string TempDirectory()
 
 // `base` is the folder that must already be there for the settings folder
 // to be made: a missing home is not ours to create.
-std::string SettingsDirectory(std::string* base)
+std::string
+SettingsDirectory(std::string* base)
 {
 	// A relative XDG_CONFIG_HOME is to be ignored, as the XDG rules say.
 	std::string config = Posix::Environment("XDG_CONFIG_HOME");
@@ -27,7 +29,8 @@ std::string SettingsDirectory(std::string* base)
 
 }
 
-status_t find_directory(directory_which which, BPath* path, bool createIt, BVolume*)
+status_t
+find_directory(directory_which which, BPath* path, bool createIt, BVolume*)
 {
 	if (path == NULL)
 		return B_BAD_VALUE;
@@ -51,8 +54,7 @@ status_t find_directory(directory_which which, BPath* path, bool createIt, BVolu
 		return B_ENTRY_NOT_FOUND;
 	status_t status = path->SetTo(directory.c_str());
 	struct stat st;
-	if (status == B_OK && createIt && !base.empty()
-		&& Posix::Stat(base.c_str(), &st, true) != B_OK)
+	if (status == B_OK && createIt && !base.empty() && Posix::Stat(base.c_str(), &st, true) != B_OK)
 		status = B_ENTRY_NOT_FOUND;
 	if (status == B_OK && createIt)
 		status = Posix::MakeDirectories(path->Path(), 0700);

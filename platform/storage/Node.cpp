@@ -19,7 +19,8 @@ const size_t kTypeSize = 4;
 // Linux's limit on the length of an extended attribute's name.
 const size_t kMaxXattrName = 255;
 
-status_t XattrName(const char* name, std::string* xattr)
+status_t
+XattrName(const char* name, std::string* xattr)
 {
 	if (name == NULL || name[0] == '\0')
 		return B_BAD_VALUE;
@@ -43,7 +44,8 @@ struct AttrValue {
 	std::vector<char> data;
 };
 
-AttrValue Decode(const std::vector<char>& stored)
+AttrValue
+Decode(const std::vector<char>& stored)
 {
 	AttrValue value;
 	if (stored.size() < kTypeSize) {
@@ -57,7 +59,8 @@ AttrValue Decode(const std::vector<char>& stored)
 }
 
 // The named attribute of an open node, decoded. Links have none.
-status_t Load(int fd, bool isLink, const char* name, AttrValue* value)
+status_t
+Load(int fd, bool isLink, const char* name, AttrValue* value)
 {
 	std::string xattr;
 	status_t status = XattrName(name, &xattr);
@@ -73,7 +76,8 @@ status_t Load(int fd, bool isLink, const char* name, AttrValue* value)
 	return B_OK;
 }
 
-std::vector<char> Encode(type_code type, const std::vector<char>& data)
+std::vector<char>
+Encode(type_code type, const std::vector<char>& data)
 {
 	std::vector<char> stored;
 	ByteOrder::AppendLittle32(stored, type);
@@ -84,30 +88,40 @@ std::vector<char> Encode(type_code type, const std::vector<char>& data)
 }
 
 BNode::BNode()
-	: fFd(-1), fStatus(B_NO_INIT), fIsLink(false)
+	: fFd(-1),
+	  fStatus(B_NO_INIT),
+	  fIsLink(false)
 {
 }
 
 BNode::BNode(const entry_ref* ref)
-	: fFd(-1), fStatus(B_NO_INIT), fIsLink(false)
+	: fFd(-1),
+	  fStatus(B_NO_INIT),
+	  fIsLink(false)
 {
 	SetTo(ref);
 }
 
 BNode::BNode(const BEntry* entry)
-	: fFd(-1), fStatus(B_NO_INIT), fIsLink(false)
+	: fFd(-1),
+	  fStatus(B_NO_INIT),
+	  fIsLink(false)
 {
 	SetTo(entry);
 }
 
 BNode::BNode(const char* path)
-	: fFd(-1), fStatus(B_NO_INIT), fIsLink(false)
+	: fFd(-1),
+	  fStatus(B_NO_INIT),
+	  fIsLink(false)
 {
 	SetTo(path);
 }
 
 BNode::BNode(const BDirectory* dir, const char* path)
-	: fFd(-1), fStatus(B_NO_INIT), fIsLink(false)
+	: fFd(-1),
+	  fStatus(B_NO_INIT),
+	  fIsLink(false)
 {
 	SetTo(dir, path);
 }
@@ -117,12 +131,14 @@ BNode::~BNode()
 	Posix::Close(fFd);
 }
 
-status_t BNode::InitCheck() const
+status_t
+BNode::InitCheck() const
 {
 	return fStatus;
 }
 
-status_t BNode::SetTo(const entry_ref* ref)
+status_t
+BNode::SetTo(const entry_ref* ref)
 {
 	int directoryFd;
 	status_t status = RefRegistry::Default().OpenDirectoryOf(ref, &directoryFd);
@@ -133,7 +149,8 @@ status_t BNode::SetTo(const entry_ref* ref)
 	return status;
 }
 
-status_t BNode::SetTo(const BEntry* entry)
+status_t
+BNode::SetTo(const BEntry* entry)
 {
 	BPath path;
 	status_t status = entry != NULL ? entry->GetPath(&path) : B_BAD_VALUE;
@@ -142,12 +159,14 @@ status_t BNode::SetTo(const BEntry* entry)
 	return _OpenNode(AT_FDCWD, path.Path());
 }
 
-status_t BNode::SetTo(const char* path)
+status_t
+BNode::SetTo(const char* path)
 {
 	return _OpenNode(AT_FDCWD, path);
 }
 
-status_t BNode::SetTo(const BDirectory* dir, const char* path)
+status_t
+BNode::SetTo(const BDirectory* dir, const char* path)
 {
 	if (path != NULL && path[0] == '/')
 		return _OpenNode(AT_FDCWD, path);
@@ -156,18 +175,20 @@ status_t BNode::SetTo(const BDirectory* dir, const char* path)
 	return _OpenNode(static_cast<const BNode*>(dir)->fFd, path);
 }
 
-void BNode::Unset()
+void
+BNode::Unset()
 {
 	_Adopt(-1, B_NO_INIT);
 }
 
-status_t BNode::_OpenNode(int directoryFd, const char* path)
+status_t
+BNode::_OpenNode(int directoryFd, const char* path)
 {
 	if (path == NULL || path[0] == '\0')
 		return _Adopt(-1, B_BAD_VALUE);
 	int fd = -1;
-	status_t status = Posix::OpenAt(directoryFd, path,
-		O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0, &fd);
+	status_t status =
+		Posix::OpenAt(directoryFd, path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0, &fd);
 	// A link, an unreadable file, a socket: the node is still there to
 	// look at, just not to read.
 	if (status != B_OK)
@@ -175,7 +196,8 @@ status_t BNode::_OpenNode(int directoryFd, const char* path)
 	return _Adopt(fd, status);
 }
 
-status_t BNode::_Adopt(int fd, status_t status)
+status_t
+BNode::_Adopt(int fd, status_t status)
 {
 	Posix::Close(fFd);
 	fFd = -1;
@@ -195,8 +217,8 @@ status_t BNode::_Adopt(int fd, status_t status)
 	return fStatus = B_OK;
 }
 
-ssize_t BNode::ReadAttr(const char* name, type_code, off_t offset, void* buffer,
-	size_t length) const
+ssize_t
+BNode::ReadAttr(const char* name, type_code, off_t offset, void* buffer, size_t length) const
 {
 	if (fStatus != B_OK)
 		return fStatus;
@@ -213,8 +235,8 @@ ssize_t BNode::ReadAttr(const char* name, type_code, off_t offset, void* buffer,
 	return (ssize_t)count;
 }
 
-ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset, const void* buffer,
-	size_t length)
+ssize_t
+BNode::WriteAttr(const char* name, type_code type, off_t offset, const void* buffer, size_t length)
 {
 	if (fStatus != B_OK)
 		return fStatus;
@@ -243,7 +265,8 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset, const v
 	return status != B_OK ? status : (ssize_t)length;
 }
 
-status_t BNode::RemoveAttr(const char* name)
+status_t
+BNode::RemoveAttr(const char* name)
 {
 	if (fStatus != B_OK)
 		return fStatus;
@@ -256,7 +279,8 @@ status_t BNode::RemoveAttr(const char* name)
 	return Posix::RemoveAttr(fFd, xattr);
 }
 
-status_t BNode::GetAttrInfo(const char* name, attr_info* info) const
+status_t
+BNode::GetAttrInfo(const char* name, attr_info* info) const
 {
 	if (fStatus != B_OK)
 		return fStatus;
@@ -271,7 +295,8 @@ status_t BNode::GetAttrInfo(const char* name, attr_info* info) const
 	return B_OK;
 }
 
-status_t BNode::GetStat(struct stat* st) const
+status_t
+BNode::GetStat(struct stat* st) const
 {
 	if (fStatus != B_OK)
 		return fStatus;
@@ -280,7 +305,8 @@ status_t BNode::GetStat(struct stat* st) const
 	return Posix::StatFd(fFd, st);
 }
 
-status_t BNode::GetPermissions(mode_t* permissions) const
+status_t
+BNode::GetPermissions(mode_t* permissions) const
 {
 	if (permissions == NULL)
 		return B_BAD_VALUE;
@@ -291,7 +317,8 @@ status_t BNode::GetPermissions(mode_t* permissions) const
 	return status;
 }
 
-status_t BNode::GetOwner(uid_t* owner) const
+status_t
+BNode::GetOwner(uid_t* owner) const
 {
 	if (owner == NULL)
 		return B_BAD_VALUE;

@@ -28,10 +28,15 @@ static const uint8 kGreen = 52;
 
 class Canvas {
 public:
-	Canvas(int32 size) : fSize(size), fPixels((size_t)(size * size), kClear) {}
+	Canvas(int32 size)
+		: fSize(size),
+		  fPixels((size_t)(size * size), kClear)
+	{
+	}
 
 	// A rectangle in 32 x 32 units, scaled to the icon's size.
-	void Fill(int32 left, int32 top, int32 right, int32 bottom, uint8 color)
+	void
+	Fill(int32 left, int32 top, int32 right, int32 bottom, uint8 color)
 	{
 		int32 scale = 32 / fSize;
 		for (int32 y = top / scale; y <= bottom / scale; y++) {
@@ -40,7 +45,8 @@ public:
 		}
 	}
 
-	void Frame(int32 left, int32 top, int32 right, int32 bottom, uint8 color)
+	void
+	Frame(int32 left, int32 top, int32 right, int32 bottom, uint8 color)
 	{
 		Fill(left, top, right, top, color);
 		Fill(left, bottom, right, bottom, color);
@@ -48,14 +54,19 @@ public:
 		Fill(right, top, right, bottom, color);
 	}
 
-	const std::vector<uint8>& Pixels() const { return fPixels; }
+	const std::vector<uint8>&
+	Pixels() const
+	{
+		return fPixels;
+	}
 
 private:
 	int32 fSize;
 	std::vector<uint8> fPixels;
 };
 
-static void DrawKind(Canvas& canvas, IconKind kind)
+static void
+DrawKind(Canvas& canvas, IconKind kind)
 {
 	switch (kind) {
 		case kFolderIcon:
@@ -81,27 +92,36 @@ static void DrawKind(Canvas& canvas, IconKind kind)
 	}
 }
 
-BNodeInfo::BNodeInfo() : fNode(NULL) {}
+BNodeInfo::BNodeInfo()
+	: fNode(NULL)
+{
+}
 
-BNodeInfo::BNodeInfo(BNode* node) : fNode(NULL)
+BNodeInfo::BNodeInfo(BNode* node)
+	: fNode(NULL)
 {
 	SetTo(node);
 }
 
-BNodeInfo::~BNodeInfo() {}
+BNodeInfo::~BNodeInfo()
+{
+}
 
-status_t BNodeInfo::SetTo(BNode* node)
+status_t
+BNodeInfo::SetTo(BNode* node)
 {
 	fNode = node != NULL && node->InitCheck() == B_OK ? node : NULL;
 	return InitCheck();
 }
 
-status_t BNodeInfo::InitCheck() const
+status_t
+BNodeInfo::InitCheck() const
 {
 	return fNode != NULL ? B_OK : B_NO_INIT;
 }
 
-static status_t FillIcon(BBitmap* icon, icon_size which, const void* bits, size_t length)
+static status_t
+FillIcon(BBitmap* icon, icon_size which, const void* bits, size_t length)
 {
 	if (icon == NULL || icon->InitCheck() != B_OK || icon->ColorSpace() != B_CMAP8)
 		return B_BAD_VALUE;
@@ -113,7 +133,8 @@ static status_t FillIcon(BBitmap* icon, icon_size which, const void* bits, size_
 	return B_OK;
 }
 
-status_t BNodeInfo::GetTrackerIcon(BBitmap* icon, icon_size which) const
+status_t
+BNodeInfo::GetTrackerIcon(BBitmap* icon, icon_size which) const
 {
 	if (fNode == NULL)
 		return B_NO_INIT;
@@ -125,8 +146,7 @@ status_t BNodeInfo::GetTrackerIcon(BBitmap* icon, icon_size which) const
 	size_t length = (size_t)(which * which);
 	std::vector<uint8> own(length);
 	attr_info info;
-	if (fNode->GetAttrInfo(name, &info) == B_OK && info.type == type
-		&& info.size == (off_t)length
+	if (fNode->GetAttrInfo(name, &info) == B_OK && info.type == type && info.size == (off_t)length
 		&& fNode->ReadAttr(name, type, 0, own.data(), length) == (ssize_t)length)
 		return FillIcon(icon, which, own.data(), length);
 
@@ -135,13 +155,15 @@ status_t BNodeInfo::GetTrackerIcon(BBitmap* icon, icon_size which) const
 	if (status != B_OK)
 		return status;
 	IconKind kind = S_ISDIR(st.st_mode) ? kFolderIcon
-		: (st.st_mode & 0111) != 0 ? kProgramIcon : kDocumentIcon;
+		: (st.st_mode & 0111) != 0      ? kProgramIcon
+										: kDocumentIcon;
 	Canvas canvas(which);
 	DrawKind(canvas, kind);
 	return FillIcon(icon, which, canvas.Pixels().data(), length);
 }
 
-status_t BNodeInfo::GetTrackerIcon(const entry_ref* ref, BBitmap* icon, icon_size which)
+status_t
+BNodeInfo::GetTrackerIcon(const entry_ref* ref, BBitmap* icon, icon_size which)
 {
 	if (ref == NULL)
 		return B_BAD_VALUE;

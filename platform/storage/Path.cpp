@@ -9,7 +9,8 @@
 namespace {
 
 // Plain joining: only the slashes are tidied, nothing is looked up.
-std::string TidySlashes(const std::string& path)
+std::string
+TidySlashes(const std::string& path)
 {
 	std::string tidy;
 	for (char c : path) {
@@ -22,7 +23,8 @@ std::string TidySlashes(const std::string& path)
 	return tidy;
 }
 
-status_t Normalize(const std::string& path, std::string* normal)
+status_t
+Normalize(const std::string& path, std::string* normal)
 {
 	if (Posix::RealPath(path.c_str(), normal) == B_OK)
 		return B_OK;
@@ -47,7 +49,8 @@ BPath::BPath()
 }
 
 BPath::BPath(const BPath& path)
-	: fPath(path.fPath), fStatus(path.fStatus)
+	: fPath(path.fPath),
+	  fStatus(path.fStatus)
 {
 }
 
@@ -79,12 +82,14 @@ BPath::~BPath()
 {
 }
 
-status_t BPath::InitCheck() const
+status_t
+BPath::InitCheck() const
 {
 	return fStatus;
 }
 
-status_t BPath::SetTo(const entry_ref* ref)
+status_t
+BPath::SetTo(const entry_ref* ref)
 {
 	EntryLocation location;
 	status_t status = location.SetToRef(ref);
@@ -95,7 +100,8 @@ status_t BPath::SetTo(const entry_ref* ref)
 	return SetTo(location.Path().c_str());
 }
 
-status_t BPath::SetTo(const BEntry* entry)
+status_t
+BPath::SetTo(const BEntry* entry)
 {
 	if (entry == NULL) {
 		Unset();
@@ -109,7 +115,8 @@ status_t BPath::SetTo(const BEntry* entry)
 	return status;
 }
 
-status_t BPath::SetTo(const char* dir, const char* leaf, bool normalize)
+status_t
+BPath::SetTo(const char* dir, const char* leaf, bool normalize)
 {
 	if (dir == NULL || dir[0] == '\0' || (leaf != NULL && leaf[0] == '/')) {
 		Unset();
@@ -141,7 +148,8 @@ status_t BPath::SetTo(const char* dir, const char* leaf, bool normalize)
 	return fStatus = B_OK;
 }
 
-status_t BPath::SetTo(const BDirectory* dir, const char* leaf, bool normalize)
+status_t
+BPath::SetTo(const BDirectory* dir, const char* leaf, bool normalize)
 {
 	BEntry entry;
 	status_t status = dir != NULL ? dir->GetEntry(&entry) : B_BAD_VALUE;
@@ -155,13 +163,15 @@ status_t BPath::SetTo(const BDirectory* dir, const char* leaf, bool normalize)
 	return SetTo(directory.Path(), leaf, normalize);
 }
 
-void BPath::Unset()
+void
+BPath::Unset()
 {
 	fPath.clear();
 	fStatus = B_NO_INIT;
 }
 
-status_t BPath::Append(const char* path, bool normalize)
+status_t
+BPath::Append(const char* path, bool normalize)
 {
 	if (fStatus != B_OK)
 		return B_BAD_VALUE;
@@ -169,19 +179,22 @@ status_t BPath::Append(const char* path, bool normalize)
 	return SetTo(base.c_str(), path, normalize);
 }
 
-const char* BPath::Path() const
+const char*
+BPath::Path() const
 {
 	return fStatus == B_OK ? fPath.c_str() : NULL;
 }
 
-const char* BPath::Leaf() const
+const char*
+BPath::Leaf() const
 {
 	if (fStatus != B_OK)
 		return NULL;
 	return fPath.c_str() + fPath.rfind('/') + 1;
 }
 
-status_t BPath::GetParent(BPath* path) const
+status_t
+BPath::GetParent(BPath* path) const
 {
 	if (path == NULL)
 		return B_BAD_VALUE;
@@ -193,36 +206,42 @@ status_t BPath::GetParent(BPath* path) const
 	return path->SetTo(slash == 0 ? "/" : fPath.substr(0, slash).c_str());
 }
 
-bool BPath::operator==(const BPath& item) const
+bool
+BPath::operator==(const BPath& item) const
 {
 	return fStatus == item.fStatus && fPath == item.fPath;
 }
 
-bool BPath::operator==(const char* path) const
+bool
+BPath::operator==(const char* path) const
 {
 	if (path == NULL)
 		return fStatus != B_OK;
 	return fStatus == B_OK && fPath == path;
 }
 
-bool BPath::operator!=(const BPath& item) const
+bool
+BPath::operator!=(const BPath& item) const
 {
 	return !(*this == item);
 }
 
-bool BPath::operator!=(const char* path) const
+bool
+BPath::operator!=(const char* path) const
 {
 	return !(*this == path);
 }
 
-BPath& BPath::operator=(const BPath& item)
+BPath&
+BPath::operator=(const BPath& item)
 {
 	fPath = item.fPath;
 	fStatus = item.fStatus;
 	return *this;
 }
 
-BPath& BPath::operator=(const char* path)
+BPath&
+BPath::operator=(const char* path)
 {
 	SetTo(path);
 	return *this;

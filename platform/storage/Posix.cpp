@@ -19,26 +19,30 @@ namespace Posix {
 
 namespace {
 
-status_t LastError()
+status_t
+LastError()
 {
 	return StatusFromErrno(errno);
 }
 
 // An fd opened with O_PATH cannot take f*xattr calls; its /proc link
 // reaches the same node without resolving any name again.
-std::string ProcPath(int fd)
+std::string
+ProcPath(int fd)
 {
 	return "/proc/self/fd/" + std::to_string(fd);
 }
 
 }
 
-status_t Open(const char* path, int flags, uint32 mode, int* fd)
+status_t
+Open(const char* path, int flags, uint32 mode, int* fd)
 {
 	return OpenAt(AT_FDCWD, path, flags, mode, fd);
 }
 
-status_t OpenAt(int directoryFd, const char* path, int flags, uint32 mode, int* fd)
+status_t
+OpenAt(int directoryFd, const char* path, int flags, uint32 mode, int* fd)
 {
 	int result;
 	do
@@ -50,13 +54,15 @@ status_t OpenAt(int directoryFd, const char* path, int flags, uint32 mode, int* 
 	return B_OK;
 }
 
-void Close(int fd)
+void
+Close(int fd)
 {
 	if (fd >= 0)
 		close(fd);
 }
 
-status_t SetBlocking(int fd)
+status_t
+SetBlocking(int fd)
 {
 	int flags = fcntl(fd, F_GETFL);
 	if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
@@ -64,35 +70,40 @@ status_t SetBlocking(int fd)
 	return B_OK;
 }
 
-status_t Stat(const char* path, struct stat* st, bool followLink)
+status_t
+Stat(const char* path, struct stat* st, bool followLink)
 {
 	return StatAt(AT_FDCWD, path, st, followLink);
 }
 
-status_t StatAt(int directoryFd, const char* path, struct stat* st, bool followLink)
+status_t
+StatAt(int directoryFd, const char* path, struct stat* st, bool followLink)
 {
 	if (fstatat(directoryFd, path, st, followLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
 		return LastError();
 	return B_OK;
 }
 
-status_t StatFd(int fd, struct stat* st)
+status_t
+StatFd(int fd, struct stat* st)
 {
 	if (fstat(fd, st) != 0)
 		return LastError();
 	return B_OK;
 }
 
-status_t MakeDirectoryAt(int directoryFd, const char* path, uint32 mode)
+status_t
+MakeDirectoryAt(int directoryFd, const char* path, uint32 mode)
 {
 	if (mkdirat(directoryFd, path, (mode_t)mode) != 0)
 		return LastError();
 	return B_OK;
 }
 
-status_t MakeDirectories(const std::string& path, uint32 mode)
+status_t
+MakeDirectories(const std::string& path, uint32 mode)
 {
-	for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+	for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
 		std::string part = path.substr(0, slash);
 		if (!part.empty() && mkdir(part.c_str(), (mode_t)mode) != 0 && errno != EEXIST)
 			return LastError();
@@ -106,14 +117,16 @@ status_t MakeDirectories(const std::string& path, uint32 mode)
 	return S_ISDIR(st.st_mode) ? B_OK : B_NOT_A_DIRECTORY;
 }
 
-status_t Remove(const char* path, bool isDirectory)
+status_t
+Remove(const char* path, bool isDirectory)
 {
 	if ((isDirectory ? rmdir(path) : unlink(path)) != 0)
 		return LastError();
 	return B_OK;
 }
 
-status_t ReadLink(const char* path, std::string* target)
+status_t
+ReadLink(const char* path, std::string* target)
 {
 	std::vector<char> buffer(PATH_MAX);
 	for (;;) {
@@ -128,7 +141,8 @@ status_t ReadLink(const char* path, std::string* target)
 	}
 }
 
-status_t RealPath(const char* path, std::string* resolved)
+status_t
+RealPath(const char* path, std::string* resolved)
 {
 	char* result = realpath(path, NULL);
 	if (result == NULL)
@@ -138,7 +152,8 @@ status_t RealPath(const char* path, std::string* resolved)
 	return B_OK;
 }
 
-status_t PathOfFd(int fd, std::string* path)
+status_t
+PathOfFd(int fd, std::string* path)
 {
 	status_t status = ReadLink(ProcPath(fd).c_str(), path);
 	if (status != B_OK)
@@ -152,7 +167,8 @@ status_t PathOfFd(int fd, std::string* path)
 	return B_OK;
 }
 
-status_t CurrentDirectory(std::string* path)
+status_t
+CurrentDirectory(std::string* path)
 {
 	std::vector<char> buffer(PATH_MAX);
 	while (getcwd(buffer.data(), buffer.size()) == NULL) {
@@ -164,13 +180,15 @@ status_t CurrentDirectory(std::string* path)
 	return B_OK;
 }
 
-std::string Environment(const char* name)
+std::string
+Environment(const char* name)
 {
 	const char* value = getenv(name);
 	return value != NULL ? value : "";
 }
 
-std::string HomeDirectory()
+std::string
+HomeDirectory()
 {
 	std::string home = Environment("HOME");
 	if (!home.empty())
@@ -178,13 +196,14 @@ std::string HomeDirectory()
 	std::vector<char> buffer(16384);
 	struct passwd entry;
 	struct passwd* found = NULL;
-	if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0
-		&& found != NULL && found->pw_dir != NULL)
+	if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != NULL
+		&& found->pw_dir != NULL)
 		return found->pw_dir;
 	return "";
 }
 
-ssize_t Read(int fd, void* buffer, size_t size)
+ssize_t
+Read(int fd, void* buffer, size_t size)
 {
 	ssize_t result;
 	do
@@ -197,13 +216,15 @@ ssize_t Read(int fd, void* buffer, size_t size)
 // more (a full disk, a file size limit): asking again would fail, or, past
 // the size limit, end the process with SIGXFSZ. Pipes and sockets take
 // what they can at a time and are asked again.
-static bool IsRegularFile(int fd)
+static bool
+IsRegularFile(int fd)
 {
 	struct stat st;
 	return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-ssize_t Write(int fd, const void* buffer, size_t size)
+ssize_t
+Write(int fd, const void* buffer, size_t size)
 {
 	size_t done = 0;
 	while (done < size) {
@@ -221,7 +242,8 @@ ssize_t Write(int fd, const void* buffer, size_t size)
 	return (ssize_t)done;
 }
 
-ssize_t ReadAt(int fd, off_t position, void* buffer, size_t size)
+ssize_t
+ReadAt(int fd, off_t position, void* buffer, size_t size)
 {
 	ssize_t result;
 	do
@@ -230,12 +252,13 @@ ssize_t ReadAt(int fd, off_t position, void* buffer, size_t size)
 	return result < 0 ? LastError() : result;
 }
 
-ssize_t WriteAt(int fd, off_t position, const void* buffer, size_t size)
+ssize_t
+WriteAt(int fd, off_t position, const void* buffer, size_t size)
 {
 	size_t done = 0;
 	while (done < size) {
-		ssize_t result = pwrite(fd, (const char*)buffer + done, size - done,
-			position + (off_t)done);
+		ssize_t result =
+			pwrite(fd, (const char*)buffer + done, size - done, position + (off_t)done);
 		if (result < 0 && errno == EINTR)
 			continue;
 		if (result < 0)
@@ -249,13 +272,15 @@ ssize_t WriteAt(int fd, off_t position, const void* buffer, size_t size)
 	return (ssize_t)done;
 }
 
-off_t Seek(int fd, off_t position, int whence)
+off_t
+Seek(int fd, off_t position, int whence)
 {
 	off_t result = lseek(fd, position, whence);
 	return result < 0 ? (off_t)LastError() : result;
 }
 
-status_t Truncate(int fd, off_t size)
+status_t
+Truncate(int fd, off_t size)
 {
 	int result;
 	do
@@ -264,7 +289,8 @@ status_t Truncate(int fd, off_t size)
 	return result < 0 ? LastError() : B_OK;
 }
 
-status_t GetAttr(int fd, const std::string& name, std::vector<char>* value)
+status_t
+GetAttr(int fd, const std::string& name, std::vector<char>* value)
 {
 	std::string proc;
 	auto get = [&](void* buffer, size_t size) {
@@ -291,7 +317,8 @@ status_t GetAttr(int fd, const std::string& name, std::vector<char>* value)
 	}
 }
 
-status_t SetAttr(int fd, const std::string& name, const void* value, size_t size)
+status_t
+SetAttr(int fd, const std::string& name, const void* value, size_t size)
 {
 	int result = fsetxattr(fd, name.c_str(), value, size, 0);
 	if (result < 0 && errno == EBADF)
@@ -299,7 +326,8 @@ status_t SetAttr(int fd, const std::string& name, const void* value, size_t size
 	return result < 0 ? LastError() : B_OK;
 }
 
-status_t RemoveAttr(int fd, const std::string& name)
+status_t
+RemoveAttr(int fd, const std::string& name)
 {
 	int result = fremovexattr(fd, name.c_str());
 	if (result < 0 && errno == EBADF)
@@ -309,7 +337,8 @@ status_t RemoveAttr(int fd, const std::string& name)
 
 }
 
-status_t Posix::ListDirectory(int directoryFd, std::vector<std::string>* names)
+status_t
+Posix::ListDirectory(int directoryFd, std::vector<std::string>* names)
 {
 	names->clear();
 	// fdopendir takes the descriptor over, so hand it a copy of ours.
@@ -333,14 +362,17 @@ status_t Posix::ListDirectory(int directoryFd, std::vector<std::string>* names)
 	return error != 0 ? StatusFromErrno(error) : B_OK;
 }
 
-status_t Posix::Rename(const char* from, const char* to, bool replace)
+status_t
+Posix::Rename(const char* from, const char* to, bool replace)
 {
-	int result = replace ? rename(from, to)
+	int result = replace
+		? rename(from, to)
 		: (int)syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
 	return result == 0 ? B_OK : StatusFromErrno(errno);
 }
 
-status_t Posix::Sync(int fd)
+status_t
+Posix::Sync(int fd)
 {
 	return fsync(fd) == 0 ? B_OK : StatusFromErrno(errno);
 }

@@ -12,20 +12,23 @@ namespace {
 // the like without letting the list grow.
 const size_t kMaxPathsPerDirectory = 4;
 
-bool IsNode(const struct stat& st, dev_t device, ino_t node)
+bool
+IsNode(const struct stat& st, dev_t device, ino_t node)
 {
 	return S_ISDIR(st.st_mode) && st.st_dev == device && st.st_ino == node;
 }
 
 }
 
-RefRegistry& RefRegistry::Default()
+RefRegistry&
+RefRegistry::Default()
 {
 	static RefRegistry sRegistry;
 	return sRegistry;
 }
 
-void RefRegistry::Remember(dev_t device, ino_t node, const std::string& path)
+void
+RefRegistry::Remember(dev_t device, ino_t node, const std::string& path)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	std::vector<std::string>& paths = fPaths[Key(device, node)];
@@ -35,7 +38,8 @@ void RefRegistry::Remember(dev_t device, ino_t node, const std::string& path)
 		paths.resize(kMaxPathsPerDirectory);
 }
 
-status_t RefRegistry::PathOf(dev_t device, ino_t node, std::string* path)
+status_t
+RefRegistry::PathOf(dev_t device, ino_t node, std::string* path)
 {
 	for (const std::string& candidate : _Candidates(Key(device, node))) {
 		struct stat st;
@@ -47,7 +51,8 @@ status_t RefRegistry::PathOf(dev_t device, ino_t node, std::string* path)
 	return B_ENTRY_NOT_FOUND;
 }
 
-status_t RefRegistry::OpenDirectory(dev_t device, ino_t node, int* fd)
+status_t
+RefRegistry::OpenDirectory(dev_t device, ino_t node, int* fd)
 {
 	for (const std::string& candidate : _Candidates(Key(device, node))) {
 		int opened;
@@ -63,15 +68,16 @@ status_t RefRegistry::OpenDirectory(dev_t device, ino_t node, int* fd)
 	return B_ENTRY_NOT_FOUND;
 }
 
-status_t RefRegistry::OpenDirectoryOf(const entry_ref* ref, int* fd)
+status_t
+RefRegistry::OpenDirectoryOf(const entry_ref* ref, int* fd)
 {
-	if (ref == NULL || ref->name == NULL || ref->name[0] == '\0'
-		|| strchr(ref->name, '/') != NULL)
+	if (ref == NULL || ref->name == NULL || ref->name[0] == '\0' || strchr(ref->name, '/') != NULL)
 		return B_BAD_VALUE;
 	return OpenDirectory(ref->device, ref->directory, fd);
 }
 
-std::vector<std::string> RefRegistry::_Candidates(const Key& key)
+std::vector<std::string>
+RefRegistry::_Candidates(const Key& key)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	auto found = fPaths.find(key);

@@ -30,14 +30,16 @@ const size_t kRunEndSize = 8;
 const size_t kTableEndSize = 8;
 
 // The index section's size for `count` resources, admin size minus 0x44.
-inline uint32 IndexSectionSize(uint32 count)
+inline uint32
+IndexSectionSize(uint32 count)
 {
 	uint32 used = kIndexHeaderSize + kEntrySize * count;
 	return (used + kIndexAlignment - 1) / kIndexAlignment * kIndexAlignment;
 }
 
 // The filler word that stands at block offset `offset` (a multiple of 4).
-inline uint32 Filler(size_t offset)
+inline uint32
+Filler(size_t offset)
 {
 	static const uint32 kPattern[3] = {0xFFFFFFFF, 0x000003E9, 0x00000000};
 	return kPattern[(offset / 4) % 3];

@@ -25,7 +25,8 @@ namespace {
 // Resource blocks are a few kilobytes; anything this large is not one.
 const size_t kMaxBlockSize = 64 * 1024 * 1024;
 
-bool IsRunEnd(const uint8* bytes, size_t left)
+bool
+IsRunEnd(const uint8* bytes, size_t left)
 {
 	if (left < kRunEndSize)
 		return false;
@@ -39,14 +40,12 @@ bool IsRunEnd(const uint8* bytes, size_t left)
 }
 
 BResources::BResources()
-	:
-	fStatus(B_NO_INIT)
+	: fStatus(B_NO_INIT)
 {
 }
 
 BResources::BResources(BFile* file)
-	:
-	fStatus(B_NO_INIT)
+	: fStatus(B_NO_INIT)
 {
 	SetTo(file);
 }
@@ -55,7 +54,8 @@ BResources::~BResources()
 {
 }
 
-status_t BResources::SetTo(BFile* file)
+status_t
+BResources::SetTo(BFile* file)
 {
 	if (file == NULL) {
 		Unset();
@@ -64,7 +64,8 @@ status_t BResources::SetTo(BFile* file)
 	return SetTo(static_cast<BPositionIO*>(file));
 }
 
-status_t BResources::SetTo(BPositionIO* data)
+status_t
+BResources::SetTo(BPositionIO* data)
 {
 	Unset();
 	if (data == NULL)
@@ -100,19 +101,22 @@ status_t BResources::SetTo(BPositionIO* data)
 	return fStatus = B_OK;
 }
 
-void BResources::Unset()
+void
+BResources::Unset()
 {
 	fBlock.clear();
 	fResources.clear();
 	fStatus = B_NO_INIT;
 }
 
-status_t BResources::InitCheck() const
+status_t
+BResources::InitCheck() const
 {
 	return fStatus;
 }
 
-status_t BResources::_Parse()
+status_t
+BResources::_Parse()
 {
 	const uint8* block = fBlock.data();
 	uint64 blockSize = fBlock.size();
@@ -133,8 +137,7 @@ status_t BResources::_Parse()
 
 	uint64 infoOffset = ReadLittle32(index + 4 * kInfoTableOffsetWord);
 	uint64 infoSize = ReadLittle32(index + 4 * kInfoTableSizeWord);
-	if (infoSize < kTableEndSize || infoOffset < indexEnd
-		|| infoOffset + infoSize > blockSize)
+	if (infoSize < kTableEndSize || infoOffset < indexEnd || infoOffset + infoSize > blockSize)
 		return B_BAD_DATA;
 
 	fResources.resize(count);
@@ -176,7 +179,8 @@ status_t BResources::_Parse()
 	return _ParseInfoTable((size_t)infoOffset, (size_t)infoSize, count);
 }
 
-status_t BResources::_ParseInfoTable(size_t offset, size_t size, uint32 count)
+status_t
+BResources::_ParseInfoTable(size_t offset, size_t size, uint32 count)
 {
 	const uint8* table = fBlock.data() + offset;
 	size_t end = size - kTableEndSize;
@@ -231,12 +235,14 @@ status_t BResources::_ParseInfoTable(size_t offset, size_t size, uint32 count)
 	return B_OK;
 }
 
-int32 BResources::CountResources() const
+int32
+BResources::CountResources() const
 {
 	return (int32)fResources.size();
 }
 
-const BResources::Resource* BResources::_Find(type_code type, int32 id) const
+const BResources::Resource*
+BResources::_Find(type_code type, int32 id) const
 {
 	for (const Resource& resource : fResources) {
 		if (resource.type == type && resource.id == id)
@@ -245,7 +251,8 @@ const BResources::Resource* BResources::_Find(type_code type, int32 id) const
 	return NULL;
 }
 
-const BResources::Resource* BResources::_Find(type_code type, const char* name) const
+const BResources::Resource*
+BResources::_Find(type_code type, const char* name) const
 {
 	if (name == NULL)
 		return NULL;
@@ -256,7 +263,8 @@ const BResources::Resource* BResources::_Find(type_code type, const char* name) 
 	return NULL;
 }
 
-const void* BResources::LoadResource(type_code type, int32 id, size_t* size) const
+const void*
+BResources::LoadResource(type_code type, int32 id, size_t* size) const
 {
 	const Resource* resource = _Find(type, id);
 	if (resource == NULL)
@@ -266,7 +274,8 @@ const void* BResources::LoadResource(type_code type, int32 id, size_t* size) con
 	return fBlock.data() + resource->offset;
 }
 
-const void* BResources::LoadResource(type_code type, const char* name, size_t* size) const
+const void*
+BResources::LoadResource(type_code type, const char* name, size_t* size) const
 {
 	const Resource* resource = _Find(type, name);
 	if (resource == NULL)
@@ -276,7 +285,8 @@ const void* BResources::LoadResource(type_code type, const char* name, size_t* s
 	return fBlock.data() + resource->offset;
 }
 
-static void* CopyOf(const void* data, size_t size)
+static void*
+CopyOf(const void* data, size_t size)
 {
 	if (data == NULL)
 		return NULL;
@@ -287,7 +297,8 @@ static void* CopyOf(const void* data, size_t size)
 	return copy;
 }
 
-void* BResources::FindResource(type_code type, int32 id, size_t* size) const
+void*
+BResources::FindResource(type_code type, int32 id, size_t* size) const
 {
 	size_t found = 0;
 	const void* data = LoadResource(type, id, &found);
@@ -297,7 +308,8 @@ void* BResources::FindResource(type_code type, int32 id, size_t* size) const
 	return copy;
 }
 
-void* BResources::FindResource(type_code type, const char* name, size_t* size) const
+void*
+BResources::FindResource(type_code type, const char* name, size_t* size) const
 {
 	size_t found = 0;
 	const void* data = LoadResource(type, name, &found);
@@ -307,23 +319,27 @@ void* BResources::FindResource(type_code type, const char* name, size_t* size) c
 	return copy;
 }
 
-bool BResources::HasResource(type_code type, int32 id) const
+bool
+BResources::HasResource(type_code type, int32 id) const
 {
 	return _Find(type, id) != NULL;
 }
 
-bool BResources::HasResource(type_code type, const char* name) const
+bool
+BResources::HasResource(type_code type, const char* name) const
 {
 	return _Find(type, name) != NULL;
 }
 
-static void Report(const std::string& name, bool hasName, const char** nameFound)
+static void
+Report(const std::string& name, bool hasName, const char** nameFound)
 {
 	if (nameFound != NULL)
 		*nameFound = hasName ? name.c_str() : NULL;
 }
 
-bool BResources::GetResourceInfo(int32 byIndex, type_code* typeFound, int32* idFound,
+bool
+BResources::GetResourceInfo(int32 byIndex, type_code* typeFound, int32* idFound,
 	const char** nameFound, size_t* sizeFound) const
 {
 	if (byIndex < 0 || byIndex >= (int32)fResources.size())
@@ -339,7 +355,8 @@ bool BResources::GetResourceInfo(int32 byIndex, type_code* typeFound, int32* idF
 	return true;
 }
 
-bool BResources::GetResourceInfo(type_code byType, int32 andIndex, int32* idFound,
+bool
+BResources::GetResourceInfo(type_code byType, int32 andIndex, int32* idFound,
 	const char** nameFound, size_t* sizeFound) const
 {
 	int32 seen = 0;
@@ -358,8 +375,9 @@ bool BResources::GetResourceInfo(type_code byType, int32 andIndex, int32* idFoun
 	return false;
 }
 
-bool BResources::GetResourceInfo(type_code byType, int32 andId, const char** nameFound,
-	size_t* sizeFound) const
+bool
+BResources::GetResourceInfo(
+	type_code byType, int32 andId, const char** nameFound, size_t* sizeFound) const
 {
 	const Resource* resource = _Find(byType, andId);
 	if (resource == NULL)
@@ -370,8 +388,9 @@ bool BResources::GetResourceInfo(type_code byType, int32 andId, const char** nam
 	return true;
 }
 
-bool BResources::GetResourceInfo(type_code byType, const char* andName, int32* idFound,
-	size_t* sizeFound) const
+bool
+BResources::GetResourceInfo(
+	type_code byType, const char* andName, int32* idFound, size_t* sizeFound) const
 {
 	const Resource* resource = _Find(byType, andName);
 	if (resource == NULL)

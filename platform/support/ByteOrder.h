@@ -14,7 +14,8 @@
 namespace ByteOrder {
 
 // `size` bytes (1 to 8) at `from`, lowest first.
-inline uint64 ReadLittle(const void* from, size_t size)
+inline uint64
+ReadLittle(const void* from, size_t size)
 {
 	const uint8* bytes = (const uint8*)from;
 	uint64 value = 0;
@@ -23,70 +24,82 @@ inline uint64 ReadLittle(const void* from, size_t size)
 	return value;
 }
 
-inline uint16 ReadLittle16(const void* from)
+inline uint16
+ReadLittle16(const void* from)
 {
 	return (uint16)ReadLittle(from, 2);
 }
 
-inline uint32 ReadLittle32(const void* from)
+inline uint32
+ReadLittle32(const void* from)
 {
 	return (uint32)ReadLittle(from, 4);
 }
 
-inline uint64 ReadLittle64(const void* from)
+inline uint64
+ReadLittle64(const void* from)
 {
 	return ReadLittle(from, 8);
 }
 
-inline void WriteLittle(void* to, uint64 value, size_t size)
+inline void
+WriteLittle(void* to, uint64 value, size_t size)
 {
 	uint8* bytes = (uint8*)to;
 	for (size_t i = 0; i < size; i++)
 		bytes[i] = (uint8)(value >> (8 * i));
 }
 
-inline void WriteLittle16(void* to, uint16 value)
+inline void
+WriteLittle16(void* to, uint16 value)
 {
 	WriteLittle(to, value, 2);
 }
 
-inline void WriteLittle32(void* to, uint32 value)
+inline void
+WriteLittle32(void* to, uint32 value)
 {
 	WriteLittle(to, value, 4);
 }
 
-inline void WriteLittle64(void* to, uint64 value)
+inline void
+WriteLittle64(void* to, uint64 value)
 {
 	WriteLittle(to, value, 8);
 }
 
 // Appends to a buffer of char or uint8.
 template<typename Byte>
-void AppendLittle(std::vector<Byte>& out, uint64 value, size_t size)
+void
+AppendLittle(std::vector<Byte>& out, uint64 value, size_t size)
 {
 	for (size_t i = 0; i < size; i++)
 		out.push_back((Byte)(uint8)(value >> (8 * i)));
 }
 
 template<typename Byte>
-void AppendLittle16(std::vector<Byte>& out, uint16 value)
+void
+AppendLittle16(std::vector<Byte>& out, uint16 value)
 {
 	AppendLittle(out, value, 2);
 }
 
 template<typename Byte>
-void AppendLittle32(std::vector<Byte>& out, uint32 value)
+void
+AppendLittle32(std::vector<Byte>& out, uint32 value)
 {
 	AppendLittle(out, value, 4);
 }
 
 template<typename Byte>
-void AppendLittle64(std::vector<Byte>& out, uint64 value)
+void
+AppendLittle64(std::vector<Byte>& out, uint64 value)
 {
 	AppendLittle(out, value, 8);
 }
 
-inline uint32 ReadBig32(const void* from)
+inline uint32
+ReadBig32(const void* from)
 {
 	const uint8* bytes = (const uint8*)from;
 	return ((uint32)bytes[0] << 24) | ((uint32)bytes[1] << 16) | ((uint32)bytes[2] << 8)
@@ -96,7 +109,8 @@ inline uint32 ReadBig32(const void* from)
 // The checksum of message headers and resource info tables: big-endian
 // 4-byte words added modulo 2^32, a 1-3 byte tail folded in as one
 // big-endian number.
-inline uint32 SumBigWords(const uint8* bytes, size_t length)
+inline uint32
+SumBigWords(const uint8* bytes, size_t length)
 {
 	uint32 sum = 0;
 	size_t i = 0;

@@ -4,7 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
-ssize_t BPositionIO::Read(void* buffer, size_t size)
+ssize_t
+BPositionIO::Read(void* buffer, size_t size)
 {
 	off_t position = Position();
 	ssize_t got = ReadAt(position, buffer, size);
@@ -13,7 +14,8 @@ ssize_t BPositionIO::Read(void* buffer, size_t size)
 	return got;
 }
 
-ssize_t BPositionIO::Write(const void* buffer, size_t size)
+ssize_t
+BPositionIO::Write(const void* buffer, size_t size)
 {
 	off_t position = Position();
 	ssize_t put = WriteAt(position, buffer, size);
@@ -22,12 +24,14 @@ ssize_t BPositionIO::Write(const void* buffer, size_t size)
 	return put;
 }
 
-status_t BPositionIO::SetSize(off_t)
+status_t
+BPositionIO::SetSize(off_t)
 {
 	return B_ERROR;
 }
 
-status_t BPositionIO::GetSize(off_t* size) const
+status_t
+BPositionIO::GetSize(off_t* size) const
 {
 	if (size == NULL)
 		return B_BAD_VALUE;
@@ -41,9 +45,13 @@ status_t BPositionIO::GetSize(off_t* size) const
 	return B_OK;
 }
 
-BMallocIO::BMallocIO() : fPosition(0) {}
+BMallocIO::BMallocIO()
+	: fPosition(0)
+{
+}
 
-ssize_t BMallocIO::ReadAt(off_t position, void* buffer, size_t size)
+ssize_t
+BMallocIO::ReadAt(off_t position, void* buffer, size_t size)
 {
 	if (buffer == NULL || position < 0)
 		return B_BAD_VALUE;
@@ -54,7 +62,8 @@ ssize_t BMallocIO::ReadAt(off_t position, void* buffer, size_t size)
 	return (ssize_t)count;
 }
 
-ssize_t BMallocIO::WriteAt(off_t position, const void* buffer, size_t size)
+ssize_t
+BMallocIO::WriteAt(off_t position, const void* buffer, size_t size)
 {
 	if (buffer == NULL || position < 0)
 		return B_BAD_VALUE;
@@ -64,22 +73,24 @@ ssize_t BMallocIO::WriteAt(off_t position, const void* buffer, size_t size)
 	return (ssize_t)size;
 }
 
-off_t BMallocIO::Seek(off_t position, uint32 seekMode)
+off_t
+BMallocIO::Seek(off_t position, uint32 seekMode)
 {
-	off_t base = seekMode == SEEK_CUR ? fPosition
-		: seekMode == SEEK_END ? (off_t)fData.size() : 0;
+	off_t base = seekMode == SEEK_CUR ? fPosition : seekMode == SEEK_END ? (off_t)fData.size() : 0;
 	if (base + position < 0)
 		return B_BAD_VALUE;
 	fPosition = base + position;
 	return fPosition;
 }
 
-off_t BMallocIO::Position() const
+off_t
+BMallocIO::Position() const
 {
 	return fPosition;
 }
 
-status_t BMallocIO::SetSize(off_t size)
+status_t
+BMallocIO::SetSize(off_t size)
 {
 	if (size < 0)
 		return B_BAD_VALUE;
@@ -88,18 +99,25 @@ status_t BMallocIO::SetSize(off_t size)
 }
 
 BMemoryIO::BMemoryIO(void* data, size_t length)
-	: fData((char*)data), fLength(length), fBufferSize(length), fPosition(0),
+	: fData((char*)data),
+	  fLength(length),
+	  fBufferSize(length),
+	  fPosition(0),
 	  fReadOnly(false)
 {
 }
 
 BMemoryIO::BMemoryIO(const void* data, size_t length)
-	: fData((char*)const_cast<void*>(data)), fLength(length), fBufferSize(length),
-	  fPosition(0), fReadOnly(true)
+	: fData((char*)const_cast<void*>(data)),
+	  fLength(length),
+	  fBufferSize(length),
+	  fPosition(0),
+	  fReadOnly(true)
 {
 }
 
-ssize_t BMemoryIO::ReadAt(off_t position, void* buffer, size_t size)
+ssize_t
+BMemoryIO::ReadAt(off_t position, void* buffer, size_t size)
 {
 	if (buffer == NULL || position < 0)
 		return B_BAD_VALUE;
@@ -110,7 +128,8 @@ ssize_t BMemoryIO::ReadAt(off_t position, void* buffer, size_t size)
 	return (ssize_t)count;
 }
 
-ssize_t BMemoryIO::WriteAt(off_t position, const void* buffer, size_t size)
+ssize_t
+BMemoryIO::WriteAt(off_t position, const void* buffer, size_t size)
 {
 	if (fReadOnly)
 		return B_NOT_ALLOWED;
@@ -125,22 +144,24 @@ ssize_t BMemoryIO::WriteAt(off_t position, const void* buffer, size_t size)
 	return (ssize_t)count;
 }
 
-off_t BMemoryIO::Seek(off_t position, uint32 seekMode)
+off_t
+BMemoryIO::Seek(off_t position, uint32 seekMode)
 {
-	off_t base = seekMode == SEEK_CUR ? fPosition
-		: seekMode == SEEK_END ? (off_t)fLength : 0;
+	off_t base = seekMode == SEEK_CUR ? fPosition : seekMode == SEEK_END ? (off_t)fLength : 0;
 	if (base + position < 0)
 		return B_BAD_VALUE;
 	fPosition = base + position;
 	return fPosition;
 }
 
-off_t BMemoryIO::Position() const
+off_t
+BMemoryIO::Position() const
 {
 	return fPosition;
 }
 
-status_t BMemoryIO::SetSize(off_t size)
+status_t
+BMemoryIO::SetSize(off_t size)
 {
 	if (fReadOnly)
 		return B_NOT_ALLOWED;

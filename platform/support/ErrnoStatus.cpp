@@ -4,7 +4,8 @@
 
 #include <errno.h>
 
-status_t StatusFromErrno(int error)
+status_t
+StatusFromErrno(int error)
 {
 	switch (error) {
 		case 0:

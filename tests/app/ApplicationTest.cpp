@@ -7,13 +7,15 @@
 
 #include <sys/stat.h>
 
-static std::string Probe(const std::string& args, const std::string& environment = "")
+static std::string
+Probe(const std::string& args, const std::string& environment = "")
 {
 	TempFolder runtime;
 	chmod(runtime.Path().c_str(), 0700);
 	int status;
-	std::string output = RunAndCapture("XDG_RUNTIME_DIR='" + runtime.Path() + "' "
-		+ environment + " " + CINDRAL_BUILD_DIR + "/tests/app/LaunchProbe " + args, &status);
+	std::string output = RunAndCapture("XDG_RUNTIME_DIR='" + runtime.Path() + "' " + environment
+			+ " " + CINDRAL_BUILD_DIR + "/tests/app/LaunchProbe " + args,
+		&status);
 	EXPECT_EQ(status, 0);
 	return output;
 }

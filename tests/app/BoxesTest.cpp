@@ -47,7 +47,8 @@ protected:
 	CindralApp fApp;
 	std::future<void> fRun;
 
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		// Records each start: its parent, its arguments.
 		fFolder.WriteFile("bin/xdg-open",
@@ -60,14 +61,16 @@ protected:
 		// The boxes answer through the application's own loop.
 		fRun = std::async(std::launch::async, [&] { fApp.Run(); });
 	}
-	void TearDown() override
+	void
+	TearDown() override
 	{
 		fApp.PostMessage(B_QUIT_REQUESTED);
 		EXPECT_TRUE(Done(fRun)) << "the application did not quit";
 		setenv("PATH", fOldPath.c_str(), 1);
 	}
 	// The alert other than `besides` once it is on the display.
-	BAlert* NextAlert(BAlert* besides = NULL)
+	BAlert*
+	NextAlert(BAlert* besides = NULL)
 	{
 		for (int i = 0; i < 500; i++) {
 			for (int32 w = 0; w < fApp.CountWindows(); w++) {
@@ -79,7 +82,8 @@ protected:
 		}
 		return NULL;
 	}
-	int32 CountAlerts()
+	int32
+	CountAlerts()
 	{
 		int32 alerts = 0;
 		for (int32 i = 0; i < fApp.CountWindows(); i++)
@@ -89,7 +93,8 @@ protected:
 	// Once the answered box is gone, everything it sent the application
 	// comes before a request posted now: the help box showing is the proof
 	// that the answer was handled.
-	void WaitUntilAnswerHandled()
+	void
+	WaitUntilAnswerHandled()
 	{
 		for (int i = 0; i < 500 && CountAlerts() > 0; i++)
 			std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -100,7 +105,8 @@ protected:
 		PressAlertButton(help, 0);
 	}
 	// What the stand-in recorded, once it has had time to run.
-	std::string Opened(bool expectSome)
+	std::string
+	Opened(bool expectSome)
 	{
 		for (int i = 0; expectSome && i < 6000 && ReadWholeFile(fRecord).empty(); i++)
 			std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -159,8 +165,8 @@ TEST_F(BoxesTest, TovanikOpensTheWebSiteOnceWithoutAShell)
 	EXPECT_EQ(CountAlerts(), 2);
 	PressAlertButton(help, 0);
 	PressAlertButton(alert, 0);
-	EXPECT_EQ(Opened(true), "parent=" + std::to_string(getpid()) + "\nargc=1\narg="
-		+ CINDRAL_WEBSITE + "\n");
+	EXPECT_EQ(Opened(true),
+		"parent=" + std::to_string(getpid()) + "\nargc=1\narg=" + CINDRAL_WEBSITE + "\n");
 }
 
 TEST_F(BoxesTest, HelpShowsItsTextWithOneButton)

@@ -28,10 +28,15 @@ public:
 		fFolder.WriteFile("platform/storage/Posix.h", "#pragma once\n");
 	}
 
-	const TempFolder& Folder() const { return fFolder; }
+	const TempFolder&
+	Folder() const
+	{
+		return fFolder;
+	}
 
 	// Appends `line` to `file`; returns its line number there.
-	int Plant(const std::string& file, const std::string& line)
+	int
+	Plant(const std::string& file, const std::string& line)
 	{
 		std::string content = ReadWholeFile(fFolder.Sub(file));
 		int number = 1;
@@ -42,11 +47,12 @@ public:
 	}
 
 	// The check's exit status; `output` gets what it said.
-	int Check(std::string* output) const
+	int
+	Check(std::string* output) const
 	{
 		int status;
-		*output = RunAndCapture("sh '" CINDRAL_SOURCE_DIR "/app/check-includes.sh' '"
-				+ fFolder.Path() + "' 2>&1",
+		*output = RunAndCapture(
+			"sh '" CINDRAL_SOURCE_DIR "/app/check-includes.sh' '" + fFolder.Path() + "' 2>&1",
 			&status);
 		return status;
 	}
@@ -55,7 +61,7 @@ private:
 	TempFolder fFolder;
 };
 
-}  // namespace
+} // namespace
 
 TEST(IncludeCheckTest, TheApplicationAsItIsPasses)
 {
@@ -98,8 +104,8 @@ TEST(IncludeCheckTest, ReachingPastTheSeamFails)
 		int line = tree.Plant(c.file, c.line);
 		std::string output;
 		EXPECT_NE(tree.Check(&output), 0) << c.line;
-		EXPECT_NE(output.find(std::string(c.file) + ":" + std::to_string(line) + ": "),
-			std::string::npos)
+		EXPECT_NE(
+			output.find(std::string(c.file) + ":" + std::to_string(line) + ": "), std::string::npos)
 			<< c.line << "\n"
 			<< output;
 	}
@@ -157,8 +163,8 @@ TEST(IncludeCheckTest, EveryOffenderIsNamed)
 	EXPECT_NE(output.find("app/Quoting.cpp:" + std::to_string(first) + ": <sys/xattr.h>"),
 		std::string::npos)
 		<< output;
-	EXPECT_NE(output.find("app/Quoting.cpp:" + std::to_string(second) + ": <SDL.h>"),
-		std::string::npos)
+	EXPECT_NE(
+		output.find("app/Quoting.cpp:" + std::to_string(second) + ": <SDL.h>"), std::string::npos)
 		<< output;
 	EXPECT_NE(output.find("window/IconMenu.h:"), std::string::npos) << output;
 }

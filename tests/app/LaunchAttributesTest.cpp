@@ -17,10 +17,15 @@
 
 class LaunchAttributesTest : public testing::Test {
 protected:
-	void SetUp() override { fFile = fFolder.WriteFile("tool.sh", ""); }
+	void
+	SetUp() override
+	{
+		fFile = fFolder.WriteFile("tool.sh", "");
+	}
 
 	// The raw extended attribute: type code (little-endian), then the bytes.
-	std::string Raw(const char* name) const
+	std::string
+	Raw(const char* name) const
 	{
 		std::string full = std::string("user.haiku.") + name;
 		char buffer[8192];
@@ -28,7 +33,8 @@ protected:
 		return length < 0 ? std::string("<absent>") : std::string(buffer, (size_t)length);
 	}
 
-	static std::string Typed(uint32 type, const std::string& bytes)
+	static std::string
+	Typed(uint32 type, const std::string& bytes)
 	{
 		std::string raw(4, '\0');
 		for (int i = 0; i < 4; i++)
@@ -36,11 +42,11 @@ protected:
 		return raw + bytes;
 	}
 
-	void Put(const char* name, uint32 type, const std::string& bytes)
+	void
+	Put(const char* name, uint32 type, const std::string& bytes)
 	{
 		BNode node(fFile.c_str());
-		ASSERT_EQ(node.WriteAttr(name, type, 0, bytes.data(), bytes.size()),
-			(ssize_t)bytes.size());
+		ASSERT_EQ(node.WriteAttr(name, type, 0, bytes.data(), bytes.size()), (ssize_t)bytes.size());
 	}
 
 	TempFolder fFolder;
@@ -74,8 +80,8 @@ TEST_F(LaunchAttributesTest, SaveWritesExactlyTheseBytes)
 	EXPECT_EQ(Raw("Cindral:Dir"), "<absent>");
 	EXPECT_EQ(Raw("Cindral:Close"), "<absent>");
 
-	std::string shown = RunAndCapture("getfattr -n user.haiku.Cindral:Args -e hex '" + fFile
-		+ "' 2>/dev/null");
+	std::string shown =
+		RunAndCapture("getfattr -n user.haiku.Cindral:Args -e hex '" + fFile + "' 2>/dev/null");
 	EXPECT_TRUE(shown.empty()) << shown;
 }
 
@@ -85,13 +91,18 @@ TEST_F(LaunchAttributesTest, GetfattrShowsTheTypeAndBytes)
 	ASSERT_EQ(B_OK, SaveLaunchAttributes(&node, "-v", "/data/work", false));
 	ASSERT_TRUE(SetOpenInTerminal(&node, true, PreferredApp()));
 	std::string shown = RunAndCapture("getfattr -d -m '^user\\.haiku\\.' -e hex '" + fFile + "'");
-	EXPECT_NE(shown.find("user.haiku.Cindral:Args=0x52545343" "2d76\n"), std::string::npos)
+	EXPECT_NE(shown.find("user.haiku.Cindral:Args=0x52545343"
+						 "2d76\n"),
+		std::string::npos)
 		<< shown;
-	EXPECT_NE(shown.find("user.haiku.Cindral:Close=0x52545343" "5900\n"), std::string::npos)
+	EXPECT_NE(shown.find("user.haiku.Cindral:Close=0x52545343"
+						 "5900\n"),
+		std::string::npos)
 		<< shown;
 	EXPECT_NE(shown.find("user.haiku.BEOS:PREF_APP=0x454d494d"
-		"6170706c69636174696f6e2f782d766e642e546f76616e696b2d43696e6472616c00\n"),
-		std::string::npos) << shown;
+						 "6170706c69636174696f6e2f782d766e642e546f76616e696b2d43696e6472616c00\n"),
+		std::string::npos)
+		<< shown;
 }
 
 TEST_F(LaunchAttributesTest, ReadingRule)
@@ -144,15 +155,19 @@ TEST_F(LaunchAttributesTest, CloseCountsWhateverItHolds)
 	BNode node(fFile.c_str());
 	EXPECT_FALSE(HasCloseAttribute(&node));
 	const std::pair<uint32, std::string> values[] = {
-		{B_STRING_TYPE, "N"}, {B_STRING_TYPE, ""}, {B_RAW_TYPE, "\x01\x02"}, {B_INT32_TYPE, "\0\0\0\0"},
+		{B_STRING_TYPE, "N"},
+		{B_STRING_TYPE, ""},
+		{B_RAW_TYPE, "\x01\x02"},
+		{B_INT32_TYPE, "\0\0\0\0"},
 	};
 	for (const auto& value : values) {
 		Put(kCloseAttribute, value.first, value.second);
 		EXPECT_TRUE(HasCloseAttribute(&node));
 	}
 	// Written by another tool with any type: still present.
-	ASSERT_EQ(RunAndCapture("setfattr -n user.haiku.Cindral:Close -v 0x00 '" + fFile
-		+ "' && echo ok"), "ok\n");
+	ASSERT_EQ(
+		RunAndCapture("setfattr -n user.haiku.Cindral:Close -v 0x00 '" + fFile + "' && echo ok"),
+		"ok\n");
 	EXPECT_TRUE(HasCloseAttribute(&node));
 }
 

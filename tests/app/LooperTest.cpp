@@ -17,27 +17,29 @@
 // Collects what reached it, and lets a test wait for a count.
 class Recorder {
 public:
-	void Add(const std::string& entry)
+	void
+	Add(const std::string& entry)
 	{
 		std::lock_guard<std::mutex> guard(fLock);
 		fEntries.push_back(entry);
 		fChanged.notify_all();
 	}
 
-	std::vector<std::string> WaitForEntry(const std::string& entry)
-	{
-		std::unique_lock<std::mutex> guard(fLock);
-		fChanged.wait_for(guard, std::chrono::seconds(60), [&] {
-			return std::find(fEntries.begin(), fEntries.end(), entry) != fEntries.end();
-		});
-		return fEntries;
-	}
-
-	std::vector<std::string> WaitFor(size_t count)
+	std::vector<std::string>
+	WaitForEntry(const std::string& entry)
 	{
 		std::unique_lock<std::mutex> guard(fLock);
 		fChanged.wait_for(guard, std::chrono::seconds(60),
-			[&] { return fEntries.size() >= count; });
+			[&] { return std::find(fEntries.begin(), fEntries.end(), entry) != fEntries.end(); });
+		return fEntries;
+	}
+
+	std::vector<std::string>
+	WaitFor(size_t count)
+	{
+		std::unique_lock<std::mutex> guard(fLock);
+		fChanged.wait_for(
+			guard, std::chrono::seconds(60), [&] { return fEntries.size() >= count; });
 		return fEntries;
 	}
 
@@ -50,9 +52,14 @@ private:
 class NamedHandler : public BHandler {
 public:
 	NamedHandler(const char* name, Recorder* recorder, bool takes)
-		: BHandler(name), fRecorder(recorder), fTakes(takes) {}
+		: BHandler(name),
+		  fRecorder(recorder),
+		  fTakes(takes)
+	{
+	}
 
-	void MessageReceived(BMessage* message) override
+	void
+	MessageReceived(BMessage* message) override
 	{
 		fRecorder->Add(std::string(Name()) + ":" + std::to_string(message->what));
 		if (!fTakes)
@@ -72,19 +79,22 @@ static const uint32 kSlow = 0x736C6F77;
 // test knows the message is in hand without guessing how long that takes.
 class Gate {
 public:
-	void Enter()
+	void
+	Enter()
 	{
 		std::unique_lock<std::mutex> guard(fLock);
 		fEntered = true;
 		fChanged.notify_all();
 		fChanged.wait_for(guard, std::chrono::seconds(60), [&] { return fOpen; });
 	}
-	bool WaitUntilEntered()
+	bool
+	WaitUntilEntered()
 	{
 		std::unique_lock<std::mutex> guard(fLock);
 		return fChanged.wait_for(guard, std::chrono::seconds(60), [&] { return fEntered; });
 	}
-	void Open()
+	void
+	Open()
 	{
 		std::lock_guard<std::mutex> guard(fLock);
 		fOpen = true;
@@ -100,13 +110,19 @@ private:
 
 class TestLooper : public BLooper {
 public:
-	TestLooper(Recorder* recorder, std::atomic<bool>* deleted, bool grantQuit = true,
-		Gate* gate = NULL)
-		: BLooper("test"), fRecorder(recorder), fDeleted(deleted), fGrantQuit(grantQuit),
-		  fGate(gate) {}
+	TestLooper(
+		Recorder* recorder, std::atomic<bool>* deleted, bool grantQuit = true, Gate* gate = NULL)
+		: BLooper("test"),
+		  fRecorder(recorder),
+		  fDeleted(deleted),
+		  fGrantQuit(grantQuit),
+		  fGate(gate)
+	{
+	}
 	~TestLooper() override { *fDeleted = true; }
 
-	void MessageReceived(BMessage* message) override
+	void
+	MessageReceived(BMessage* message) override
 	{
 		if (message->what == kQuitNow) {
 			Quit();
@@ -115,11 +131,12 @@ public:
 		}
 		if (message->what == kSlow && fGate != NULL)
 			fGate->Enter();
-		fRecorder->Add("looper:" + std::to_string(message->what) + ":"
-			+ (IsLocked() ? "locked" : "unlocked"));
+		fRecorder->Add(
+			"looper:" + std::to_string(message->what) + ":" + (IsLocked() ? "locked" : "unlocked"));
 	}
 
-	bool QuitRequested() override
+	bool
+	QuitRequested() override
 	{
 		fRecorder->Add("asked");
 		return fGrantQuit;
@@ -132,7 +149,8 @@ private:
 	Gate* fGate;
 };
 
-static bool WaitUntil(std::atomic<bool>& flag)
+static bool
+WaitUntil(std::atomic<bool>& flag)
 {
 	for (int i = 0; i < 6000 && !flag; i++)
 		std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -149,8 +167,9 @@ TEST(LooperTest, DeliversInOrderWithTheLockHeld)
 	looper->Run();
 	looper->PostMessage(4);
 	auto seen = recorder.WaitFor(4);
-	EXPECT_EQ(seen, (std::vector<std::string>{"looper:1:locked", "looper:2:locked",
-		"looper:3:locked", "looper:4:locked"}));
+	EXPECT_EQ(seen,
+		(std::vector<std::string> {
+			"looper:1:locked", "looper:2:locked", "looper:3:locked", "looper:4:locked"}));
 	looper->Lock();
 	looper->Quit();
 	EXPECT_TRUE(deleted);
@@ -172,7 +191,7 @@ TEST(LooperTest, TargetsAndTheHandlerChain)
 	EXPECT_EQ(looper->PostMessage(&message, &inner), B_OK);
 	EXPECT_EQ(looper->PostMessage(8, &outer), B_OK);
 	auto seen = recorder.WaitFor(3);
-	EXPECT_EQ(seen, (std::vector<std::string>{"inner:7", "outer:7", "outer:8"}));
+	EXPECT_EQ(seen, (std::vector<std::string> {"inner:7", "outer:7", "outer:8"}));
 
 	NamedHandler stranger("stranger", &recorder, true);
 	EXPECT_EQ(looper->PostMessage(9, &stranger), B_MISMATCHED_VALUES);
@@ -248,7 +267,7 @@ TEST(LooperTest, QuitFromItsOwnThreadFinishesTheMessageThenDeletes)
 	looper->PostMessage(5);
 	looper->Run();
 	EXPECT_TRUE(WaitUntil(deleted));
-	EXPECT_EQ(recorder.WaitFor(1), std::vector<std::string>{"after quit"});
+	EXPECT_EQ(recorder.WaitFor(1), std::vector<std::string> {"after quit"});
 }
 
 TEST(LooperTest, QuitRequestedDecides)

@@ -12,8 +12,13 @@
 
 class QuotingTest : public testing::Test {
 protected:
-	void SetUp() override { fApp = new CindralApp(); }
-	void TearDown() override
+	void
+	SetUp() override
+	{
+		fApp = new CindralApp();
+	}
+	void
+	TearDown() override
 	{
 		// The hidden window goes as the application's quit would take it.
 		while (BWindow* window = fApp->WindowAt(0)) {
@@ -23,14 +28,16 @@ protected:
 		delete fApp;
 	}
 
-	std::string Full(const std::string& text)
+	std::string
+	Full(const std::string& text)
 	{
 		BString quoted(text.c_str());
 		fApp->FullQuote(&quoted);
 		return quoted.String();
 	}
 
-	std::string Safe(const std::string& text)
+	std::string
+	Safe(const std::string& text)
 	{
 		BString quoted(text.c_str());
 		fApp->NameSafe(&quoted);
@@ -38,7 +45,8 @@ protected:
 	}
 
 	// What sh makes of a shell word: printf shows the one argument it got.
-	static std::string ThroughShell(const std::string& shell, const std::string& word)
+	static std::string
+	ThroughShell(const std::string& shell, const std::string& word)
 	{
 		TempFolder folder;
 		std::string script = folder.WriteFile("word.sh", "printf '[%s]' " + word + "\n");
@@ -68,8 +76,13 @@ TEST_F(QuotingTest, TabNewlineAndEmptySurviveTheShell)
 {
 	const char* shells[] = {"bash", "dash"};
 	const std::string names[] = {
-		"tab\there.sh", "new\nline.sh", "both\t\n.sh", "it's #1 (new).sh",
-		"a$b`c\".sh", "~user", "x*y?[z]",
+		"tab\there.sh",
+		"new\nline.sh",
+		"both\t\n.sh",
+		"it's #1 (new).sh",
+		"a$b`c\".sh",
+		"~user",
+		"x*y?[z]",
 	};
 	for (const char* shell : shells) {
 		for (const std::string& name : names)

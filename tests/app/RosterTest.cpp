@@ -26,16 +26,22 @@ protected:
 	std::string fRecord = fFolder.Sub("opened");
 	std::string fOldPath = getenv("PATH") != NULL ? getenv("PATH") : "/usr/bin:/bin";
 
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		fFolder.WriteFile("bin/xdg-open",
 			"#!/bin/sh\nfor a in \"$@\"; do echo \"$#:$a\"; done >> \"$CINDRAL_OPENED\"\n", 0755);
 		setenv("PATH", (fFolder.Sub("bin") + ":" + fOldPath).c_str(), 1);
 		setenv("CINDRAL_OPENED", fRecord.c_str(), 1);
 	}
-	void TearDown() override { setenv("PATH", fOldPath.c_str(), 1); }
+	void
+	TearDown() override
+	{
+		setenv("PATH", fOldPath.c_str(), 1);
+	}
 
-	status_t Launch(const std::vector<std::string>& urls, const char* type = kHttpHandler)
+	status_t
+	Launch(const std::vector<std::string>& urls, const char* type = kHttpHandler)
 	{
 		BMessage message(B_ARGV_RECEIVED);
 		message.AddString("argv", "app");
@@ -45,7 +51,8 @@ protected:
 		return be_roster->Launch(type, &message, NULL);
 	}
 	// The record ("argument count:argument" a line) once it holds `last`.
-	std::string OpenedUpTo(const std::string& last)
+	std::string
+	OpenedUpTo(const std::string& last)
 	{
 		auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
 		std::string opened = ReadWholeFile(fRecord);

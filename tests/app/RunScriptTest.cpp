@@ -23,7 +23,8 @@ static std::vector<std::string> sCommands;
 
 // Stands in for the C library's system() while a test captures; the
 // test's own helpers still get the real one.
-extern "C" int system(const char* command)
+extern "C" int
+system(const char* command)
 {
 	if (sCapture) {
 		sCommands.push_back(command != NULL ? command : "");
@@ -36,7 +37,8 @@ extern "C" int system(const char* command)
 
 class RunScriptTest : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		// The scripts go to the runtime folder, the user's own.
 		setenv("XDG_RUNTIME_DIR", fTemp.Path().c_str(), 1);
@@ -46,7 +48,8 @@ protected:
 		sCapture = true;
 	}
 
-	void TearDown() override
+	void
+	TearDown() override
 	{
 		sCapture = false;
 		// The hidden window goes as the application's quit would take it.
@@ -59,20 +62,27 @@ protected:
 		setenv("XDG_RUNTIME_DIR", (std::string(getenv("HOME")) + "/../run").c_str(), 1);
 	}
 
-	std::string Folder() const { return fTemp.Path() + "/Tovanik Cindral"; }
-	std::string Script(const std::string& name) const
+	std::string
+	Folder() const
+	{
+		return fTemp.Path() + "/Tovanik Cindral";
+	}
+	std::string
+	Script(const std::string& name) const
 	{
 		return ReadWholeFile(Folder() + "/" + name);
 	}
 
-	void Run(const std::string& path)
+	void
+	Run(const std::string& path)
 	{
 		entry_ref ref;
 		ASSERT_EQ(get_ref_for_path(path.c_str(), &ref), B_OK) << path;
 		fApp->RunScript(&ref);
 	}
 
-	static void SetAttr(const std::string& path, const char* name, const std::string& value)
+	static void
+	SetAttr(const std::string& path, const char* name, const std::string& value)
 	{
 		BNode node(path.c_str());
 		ASSERT_EQ(node.WriteAttr(name, B_STRING_TYPE, 0, value.data(), value.size()),
@@ -116,8 +126,8 @@ TEST_F(RunScriptTest, FileWithAllAttributesAndScriptsAlreadyThere)
 		"cd /data/work\n" + fFiles.Path() + "/data/my\\ scripts/it\\'s\\ \\#1\\ \\(new\\).sh"
 		" -v \"two words\" > log.txt\n");
 	ASSERT_EQ(sCommands.size(), 1u);
-	EXPECT_EQ(sCommands[0], "/boot/beos/apps/Terminal -t it\\'s\\ \\#1\\ \\(new\\).sh \""
-		+ Folder() + "/3\" &");
+	EXPECT_EQ(sCommands[0],
+		"/boot/beos/apps/Terminal -t it\\'s\\ \\#1\\ \\(new\\).sh \"" + Folder() + "/3\" &");
 	EXPECT_EQ(Script("1"), "old");
 }
 
@@ -173,8 +183,8 @@ TEST_F(RunScriptTest, NameAndPathWithTabNewlineOrNothing)
 	Run(file);
 	EXPECT_EQ(Script("1"), "#!/bin/sh\ncd \n" + fFiles.Path() + "/t'\t'n'\n'.sh \n"
 		"read -p \"\n(Press Enter to quit)\"\n");
-	EXPECT_EQ(sCommands.back(), "/boot/beos/apps/Terminal -t t'\t'n'\n'.sh \"" + Folder()
-		+ "/1\" &");
+	EXPECT_EQ(
+		sCommands.back(), "/boot/beos/apps/Terminal -t t'\t'n'\n'.sh \"" + Folder() + "/1\" &");
 
 	EXPECT_EQ(fApp->ExitStatus(), 0);
 }
@@ -198,7 +208,8 @@ TEST_F(RunScriptTest, AReferenceWithoutAPathIsSkipped)
 	Run(file);
 	std::string errors = testing::internal::GetCapturedStderr();
 
-	EXPECT_EQ(errors, "cindral: cannot run a file without a name: its path cannot be found\n"
+	EXPECT_EQ(errors,
+		"cindral: cannot run a file without a name: its path cannot be found\n"
 		"cindral: cannot run a.sh: its path cannot be found\n");
 	ASSERT_EQ(sCommands.size(), 1u);
 	EXPECT_EQ(sCommands[0], "/boot/beos/apps/Terminal -t b.sh \"" + Folder() + "/1\" &");

@@ -27,16 +27,21 @@
 
 namespace {
 
-const uint32 kMsgGate = 0x67617465;   // 'gate'
-const uint32 kMsgDrain = 0x6472616E;  // 'dran'
+const uint32 kMsgGate = 0x67617465;  // 'gate'
+const uint32 kMsgDrain = 0x6472616E; // 'dran'
 
 // Records every B_ARGV_RECEIVED it gets; a kMsgGate message holds its
 // thread until the gate opens.
 class RecordingLooper : public BLooper {
 public:
-	RecordingLooper() : BLooper("recorder"), fOpen(false) {}
+	RecordingLooper()
+		: BLooper("recorder"),
+		  fOpen(false)
+	{
+	}
 
-	void MessageReceived(BMessage* message) override
+	void
+	MessageReceived(BMessage* message) override
 	{
 		if (message->what == kMsgGate) {
 			std::unique_lock<std::mutex> guard(fMutex);
@@ -57,7 +62,8 @@ public:
 		BLooper::MessageReceived(message);
 	}
 
-	void OpenGate()
+	void
+	OpenGate()
 	{
 		std::lock_guard<std::mutex> guard(fMutex);
 		fOpen = true;
@@ -65,7 +71,8 @@ public:
 	}
 
 	// Waits until the looper has worked off what is queued now.
-	bool Drain()
+	bool
+	Drain()
 	{
 		std::promise<void> done;
 		auto future = done.get_future();
@@ -74,13 +81,15 @@ public:
 		return future.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
 	}
 
-	std::vector<BMessage> Received()
+	std::vector<BMessage>
+	Received()
 	{
 		std::lock_guard<std::mutex> guard(fMutex);
 		return fReceived;
 	}
 
-	void DispatchMessage(BMessage* message, BHandler* handler) override
+	void
+	DispatchMessage(BMessage* message, BHandler* handler) override
 	{
 		if (message->what == kMsgDrain) {
 			fDrained->set_value();
@@ -98,7 +107,8 @@ private:
 };
 
 template<typename Condition>
-bool WaitFor(Condition condition, int timeoutMs = 10000)
+bool
+WaitFor(Condition condition, int timeoutMs = 10000)
 {
 	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 	while (!condition()) {
@@ -111,7 +121,8 @@ bool WaitFor(Condition condition, int timeoutMs = 10000)
 
 class SingleLaunchTest : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		fFolder = fTemp.Sub("launch");
 		ASSERT_EQ(mkdir(fFolder.c_str(), 0700), 0);
@@ -120,7 +131,8 @@ protected:
 		fLooper = new RecordingLooper();
 	}
 
-	void TearDown() override
+	void
+	TearDown() override
 	{
 		fLooper->OpenGate();
 		fInstance.Stop();
@@ -130,7 +142,8 @@ protected:
 
 	// Makes fInstance the instance and starts its looper; `gateFirst`
 	// holds the looper before the launch can settle.
-	void StartInstance(bool gateFirst)
+	void
+	StartInstance(bool gateFirst)
 	{
 		fInstance.SetTo(fPlace);
 		char name[] = "probe";
@@ -144,8 +157,8 @@ protected:
 	}
 
 	// A later start in a thread of its own.
-	std::future<SingleLaunch::Outcome> Start(SingleLaunch* start,
-		std::vector<std::string> args, int answerTimeoutMs = 10000)
+	std::future<SingleLaunch::Outcome>
+	Start(SingleLaunch* start, std::vector<std::string> args, int answerTimeoutMs = 10000)
 	{
 		start->SetTo(fPlace, answerTimeoutMs);
 		return std::async(std::launch::async, [start, args]() {
@@ -176,7 +189,8 @@ public:
 			chmod(entry.first.c_str(), entry.second);
 	}
 
-	void Open(std::string folder)
+	void
+	Open(std::string folder)
 	{
 		chmod(folder.c_str(), 0755);
 		while (folder.size() > 1) {
@@ -195,7 +209,8 @@ private:
 	std::vector<std::pair<std::string, mode_t>> fChanged;
 };
 
-bool Ready(std::future<SingleLaunch::Outcome>& future, int timeoutMs = 15000)
+bool
+Ready(std::future<SingleLaunch::Outcome>& future, int timeoutMs = 15000)
 {
 	return future.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready;
 }
@@ -347,12 +362,11 @@ TEST(LaunchRequestTest, CommandLineBecomesRequest)
 	struct {
 		std::vector<std::string> args;
 		std::string cwd;
-		std::vector<std::string> expected;  // argv after the program name
+		std::vector<std::string> expected; // argv after the program name
 		uint32 what;
 	} cases[] = {
 		{{}, "/w", {}, LaunchRequest::kActivate},
-		{{"a.sh", "/b.sh", "sub/c.sh"}, "/w", {"/w/a.sh", "/b.sh", "/w/sub/c.sh"},
-			B_ARGV_RECEIVED},
+		{{"a.sh", "/b.sh", "sub/c.sh"}, "/w", {"/w/a.sh", "/b.sh", "/w/sub/c.sh"}, B_ARGV_RECEIVED},
 		{{"a.sh"}, "/", {"/a.sh"}, B_ARGV_RECEIVED},
 		{{"a.sh"}, "/w/", {"/w/a.sh"}, B_ARGV_RECEIVED},
 		// The folder could not be read: relative names are left out.
@@ -383,8 +397,8 @@ TEST(LaunchRequestTest, CommandLineBecomesRequest)
 		uint32 size;
 		ASSERT_EQ(LaunchRequest::DecodeHeader(bytes.data(), &size), B_OK);
 		BMessage decoded;
-		EXPECT_EQ(LaunchRequest::Decode(bytes.data() + LaunchRequest::kHeaderSize, size, &decoded),
-			B_OK);
+		EXPECT_EQ(
+			LaunchRequest::Decode(bytes.data() + LaunchRequest::kHeaderSize, size, &decoded), B_OK);
 		EXPECT_EQ(decoded.what, B_ARGV_RECEIVED);
 	}
 }
@@ -417,7 +431,7 @@ TEST(LaunchRequestTest, EnvironmentTravelsWithTheFiles)
 		EXPECT_NE(one.rfind("WAYLAND_DISPLAY=", 0), 0u) << one;
 	unsetenv("TERMINAL");
 	unsetenv("CINDRAL_TERMINAL");
-	EXPECT_EQ(LaunchRequest::Files(request), std::vector<std::string>{"/a.sh"});
+	EXPECT_EQ(LaunchRequest::Files(request), std::vector<std::string> {"/a.sh"});
 }
 
 // A settled instance whose thread is busy: the start withdraws after its
@@ -489,8 +503,8 @@ TEST_F(SingleLaunchTest, MalformedRequestsAreDropped)
 	badEnvironment.AddString("env", "no equals sign");
 	std::vector<char> badEnv;
 	ASSERT_EQ(LaunchRequest::Encode(badEnvironment, &badEnv), B_OK);
-	const std::vector<char>* requests[] = {&badCount, &hugeHeader, &otherMagic, &badEnv,
-		&truncated};
+	const std::vector<char>* requests[] = {
+		&badCount, &hugeHeader, &otherMagic, &badEnv, &truncated};
 	for (const std::vector<char>* bytes : requests) {
 		int fd;
 		ASSERT_EQ(LaunchSocket::Connect(fPlace.SocketPath(), &fd), B_OK);
@@ -572,7 +586,8 @@ TEST_F(SingleLaunchTest, PeerOfAnotherUserIsRefused)
 		if (setgid(nobody) != 0 || setuid(nobody) != 0)
 			_exit(10);
 		int lock, listener;
-		if (LaunchSocket::OpenLockFile(lockPath, &lock) != B_OK || LaunchSocket::TryLock(lock) != B_OK
+		if (LaunchSocket::OpenLockFile(lockPath, &lock) != B_OK
+			|| LaunchSocket::TryLock(lock) != B_OK
 			|| LaunchSocket::Listen(socketPath, &listener) != B_OK)
 			_exit(11);
 		if (write(ready[1], "x", 1) != 1)
@@ -607,8 +622,14 @@ TEST(LaunchPlaceTest, FlagsAndNames)
 		uint32 flags;
 		bool one;
 	} cases[] = {
-		{0x0, true}, {0x1, false}, {0x2, true}, {0x3, false},
-		{0x4, true}, {0x8, false}, {0xA, false}, {0x5, false},
+		{0x0, true},
+		{0x1, false},
+		{0x2, true},
+		{0x3, false},
+		{0x4, true},
+		{0x8, false},
+		{0xA, false},
+		{0x5, false},
 	};
 	for (const auto& c : cases)
 		EXPECT_EQ(LaunchPlace::WantsOneInstance(c.flags), c.one) << "flags " << c.flags;
@@ -617,7 +638,8 @@ TEST(LaunchPlaceTest, FlagsAndNames)
 	LaunchPlace b("/run/user/1", "executable:/opt/cindral/bin/cindral");
 	EXPECT_EQ(a.InitCheck(), B_OK);
 	EXPECT_NE(a.SocketPath(), b.SocketPath()) << "two installations would share one instance";
-	EXPECT_EQ(a.SocketPath(), LaunchPlace("/run/user/1", "executable:/usr/bin/cindral").SocketPath());
+	EXPECT_EQ(
+		a.SocketPath(), LaunchPlace("/run/user/1", "executable:/usr/bin/cindral").SocketPath());
 	EXPECT_EQ(a.SocketPath().rfind("/run/user/1/cindral-", 0), 0u) << a.SocketPath();
 	EXPECT_EQ(LaunchPlace(std::string(120, 'x'), "executable:/a").InitCheck(), B_NAME_TOO_LONG);
 
@@ -632,7 +654,8 @@ TEST(LaunchPlaceTest, FlagsAndNames)
 namespace {
 
 // A request as a start sends it, for tests that speak for the start.
-std::vector<char> RequestFor(const std::vector<std::string>& files, uint32 magic = 0)
+std::vector<char>
+RequestFor(const std::vector<std::string>& files, uint32 magic = 0)
 {
 	BMessage request(B_ARGV_RECEIVED);
 	request.AddInt32("argc", (int32)files.size() + 1);
@@ -648,7 +671,8 @@ std::vector<char> RequestFor(const std::vector<std::string>& files, uint32 magic
 
 // The next byte within `timeoutMs`: -1 at the end of the stream, -2 when
 // none came.
-int NextByte(int fd, int timeoutMs)
+int
+NextByte(int fd, int timeoutMs)
 {
 	if (LaunchSocket::WaitReadable(fd, timeoutMs) != B_OK)
 		return -2;
@@ -667,9 +691,9 @@ TEST_F(SingleLaunchTest, InstanceRunsOnlyWhatTheStartSaidGoOn)
 	StartInstance(false);
 	struct {
 		const char* name;
-		int reply;      // what the start says to the question; -1 closes
+		int reply; // what the start says to the question; -1 closes
 		size_t runs;
-		int after;      // what the instance says next; -1 nothing (closed)
+		int after; // what the instance says next; -1 nothing (closed)
 	} cases[] = {
 		{"go", LaunchRequest::kGo, 1, LaunchRequest::kRan},
 		{"withdrawn", LaunchRequest::kWithdraw, 0, -1},
@@ -707,7 +731,7 @@ TEST_F(SingleLaunchTest, PeerOfAnotherVersionIsToldSo)
 	StartInstance(false);
 	int fd;
 	ASSERT_EQ(LaunchSocket::Connect(fPlace.SocketPath(), &fd), B_OK);
-	std::vector<char> bytes = RequestFor({"/old.sh"}, 0x314C5343);  // "CSL1"
+	std::vector<char> bytes = RequestFor({"/old.sh"}, 0x314C5343); // "CSL1"
 	ASSERT_EQ(LaunchSocket::Send(fd, bytes.data(), bytes.size(), 1000), B_OK);
 	EXPECT_EQ(NextByte(fd, 10000), LaunchRequest::kOtherVersion);
 	LaunchSocket::Close(fd);
@@ -724,7 +748,7 @@ TEST_F(SingleLaunchTest, StartKnowsWhatRanWhereTheInstanceSaidSo)
 	struct {
 		const char* script;
 		SingleLaunch::Outcome outcome;
-		std::vector<std::string> here;  // files run here; all of them when "*"
+		std::vector<std::string> here; // files run here; all of them when "*"
 		bool failed;
 		const char* said;
 	} cases[] = {

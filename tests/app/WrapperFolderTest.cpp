@@ -18,7 +18,8 @@
 
 class WrapperFolderTest : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		fRuntime = fRoot.Sub("run");
 		fTemp = fRoot.Sub("tmp");
@@ -29,20 +30,23 @@ protected:
 		setenv("TMPDIR", fTemp.c_str(), 1);
 	}
 
-	void TearDown() override
+	void
+	TearDown() override
 	{
 		// The program's own sandbox, for the tests that follow.
 		setenv("XDG_RUNTIME_DIR", (std::string(getenv("HOME")) + "/../run").c_str(), 1);
 		setenv("TMPDIR", (std::string(getenv("HOME")) + "/../tmp").c_str(), 1);
 	}
 
-	std::string UserFolder() const
+	std::string
+	UserFolder() const
 	{
 		return fTemp + "/cindral-" + std::to_string(geteuid());
 	}
 
 	// The folder's path, or "refused: FOLDER: REASON".
-	std::string Open()
+	std::string
+	Open()
 	{
 		WrapperFolder place;
 		BDirectory folder;
@@ -54,7 +58,8 @@ protected:
 		return path.String();
 	}
 
-	static mode_t ModeOf(const std::string& path)
+	static mode_t
+	ModeOf(const std::string& path)
 	{
 		struct stat st;
 		return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
@@ -92,21 +97,24 @@ TEST_F(WrapperFolderTest, ARuntimeFolderThatIsNotPrivateIsPassedOver)
 		// No group bit: only the check for others refuses it.
 		{"open to others only", [](const std::string& runtime) { chmod(runtime.c_str(), 0705); }},
 		{"open to the group", [](const std::string& runtime) { chmod(runtime.c_str(), 0770); }},
-		{"a plain file", [](const std::string& runtime) {
-			 rmdir(runtime.c_str());
-			 FILE* file = fopen(runtime.c_str(), "w");
-			 fclose(file);
-		 }},
-		{"a link to a private folder", [](const std::string& runtime) {
-			 rmdir(runtime.c_str());
-			 mkdir((runtime + ".real").c_str(), 0700);
-			 ASSERT_EQ(symlink((runtime + ".real").c_str(), runtime.c_str()), 0);
-		 }},
-		{"a path the command cannot carry", [](const std::string& runtime) {
-			 std::string odd = runtime + "$HOME";
-			 mkdir(odd.c_str(), 0700);
-			 setenv("XDG_RUNTIME_DIR", odd.c_str(), 1);
-		 }},
+		{"a plain file",
+			[](const std::string& runtime) {
+				rmdir(runtime.c_str());
+				FILE* file = fopen(runtime.c_str(), "w");
+				fclose(file);
+			}},
+		{"a link to a private folder",
+			[](const std::string& runtime) {
+				rmdir(runtime.c_str());
+				mkdir((runtime + ".real").c_str(), 0700);
+				ASSERT_EQ(symlink((runtime + ".real").c_str(), runtime.c_str()), 0);
+			}},
+		{"a path the command cannot carry",
+			[](const std::string& runtime) {
+				std::string odd = runtime + "$HOME";
+				mkdir(odd.c_str(), 0700);
+				setenv("XDG_RUNTIME_DIR", odd.c_str(), 1);
+			}},
 	};
 	for (const Case& c : cases) {
 		std::string runtime = fRoot.Sub("run-" + std::to_string(&c - cases));
@@ -130,42 +138,58 @@ TEST_F(WrapperFolderTest, UnsafeFoldersAreRefused)
 		std::function<void(const std::string& user)> make;
 		const char* reason;
 	} cases[] = {
-		{"the user's folder a plain file", "", [](const std::string& user) {
-			 FILE* file = fopen(user.c_str(), "w");
-			 fclose(file);
-		 }, "it is not a folder"},
-		{"the user's folder a link", "", [](const std::string& user) {
-			 mkdir((user + ".real").c_str(), 0700);
-			 ASSERT_EQ(symlink((user + ".real").c_str(), user.c_str()), 0);
-		 }, "it is not a folder"},
-		{"the user's folder readable by others", "", [](const std::string& user) {
-			 mkdir(user.c_str(), 0700);
-			 chmod(user.c_str(), 0705);
-		 }, "others have access to it"},
-		{"the user's folder open to the group", "", [](const std::string& user) {
-			 mkdir(user.c_str(), 0700);
-			 chmod(user.c_str(), 0710);
-		 }, "others have access to it"},
-		{"the folder a link", inner, [inner](const std::string& user) {
-			 mkdir(user.c_str(), 0700);
-			 mkdir((user + "/real").c_str(), 0700);
-			 ASSERT_EQ(symlink("real", (user + inner).c_str()), 0);
-		 }, "it is not a folder"},
-		{"the folder writable by all", inner, [inner](const std::string& user) {
-			 mkdir(user.c_str(), 0700);
-			 mkdir((user + inner).c_str(), 0700);
-			 chmod((user + inner).c_str(), 0777);
-		 }, "others have access to it"},
-		{"the folder writable by the group only", inner, [inner](const std::string& user) {
-			 mkdir(user.c_str(), 0700);
-			 mkdir((user + inner).c_str(), 0700);
-			 chmod((user + inner).c_str(), 0720);
-		 }, "others have access to it"},
-		{"the folder writable by others only", inner, [inner](const std::string& user) {
-			 mkdir(user.c_str(), 0700);
-			 mkdir((user + inner).c_str(), 0700);
-			 chmod((user + inner).c_str(), 0702);
-		 }, "others have access to it"},
+		{"the user's folder a plain file", "",
+			[](const std::string& user) {
+				FILE* file = fopen(user.c_str(), "w");
+				fclose(file);
+			},
+			"it is not a folder"},
+		{"the user's folder a link", "",
+			[](const std::string& user) {
+				mkdir((user + ".real").c_str(), 0700);
+				ASSERT_EQ(symlink((user + ".real").c_str(), user.c_str()), 0);
+			},
+			"it is not a folder"},
+		{"the user's folder readable by others", "",
+			[](const std::string& user) {
+				mkdir(user.c_str(), 0700);
+				chmod(user.c_str(), 0705);
+			},
+			"others have access to it"},
+		{"the user's folder open to the group", "",
+			[](const std::string& user) {
+				mkdir(user.c_str(), 0700);
+				chmod(user.c_str(), 0710);
+			},
+			"others have access to it"},
+		{"the folder a link", inner,
+			[inner](const std::string& user) {
+				mkdir(user.c_str(), 0700);
+				mkdir((user + "/real").c_str(), 0700);
+				ASSERT_EQ(symlink("real", (user + inner).c_str()), 0);
+			},
+			"it is not a folder"},
+		{"the folder writable by all", inner,
+			[inner](const std::string& user) {
+				mkdir(user.c_str(), 0700);
+				mkdir((user + inner).c_str(), 0700);
+				chmod((user + inner).c_str(), 0777);
+			},
+			"others have access to it"},
+		{"the folder writable by the group only", inner,
+			[inner](const std::string& user) {
+				mkdir(user.c_str(), 0700);
+				mkdir((user + inner).c_str(), 0700);
+				chmod((user + inner).c_str(), 0720);
+			},
+			"others have access to it"},
+		{"the folder writable by others only", inner,
+			[inner](const std::string& user) {
+				mkdir(user.c_str(), 0700);
+				mkdir((user + inner).c_str(), 0700);
+				chmod((user + inner).c_str(), 0702);
+			},
+			"others have access to it"},
 	};
 	for (const Case& c : cases) {
 		std::string user = UserFolder();

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-using cindral::DesktopSettings;
 using cindral::desktop_scale;
+using cindral::DesktopSettings;
 using cindral::xft_dpi;
 
 TEST(DesktopScaleTest, SettingsInTheOrderDesktopsWeighThem)
@@ -41,8 +41,7 @@ TEST(DesktopScaleTest, SettingsInTheOrderDesktopsWeighThem)
 		settings.qtScaleFactor = c.qt;
 		settings.resources = c.resources;
 		EXPECT_EQ(desktop_scale(settings), c.scale)
-			<< (c.gdk ? c.gdk : "-") << " " << (c.qt ? c.qt : "-") << " [" << c.resources
-			<< "]";
+			<< (c.gdk ? c.gdk : "-") << " " << (c.qt ? c.qt : "-") << " [" << c.resources << "]";
 	}
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 struct UriCase {
 	std::string uri;
-	const char* path;  // "" when the drop names no file here
+	const char* path; // "" when the drop names no file here
 };
 
 // What a file manager's text drop can carry, line by line.
@@ -22,9 +22,9 @@ const UriCase kUris[] = {
 	{"file:///home/user/a%20b.sh\r\n", "/home/user/a b.sh"},
 	{"file:///home/user/%e2%82%AC.sh", "/home/user/\xe2\x82\xac.sh"},
 	{"file:///home/user/100%", "/home/user/100%"}, // a lone % stays
-	{"file:///home/user/%zz", "/home/user/%zz"}, // not hex: kept as written
-	{"file:///home/user/%4", "/home/user/%4"}, // cut escape at the end
-	{"file:///home/user/a%00b", ""}, // a NUL cannot be in a path
+	{"file:///home/user/%zz", "/home/user/%zz"},   // not hex: kept as written
+	{"file:///home/user/%4", "/home/user/%4"},     // cut escape at the end
+	{"file:///home/user/a%00b", ""},               // a NUL cannot be in a path
 	{std::string("file:///home/user/a\0b", 21), ""},
 	{"file://otherhost/etc/passwd", ""}, // another machine's file
 	{"file://evil.example/home/user/run.sh", ""},
@@ -91,16 +91,29 @@ TEST(SdlTranslateTest, KeysWithoutText)
 		SDL_Keycode key;
 		char kit;
 	} keys[] = {
-		{SDLK_BACKSPACE, B_BACKSPACE}, {SDLK_RETURN, B_ENTER}, {SDLK_KP_ENTER, B_ENTER},
-		{SDLK_TAB, B_TAB}, {SDLK_ESCAPE, B_ESCAPE}, {SDLK_LEFT, B_LEFT_ARROW},
-		{SDLK_RIGHT, B_RIGHT_ARROW}, {SDLK_UP, B_UP_ARROW}, {SDLK_DOWN, B_DOWN_ARROW},
-		{SDLK_INSERT, B_INSERT}, {SDLK_DELETE, B_DELETE}, {SDLK_HOME, B_HOME},
-		{SDLK_END, B_END}, {SDLK_PAGEUP, B_PAGE_UP}, {SDLK_PAGEDOWN, B_PAGE_DOWN},
+		{SDLK_BACKSPACE, B_BACKSPACE},
+		{SDLK_RETURN, B_ENTER},
+		{SDLK_KP_ENTER, B_ENTER},
+		{SDLK_TAB, B_TAB},
+		{SDLK_ESCAPE, B_ESCAPE},
+		{SDLK_LEFT, B_LEFT_ARROW},
+		{SDLK_RIGHT, B_RIGHT_ARROW},
+		{SDLK_UP, B_UP_ARROW},
+		{SDLK_DOWN, B_DOWN_ARROW},
+		{SDLK_INSERT, B_INSERT},
+		{SDLK_DELETE, B_DELETE},
+		{SDLK_HOME, B_HOME},
+		{SDLK_END, B_END},
+		{SDLK_PAGEUP, B_PAGE_UP},
+		{SDLK_PAGEDOWN, B_PAGE_DOWN},
 		// Keys that type text arrive as text input instead.
-		{SDLK_a, 0}, {SDLK_SPACE, 0}, {SDLK_F1, 0}, {SDLK_UNKNOWN, 0},
+		{SDLK_a, 0},
+		{SDLK_SPACE, 0},
+		{SDLK_F1, 0},
+		{SDLK_UNKNOWN, 0},
 	};
 	for (const auto& k : keys)
 		EXPECT_EQ(special_key(k.key), k.kit) << SDL_GetKeyName(k.key);
 }
 
-}  // namespace
+} // namespace

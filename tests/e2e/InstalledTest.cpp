@@ -43,7 +43,8 @@ const std::string kBinDir = CINDRAL_INSTALL_BINDIR;
 const std::string kDataDir = CINDRAL_INSTALL_DATADIR;
 const std::string kManDir = CINDRAL_INSTALL_MANDIR;
 
-bool eventually(const std::function<bool()>& condition, int timeoutMs = 10000)
+bool
+eventually(const std::function<bool()>& condition, int timeoutMs = 10000)
 {
 	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 	while (!condition()) {
@@ -54,13 +55,15 @@ bool eventually(const std::function<bool()>& condition, int timeoutMs = 10000)
 	return true;
 }
 
-bool exists(const std::string& path)
+bool
+exists(const std::string& path)
 {
 	struct stat st;
 	return lstat(path.c_str(), &st) == 0;
 }
 
-std::string shell_quoted(const std::string& text)
+std::string
+shell_quoted(const std::string& text)
 {
 	std::string out = "'";
 	for (char c : text)
@@ -69,7 +72,8 @@ std::string shell_quoted(const std::string& text)
 }
 
 // A PNG's pixels as 8-bit RGBA, through ImageMagick.
-std::string rgba(const std::string& png)
+std::string
+rgba(const std::string& png)
 {
 	return RunAndCapture("convert " + shell_quoted(png) + " rgba:- 2>/dev/null");
 }
@@ -79,14 +83,15 @@ std::string rgba(const std::string& png)
 // icon cache exists already.
 struct Installs {
 	TempFolder folder;
-	std::string livePrefix;    // the staged install's prefix, never created
-	std::string stagedRoot;    // where the staged install really is
-	std::string prefix;        // the live install
-	std::string failure;       // why the installs could not be made
+	std::string livePrefix; // the staged install's prefix, never created
+	std::string stagedRoot; // where the staged install really is
+	std::string prefix;     // the live install
+	std::string failure;    // why the installs could not be made
 };
 Installs* sInstalls = nullptr;
 
-std::string install(const std::string& prefix, const std::string& destdir)
+std::string
+install(const std::string& prefix, const std::string& destdir)
 {
 	int status = -1;
 	std::string command = destdir.empty() ? "" : "DESTDIR=" + shell_quoted(destdir) + " ";
@@ -98,7 +103,8 @@ std::string install(const std::string& prefix, const std::string& destdir)
 
 class InstalledTest : public testing::Test {
 public:
-	static void SetUpTestSuite()
+	static void
+	SetUpTestSuite()
 	{
 		sInstalls = new Installs;
 		Installs& i = *sInstalls;
@@ -110,19 +116,21 @@ public:
 		std::string hicolor = i.prefix + "/" + kDataDir + "/icons/hicolor";
 		RunAndCapture("mkdir -p " + shell_quoted(hicolor + "/16x16/apps") + " && cp "
 			+ shell_quoted(kBuild + "/resources/cindral-16.png") + " "
-			+ shell_quoted(hicolor + "/16x16/apps/other.png") + " && gtk-update-icon-cache -q -f -t "
-			+ shell_quoted(hicolor) + " 2>/dev/null");
+			+ shell_quoted(hicolor + "/16x16/apps/other.png")
+			+ " && gtk-update-icon-cache -q -f -t " + shell_quoted(hicolor) + " 2>/dev/null");
 		i.failure = install(i.livePrefix, i.stagedRoot) + install(i.prefix, "");
 	}
 
-	static void TearDownTestSuite()
+	static void
+	TearDownTestSuite()
 	{
 		delete sInstalls;
 		sInstalls = nullptr;
 	}
 
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		ASSERT_EQ("", sInstalls->failure);
 		for (const char* dir : {"tmp", "config", "runtime", "home"})
@@ -130,13 +138,15 @@ protected:
 	}
 
 	// The root of an install as it lies on the disk.
-	static std::string Root(const std::string& layout)
+	static std::string
+	Root(const std::string& layout)
 	{
 		return layout == "staged" ? sInstalls->stagedRoot + sInstalls->livePrefix
-			: sInstalls->prefix;
+								  : sInstalls->prefix;
 	}
 
-	void StartServer(bool windowManager = true)
+	void
+	StartServer(bool windowManager = true)
 	{
 		fServer.reset(new Xvfb(windowManager));
 		ASSERT_TRUE(fServer->InitCheck()) << fServer->Error();
@@ -144,7 +154,8 @@ protected:
 
 	// What a user's session gives the program: its own folders, the display,
 	// and nothing of the build's (no module folder, no terminal override).
-	Environment UserEnvironment(const std::string& root) const
+	Environment
+	UserEnvironment(const std::string& root) const
 	{
 		Environment env;
 		env.unset = {"WAYLAND_DISPLAY", "CINDRAL_DISPLAY", "SDL_VIDEODRIVER", "CINDRAL_MODULE_DIR",
@@ -166,7 +177,8 @@ protected:
 
 	// A desktop of its own where the install is the only application: the
 	// install's data folder first, then the system's MIME database alone.
-	Environment DesktopEnvironment(const std::string& root) const
+	Environment
+	DesktopEnvironment(const std::string& root) const
 	{
 		Environment env = UserEnvironment(root);
 		std::string system = fSandbox.Sub("system-data");
@@ -177,15 +189,16 @@ protected:
 		env.set["XDG_DATA_DIRS"] = system;
 		env.set["XDG_CONFIG_DIRS"] = fSandbox.Sub("config-dirs");
 		env.set["BROWSER"] = "/bin/false";
-		env.unset.insert(env.unset.end(), {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
-			"KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "XDG_SESSION_DESKTOP"});
+		env.unset.insert(env.unset.end(),
+			{"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+				"GNOME_DESKTOP_SESSION_ID", "XDG_SESSION_DESKTOP"});
 		return env;
 	}
 
 	// The program started as a user starts it, waited for to the end.
-	int Run(const std::string& root, const std::vector<std::string>& arguments,
-		const Environment& env, std::string* out = nullptr, std::string* err = nullptr,
-		const std::string& folder = "")
+	int
+	Run(const std::string& root, const std::vector<std::string>& arguments, const Environment& env,
+		std::string* out = nullptr, std::string* err = nullptr, const std::string& folder = "")
 	{
 		std::vector<std::string> argv = {root + "/" + kBinDir + "/cindral"};
 		argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -209,27 +222,30 @@ protected:
 	}
 
 	// A script that records its folder and arguments in the sandbox's `marker`.
-	std::string WriteScript(const std::string& relative, const std::string& marker)
+	std::string
+	WriteScript(const std::string& relative, const std::string& marker)
 	{
 		return fSandbox.WriteFile(relative,
-			"#!/bin/sh\nprintf '%s|' \"$(pwd)\" \"$@\" > " + shell_quoted(fSandbox.Sub(marker)) + "\n",
+			"#!/bin/sh\nprintf '%s|' \"$(pwd)\" \"$@\" > " + shell_quoted(fSandbox.Sub(marker))
+				+ "\n",
 			0755);
 	}
 
 	// Waits for an xterm titled `title`, for the script's marker, then
 	// answers the keep-open prompt with Enter and waits for the window to go.
-	void ExpectRunInXterm(const std::string& title, const std::string& marker,
-		const std::string& expected)
+	void
+	ExpectRunInXterm(
+		const std::string& title, const std::string& marker, const std::string& expected)
 	{
 		std::string pattern = "^" + title + "$";
 		for (size_t at = 0; (at = pattern.find('.', at)) != std::string::npos; at += 2)
 			pattern.insert(at, "\\");
 		std::string window = fServer->FindWindow(pattern, 30000);
-		ASSERT_FALSE(window.empty()) << "no terminal titled " << title << "; stderr: "
-			<< ReadWholeFile(fSandbox.Sub("stderr"));
+		ASSERT_FALSE(window.empty()) << "no terminal titled " << title
+									 << "; stderr: " << ReadWholeFile(fSandbox.Sub("stderr"));
 		EXPECT_EQ(title, fServer->WindowName(window));
-		EXPECT_NE(std::string::npos, fServer->Run({"xprop", "-id", window, "WM_CLASS"})
-			.find("\"XTerm\""));
+		EXPECT_NE(std::string::npos,
+			fServer->Run({"xprop", "-id", window, "WM_CLASS"}).find("\"XTerm\""));
 		ASSERT_TRUE(eventually([&] { return exists(fSandbox.Sub(marker)); }, 30000))
 			<< "the script did not run";
 		EXPECT_EQ(expected, ReadWholeFile(fSandbox.Sub(marker)));
@@ -245,12 +261,13 @@ protected:
 };
 
 class InstalledLayoutTest : public InstalledTest,
-	public testing::WithParamInterface<std::string> {
-};
+							public testing::WithParamInterface<std::string> { };
 
-std::string missing_display_tools()
+std::string
+missing_display_tools()
 {
-	std::string missing = Xvfb::MissingTools(true) + MissingPrograms({"xwininfo", "xterm", "convert"});
+	std::string missing =
+		Xvfb::MissingTools(true) + MissingPrograms({"xwininfo", "xterm", "convert"});
 	int status = -1;
 	RunAndCapture("/usr/bin/python3 -c 'import Xlib' 2>/dev/null", &status);
 	if (status != 0)
@@ -265,13 +282,13 @@ TEST_P(InstalledLayoutTest, EverythingTheProgramNeedsIsInstalled)
 	std::string root = Root(GetParam());
 	for (const std::string& program : {kBinDir + "/cindral", kBinDir + "/cindral-terminal"})
 		EXPECT_EQ(0, access((root + "/" + program).c_str(), X_OK)) << program;
-	for (const std::string& file : {kModuleDir + "/libcindral-display-sdl.so",
-			kModuleDir + "/libcindral-text.so", kDataDir + "/applications/cindral.desktop",
-			kManDir + "/man1/cindral.1"})
+	for (const std::string& file :
+		{kModuleDir + "/libcindral-display-sdl.so", kModuleDir + "/libcindral-text.so",
+			kDataDir + "/applications/cindral.desktop", kManDir + "/man1/cindral.1"})
 		EXPECT_TRUE(exists(root + "/" + file)) << file;
 	// Only the program and its adapter are commands; the modules are private.
-	EXPECT_EQ("cindral\ncindral-terminal\n",
-		RunAndCapture("ls " + shell_quoted(root + "/" + kBinDir)));
+	EXPECT_EQ(
+		"cindral\ncindral-terminal\n", RunAndCapture("ls " + shell_quoted(root + "/" + kBinDir)));
 }
 
 // Every size desktops ask for, each its source scaled by a whole factor:
@@ -283,9 +300,12 @@ TEST_P(InstalledLayoutTest, IconsComeInEverySizeScaledByWholeFactors)
 	auto png = [&](int size) {
 		return icons + std::to_string(size) + "x" + std::to_string(size) + "/apps/cindral.png";
 	};
-	struct Scaled { int size; int from; };
-	for (Scaled s : {Scaled{16, 0}, Scaled{24, 0}, Scaled{32, 0}, Scaled{48, 24}, Scaled{64, 32},
-			Scaled{128, 32}}) {
+	struct Scaled {
+		int size;
+		int from;
+	};
+	for (Scaled s : {Scaled {16, 0}, Scaled {24, 0}, Scaled {32, 0}, Scaled {48, 24},
+			 Scaled {64, 32}, Scaled {128, 32}}) {
 		SCOPED_TRACE(s.size);
 		std::string pixels = rgba(png(s.size));
 		ASSERT_EQ((size_t)s.size * s.size * 4, pixels.size()) << png(s.size);
@@ -303,7 +323,8 @@ TEST_P(InstalledLayoutTest, IconsComeInEverySizeScaledByWholeFactors)
 		for (int y = 0; y < s.size; y++) {
 			for (int x = 0; x < s.size; x++) {
 				wrong += pixels.compare((size_t)(y * s.size + x) * 4, 4, source,
-					(size_t)((y / factor) * s.from + x / factor) * 4, 4) != 0;
+							 (size_t)((y / factor) * s.from + x / factor) * 4, 4)
+					!= 0;
 			}
 		}
 		EXPECT_EQ(0, wrong) << "pixels that are not their source's, scaled by " << factor;
@@ -324,12 +345,12 @@ TEST_P(InstalledLayoutTest, DesktopEntryAndManualPageAreClean)
 	EXPECT_EQ("", RunAndCapture("groff -man -ww -z " + shell_quoted(page) + " 2>&1", &status));
 	EXPECT_EQ(0, status);
 	// Wide enough that no phrase is broken over lines.
-	std::string text = RunAndCapture("MANWIDTH=1000 LC_ALL=C.UTF-8 man --warnings -l "
-		+ shell_quoted(page) + " 2>&1", &status);
+	std::string text = RunAndCapture(
+		"MANWIDTH=1000 LC_ALL=C.UTF-8 man --warnings -l " + shell_quoted(page) + " 2>&1", &status);
 	EXPECT_EQ(0, status);
-	for (const char* needed : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES",
-			"ENVIRONMENT", "EXIT STATUS", "--help", "--version", "TERMINAL", "CINDRAL_TERMINAL",
-			"TMPDIR", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "Set as default"})
+	for (const char* needed : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "ENVIRONMENT",
+			 "EXIT STATUS", "--help", "--version", "TERMINAL", "CINDRAL_TERMINAL", "TMPDIR",
+			 "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "Set as default"})
 		EXPECT_NE(std::string::npos, text.find(needed)) << needed;
 	EXPECT_EQ(std::string::npos, text.find("warning")) << text;
 }
@@ -345,7 +366,8 @@ TEST_P(InstalledLayoutTest, WindowShowsItsIconAndOpensTheEditorOnADrop)
 	std::string file = WriteScript("dropped/tool.sh", "unused");
 	ChildProcess program;
 	ASSERT_TRUE(program.Start({root + "/" + kBinDir + "/cindral"}, UserEnvironment(root),
-		fSandbox.Sub("stdout"), fSandbox.Sub("stderr"))) << program.Error();
+		fSandbox.Sub("stdout"), fSandbox.Sub("stderr")))
+		<< program.Error();
 	std::string window = fServer->FindWindow("^Cindral$", 30000);
 	ASSERT_FALSE(window.empty()) << "no window; stderr: " << ReadWholeFile(fSandbox.Sub("stderr"));
 
@@ -393,25 +415,35 @@ TEST_P(InstalledLayoutTest, WindowShowsItsIconAndOpensTheEditorOnADrop)
 		menuBar = height - 163;
 	};
 	int status = -1;
-	ASSERT_TRUE(eventually([&] {
-		place();
-		fServer->Run({"/usr/bin/python3", std::string(CINDRAL_E2E_TOOLS_DIR) + "/xdnd_drop.py",
-			"--display", fServer->Display(), "--x", std::to_string(x + 168), "--y",
-			std::to_string(y + menuBar + 80), file}, &status);
-		return status == 0;
-	}, 20000)) << "the window refused the drop";
+	ASSERT_TRUE(eventually(
+		[&] {
+			place();
+			fServer->Run({"/usr/bin/python3", std::string(CINDRAL_E2E_TOOLS_DIR) + "/xdnd_drop.py",
+							 "--display", fServer->Display(), "--x", std::to_string(x + 168), "--y",
+							 std::to_string(y + menuBar + 80), file},
+				&status);
+			return status == 0;
+		},
+		20000))
+		<< "the window refused the drop";
 
 	// The editor is open on the dropped file when its "Open in Terminal"
 	// box writes the file's preferred application.
 	char value[256];
-	ASSERT_TRUE(eventually([&] {
-		place();
-		fServer->Run({"xdotool", "mousemove", "--sync", std::to_string(x + 6 + 50),
-			std::to_string(y + menuBar + 7 + 10), "click", "1"});
-		return eventually([&] {
-			return getxattr(file.c_str(), "user.haiku.BEOS:PREF_APP", value, sizeof(value)) > 0;
-		}, 2000);
-	}, 30000)) << "no editor for the dropped file";
+	ASSERT_TRUE(eventually(
+		[&] {
+			place();
+			fServer->Run({"xdotool", "mousemove", "--sync", std::to_string(x + 6 + 50),
+				std::to_string(y + menuBar + 7 + 10), "click", "1"});
+			return eventually(
+				[&] {
+					return getxattr(file.c_str(), "user.haiku.BEOS:PREF_APP", value, sizeof(value))
+						> 0;
+				},
+				2000);
+		},
+		30000))
+		<< "no editor for the dropped file";
 	EXPECT_EQ(std::string("EMIMapplication/x-vnd.Tovanik-Cindral", 37), std::string(value, 37));
 	program.Stop();
 }
@@ -426,8 +458,9 @@ TEST_P(InstalledLayoutTest, RunsAScriptInARealXtermTitledWithItsName)
 	std::string root = Root(GetParam());
 	std::string script = WriteScript("scripts/script.sh", "ran");
 	std::string err;
-	ASSERT_EQ(0, Run(root, {"script.sh"}, UserEnvironment(root), nullptr, &err,
-		fSandbox.Sub("scripts"))) << err;
+	ASSERT_EQ(
+		0, Run(root, {"script.sh"}, UserEnvironment(root), nullptr, &err, fSandbox.Sub("scripts")))
+		<< err;
 	// Without settings of its own the file runs in the home folder.
 	ExpectRunInXterm("script.sh", "ran", fSandbox.Sub("home") + "|");
 }
@@ -449,7 +482,7 @@ TEST_F(InstalledTest, OnlyALiveInstallRefreshesTheDesktopCaches)
 	std::string live = sInstalls->prefix + "/" + kDataDir;
 	std::string cache = ReadWholeFile(live + "/applications/mimeinfo.cache");
 	for (const char* type : {"application/x-shellscript", "text/x-shellscript",
-			"application/x-pie-executable", "text/x-python3", "application/x-perl"})
+			 "application/x-pie-executable", "text/x-python3", "application/x-perl"})
 		EXPECT_NE(std::string::npos, cache.find(std::string("\n") + type + "=cindral.desktop;"))
 			<< type;
 	for (const char* type : {"text/plain", "application/octet-stream"})
@@ -466,44 +499,49 @@ TEST_F(InstalledTest, OnlyALiveInstallRefreshesTheDesktopCaches)
 // never a text file.
 TEST_F(InstalledTest, OfferedForScriptsAndProgramsNeverForPlainText)
 {
-	std::string missing = missing_display_tools() + MissingPrograms({"gio", "xdg-mime", "xdg-open",
-		"file"});
+	std::string missing =
+		missing_display_tools() + MissingPrograms({"gio", "xdg-mime", "xdg-open", "file"});
 	SKIP_WITHOUT(missing);
 	// The window manager lets the test give the terminal the keyboard.
 	ASSERT_NO_FATAL_FAILURE(StartServer());
 	std::string root = Root("prefix");
 	Environment env = DesktopEnvironment(root);
 
-	struct Case { const char* type; bool offered; };
-	for (Case c : {Case{"text/plain", false}, Case{"application/octet-stream", false},
-			Case{"text/x-csrc", false}, Case{"application/zip", false},
-			Case{"application/x-shellscript", true}, Case{"text/x-shellscript", true},
-			Case{"application/x-perl", true}, Case{"text/x-python3", true},
-			Case{"application/x-ruby", true}, Case{"text/tcl", true},
-			Case{"application/x-executable", true}, Case{"application/x-pie-executable", true},
-			Case{"application/x-sharedlib", true}}) {
+	struct Case {
+		const char* type;
+		bool offered;
+	};
+	for (Case c : {Case {"text/plain", false}, Case {"application/octet-stream", false},
+			 Case {"text/x-csrc", false}, Case {"application/zip", false},
+			 Case {"application/x-shellscript", true}, Case {"text/x-shellscript", true},
+			 Case {"application/x-perl", true}, Case {"text/x-python3", true},
+			 Case {"application/x-ruby", true}, Case {"text/tcl", true},
+			 Case {"application/x-executable", true}, Case {"application/x-pie-executable", true},
+			 Case {"application/x-sharedlib", true}}) {
 		int status = -1;
 		std::string answer = ChildProcess::Output({"gio", "mime", c.type}, env, 20000, &status);
 		EXPECT_EQ(0, status) << c.type;
-		EXPECT_EQ(c.offered, answer.find("cindral.desktop") != std::string::npos)
-			<< c.type << ":\n" << answer;
+		EXPECT_EQ(c.offered, answer.find("cindral.desktop") != std::string::npos) << c.type << ":\n"
+																				  << answer;
 	}
 
 	int status = -1;
 	ChildProcess::Output({"xdg-mime", "default", "cindral.desktop", "text/x-shellscript",
-		"application/x-shellscript"}, env, 20000, &status);
+							 "application/x-shellscript"},
+		env, 20000, &status);
 	ASSERT_EQ(0, status);
 	EXPECT_EQ("cindral.desktop\n",
 		ChildProcess::Output({"xdg-mime", "query", "default", "text/x-shellscript"}, env));
 
 	// An executable text file, as every file is on a FAT stick.
-	std::string notes = fSandbox.WriteFile("stick/notes.txt",
-		"touch " + shell_quoted(fSandbox.Sub("notes-ran")) + "\n", 0755);
+	std::string notes = fSandbox.WriteFile(
+		"stick/notes.txt", "touch " + shell_quoted(fSandbox.Sub("notes-ran")) + "\n", 0755);
 	std::string script = WriteScript("stick/script.sh", "ran");
 	auto open = [&](const std::string& path) {
 		ChildProcess opener;
-		ASSERT_TRUE(opener.Start({"xdg-open", path}, env, fSandbox.Sub("stdout"),
-			fSandbox.Sub("stderr"))) << opener.Error();
+		ASSERT_TRUE(
+			opener.Start({"xdg-open", path}, env, fSandbox.Sub("stdout"), fSandbox.Sub("stderr")))
+			<< opener.Error();
 		opener.Wait(30000);
 	};
 	open(notes);
@@ -526,15 +564,16 @@ TEST_F(InstalledTest, SaysWhyTheWindowCannotOpen)
 	std::string moved = fSandbox.Sub("moved");
 	std::string broken = fSandbox.Sub("broken");
 	int status = -1;
-	RunAndCapture("cp -a " + shell_quoted(sInstalls->prefix) + " " + shell_quoted(moved) + " && cp -a "
-		+ shell_quoted(sInstalls->prefix) + " " + shell_quoted(broken) + " && rm "
-		+ shell_quoted(broken + "/" + kModuleDir + "/libcindral-display-sdl.so"), &status);
+	RunAndCapture("cp -a " + shell_quoted(sInstalls->prefix) + " " + shell_quoted(moved)
+			+ " && cp -a " + shell_quoted(sInstalls->prefix) + " " + shell_quoted(broken)
+			+ " && rm " + shell_quoted(broken + "/" + kModuleDir + "/libcindral-display-sdl.so"),
+		&status);
 	ASSERT_EQ(0, status);
 
 	struct Case {
 		const char* name;
 		std::string root;
-		const char* display;  // NULL: unset
+		const char* display; // NULL: unset
 		std::vector<std::string> said;
 		std::vector<std::string> unsaid;
 	};
@@ -545,20 +584,19 @@ TEST_F(InstalledTest, SaysWhyTheWindowCannotOpen)
 		|| exists("/tmp/.X" + std::to_string(unused) + "-lock"))
 		unused++;
 	std::string gone = ":" + std::to_string(unused);
-	for (const Case& c : {
-			Case{"module missing", broken, "", {"installation is incomplete",
-				"libcindral-display-sdl.so", modules}, {"Set DISPLAY"}},
-			Case{"display gone", moved, gone.c_str(), {"no display could be opened", "DISPLAY=" + gone},
-				{"Set DISPLAY", "incomplete"}},
-			Case{"no display set", moved, nullptr, {"Set DISPLAY or WAYLAND_DISPLAY"},
+	for (const Case& c :
+		{Case {"module missing", broken, "",
+			 {"installation is incomplete", "libcindral-display-sdl.so", modules}, {"Set DISPLAY"}},
+			Case {"display gone", moved, gone.c_str(),
+				{"no display could be opened", "DISPLAY=" + gone}, {"Set DISPLAY", "incomplete"}},
+			Case {"no display set", moved, nullptr, {"Set DISPLAY or WAYLAND_DISPLAY"},
 				{"incomplete"}}}) {
 		SCOPED_TRACE(c.name);
 		Environment env = UserEnvironment(c.root);
 		if (c.display == nullptr) {
 			env.set.erase("DISPLAY");
 			env.unset.push_back("DISPLAY");
-		}
-		else if (c.display[0] != '\0')
+		} else if (c.display[0] != '\0')
 			env.set["DISPLAY"] = c.display;
 		std::string err;
 		EXPECT_EQ(1, Run(c.root, {}, env, nullptr, &err));
@@ -574,8 +612,8 @@ TEST_F(InstalledTest, SaysWhyTheWindowCannotOpen)
 	mkdir(fSandbox.Sub("links").c_str(), 0700);
 	ASSERT_EQ(0, symlink((moved + "/" + kBinDir + "/cindral").c_str(), link.c_str()));
 	ChildProcess program;
-	ASSERT_TRUE(program.Start({link}, UserEnvironment(moved), fSandbox.Sub("stdout"),
-		fSandbox.Sub("stderr")));
+	ASSERT_TRUE(program.Start(
+		{link}, UserEnvironment(moved), fSandbox.Sub("stdout"), fSandbox.Sub("stderr")));
 	EXPECT_FALSE(fServer->FindWindow("^Cindral$", 30000).empty())
 		<< ReadWholeFile(fSandbox.Sub("stderr"));
 	program.Stop();
@@ -589,8 +627,9 @@ TEST_F(InstalledTest, SaysWhyTheWindowCannotOpen)
 	ASSERT_TRUE(textless.Start({moved + "/" + kBinDir + "/cindral"}, UserEnvironment(moved),
 		fSandbox.Sub("stdout"), fSandbox.Sub("stderr")));
 	EXPECT_FALSE(fServer->FindWindow("^Cindral$", 30000).empty());
-	std::string said = "cindral: the installation is incomplete: libcindral-text.so was not found in "
-		+ moved + "/" + kModuleDir;
+	std::string said =
+		"cindral: the installation is incomplete: libcindral-text.so was not found in " + moved
+		+ "/" + kModuleDir;
 	EXPECT_TRUE(eventually([&] {
 		return ReadWholeFile(fSandbox.Sub("stderr")).find(said) != std::string::npos;
 	})) << ReadWholeFile(fSandbox.Sub("stderr"));
@@ -603,25 +642,22 @@ TEST_F(InstalledTest, SaysWhyTheWindowCannotOpen)
 TEST_F(InstalledTest, OptionsAnswerOnlyWhenTheyCannotBeAFile)
 {
 	std::string root = Root("prefix");
-	std::string recorder = fSandbox.WriteFile("bin/recorder",
-		"#!/bin/sh\nprintf '%s\\n' \"$2\" >> \"$RECORD\"\n", 0755);
+	std::string recorder = fSandbox.WriteFile(
+		"bin/recorder", "#!/bin/sh\nprintf '%s\\n' \"$2\" >> \"$RECORD\"\n", 0755);
 	std::string folder = fSandbox.Sub("work");
 	mkdir(folder.c_str(), 0700);
 	fSandbox.WriteFile("work/--version", "#!/bin/sh\n", 0755);
 
 	struct Case {
 		std::vector<std::string> arguments;
-		const char* printed;  // the start of stdout
-		std::vector<std::string> ran;  // the titles handed to the terminal
+		const char* printed;          // the start of stdout
+		std::vector<std::string> ran; // the titles handed to the terminal
 	};
-	const Case cases[] = {
-			Case{{"--version"}, "Cindral 1.2\n", {}},
-			Case{{"--help"}, "usage: cindral [FILE...]\n", {}},
-			Case{{"--help", "a.sh"}, "", {"--help", "a.sh"}},
-			Case{{"a.sh", "--version"}, "", {"--version", "a.sh"}},
-			Case{{"-h"}, "", {"-h"}},
-			Case{{"--verbose"}, "", {"--verbose"}},
-			Case{{"./--help"}, "", {"--help"}}};
+	const Case cases[] = {Case {{"--version"}, "Cindral 1.2\n", {}},
+		Case {{"--help"}, "usage: cindral [FILE...]\n", {}},
+		Case {{"--help", "a.sh"}, "", {"--help", "a.sh"}},
+		Case {{"a.sh", "--version"}, "", {"--version", "a.sh"}}, Case {{"-h"}, "", {"-h"}},
+		Case {{"--verbose"}, "", {"--verbose"}}, Case {{"./--help"}, "", {"--help"}}};
 	for (const Case& c : cases) {
 		std::string label;
 		for (const std::string& a : c.arguments)
@@ -675,6 +711,7 @@ TEST_F(InstalledTest, OptionsAnswerOnlyWhenTheyCannotBeAFile)
 	EXPECT_TRUE(eventually([&] { return ReadWholeFile(record) == "--version\n"; }))
 		<< ReadWholeFile(record);
 	// Its wrapper runs the file by its full path.
-	EXPECT_NE("", RunAndCapture("grep -rlF -- " + shell_quoted(folder + "/--version") + " "
-		+ shell_quoted(temp)));
+	EXPECT_NE("",
+		RunAndCapture(
+			"grep -rlF -- " + shell_quoted(folder + "/--version") + " " + shell_quoted(temp)));
 }

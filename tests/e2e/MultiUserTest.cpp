@@ -45,13 +45,30 @@ public:
 			RunAndCapture("userdel '" + fName + "' 2>&1");
 	}
 
-	bool Made() const { return fMade; }
-	const std::string& Output() const { return fOutput; }
-	uid_t Uid() const { return fUid; }
-	gid_t Gid() const { return fGid; }
+	bool
+	Made() const
+	{
+		return fMade;
+	}
+	const std::string&
+	Output() const
+	{
+		return fOutput;
+	}
+	uid_t
+	Uid() const
+	{
+		return fUid;
+	}
+	gid_t
+	Gid() const
+	{
+		return fGid;
+	}
 
 	// argv run as this user.
-	std::vector<std::string> As(const std::vector<std::string>& argv) const
+	std::vector<std::string>
+	As(const std::vector<std::string>& argv) const
 	{
 		std::vector<std::string> all = {"setpriv", "--reuid=" + std::to_string(fUid),
 			"--regid=" + std::to_string(fGid), "--init-groups"};
@@ -68,7 +85,8 @@ private:
 };
 
 // A folder made for a user, with their ownership and mode.
-std::string MakeFolderOf(const std::string& path, const TestUser& user, mode_t mode)
+std::string
+MakeFolderOf(const std::string& path, const TestUser& user, mode_t mode)
 {
 	mkdir(path.c_str(), 0700);
 	EXPECT_EQ(chown(path.c_str(), user.Uid(), user.Gid()), 0) << path;
@@ -76,7 +94,8 @@ std::string MakeFolderOf(const std::string& path, const TestUser& user, mode_t m
 	return path;
 }
 
-uid_t OwnerOf(const std::string& path)
+uid_t
+OwnerOf(const std::string& path)
 {
 	struct stat st;
 	return lstat(path.c_str(), &st) == 0 ? st.st_uid : (uid_t)-1;
@@ -86,7 +105,8 @@ uid_t OwnerOf(const std::string& path)
 
 class MultiUserTest : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		if (geteuid() != 0)
 			GTEST_SKIP() << "two user accounts can only be made as root";
@@ -108,8 +128,8 @@ protected:
 		mkdir((fBase + "/bin").c_str(), 0755);
 		fProgram = fBase + "/bin/cindral";
 		int status;
-		RunAndCapture("cp '" + std::string(CINDRAL_BUILD_DIR) + "/cindral' '" + fProgram + "'",
-			&status);
+		RunAndCapture(
+			"cp '" + std::string(CINDRAL_BUILD_DIR) + "/cindral' '" + fProgram + "'", &status);
 		ASSERT_EQ(status, 0);
 		fRecorder = fBase + "/bin/recorder";
 		FILE* recorder = fopen(fRecorder.c_str(), "w");
@@ -133,24 +153,28 @@ protected:
 		}
 	}
 
-	void TearDown() override
+	void
+	TearDown() override
 	{
 		if (!fBase.empty())
 			RemoveTree(fBase);
 	}
 
-	std::string Home(const TestUser& user) const
+	std::string
+	Home(const TestUser& user) const
 	{
 		return fBase + "/home-" + std::to_string(user.Uid());
 	}
 
-	std::string OwnFolder(const TestUser& user, const std::string& temp = "") const
+	std::string
+	OwnFolder(const TestUser& user, const std::string& temp = "") const
 	{
 		return (temp.empty() ? fTemp : temp) + "/cindral-" + std::to_string(user.Uid())
 			+ "/Tovanik Cindral";
 	}
 
-	Environment EnvOf(const TestUser& user, bool runtime) const
+	Environment
+	EnvOf(const TestUser& user, bool runtime) const
 	{
 		Environment env;
 		env.set["HOME"] = Home(user);
@@ -166,7 +190,8 @@ protected:
 		return env;
 	}
 
-	bool Start(ChildProcess* child, const TestUser& user, const Environment& env,
+	bool
+	Start(ChildProcess* child, const TestUser& user, const Environment& env,
 		const std::vector<std::string>& files)
 	{
 		std::vector<std::string> argv = {fProgram};
@@ -174,20 +199,23 @@ protected:
 		return child->Start(user.As(argv), env, "", Home(user) + "/stderr");
 	}
 
-	int Run(const TestUser& user, const Environment& env, const std::vector<std::string>& files)
+	int
+	Run(const TestUser& user, const Environment& env, const std::vector<std::string>& files)
 	{
 		ChildProcess child;
 		EXPECT_TRUE(Start(&child, user, env, files)) << child.Error();
 		return child.Wait(30000);
 	}
 
-	std::string Errors(const TestUser& user) const
+	std::string
+	Errors(const TestUser& user) const
 	{
 		return ReadWholeFile(Home(user) + "/stderr");
 	}
 
 	// The recorded starts "TITLE SCRIPT", waited for, sorted.
-	std::vector<std::string> Recorded(const TestUser& user, size_t expected) const
+	std::vector<std::string>
+	Recorded(const TestUser& user, size_t expected) const
 	{
 		std::string all;
 		for (int waited = 0; waited < 60000; waited += 20) {
@@ -205,7 +233,8 @@ protected:
 	}
 
 	// Every file ran once, each from a script of the user's own folder.
-	void ExpectOwnWrappers(const TestUser& user, const std::string& folder)
+	void
+	ExpectOwnWrappers(const TestUser& user, const std::string& folder)
 	{
 		std::vector<std::string> starts = Recorded(user, fFiles.size());
 		ASSERT_EQ(starts.size(), fFiles.size()) << Errors(user);
@@ -258,8 +287,8 @@ TEST_F(MultiUserTest, EveryUserRunsFilesWhoeverRanFirst)
 		EXPECT_EQ(Errors(*fB), "");
 		// The terminals run on after the program: each has written its line
 		// before the record is cleared for the next part.
-		EXPECT_EQ(Recorded(*fA, 1), std::vector<std::string>{"f0.sh " + folderA + "/1"});
-		EXPECT_EQ(Recorded(*fB, 1), std::vector<std::string>{"f0.sh " + folderB + "/1"});
+		EXPECT_EQ(Recorded(*fA, 1), std::vector<std::string> {"f0.sh " + folderA + "/1"});
+		EXPECT_EQ(Recorded(*fB, 1), std::vector<std::string> {"f0.sh " + folderB + "/1"});
 		RemoveTree(folderA);
 		RemoveTree(folderB);
 		for (const TestUser* user : {fA.get(), fB.get()})
@@ -289,7 +318,7 @@ TEST_F(MultiUserTest, NoUserCanReadPlantOrReplaceAnothersWrappers)
 	ASSERT_EQ(Run(*fA, EnvOf(*fA, false), {fFiles[0]}), 0) << Errors(*fA);
 	std::string folder = OwnFolder(*fA);
 	std::string wrapper = folder + "/1";
-	EXPECT_EQ(Recorded(*fA, 1), std::vector<std::string>{"f0.sh " + wrapper});
+	EXPECT_EQ(Recorded(*fA, 1), std::vector<std::string> {"f0.sh " + wrapper});
 	ASSERT_EQ(OwnerOf(wrapper), fA->Uid());
 	std::string before = ReadWholeFile(wrapper);
 
@@ -301,14 +330,14 @@ TEST_F(MultiUserTest, NoUserCanReadPlantOrReplaceAnothersWrappers)
 		{"read a wrapper", "cat '" + wrapper + "'"},
 		{"plant the next wrapper", "echo 'echo planted' > '" + folder + "/2'"},
 		{"replace a wrapper", "echo 'echo replaced' > '" + wrapper + "'"},
-		{"move the folder away", "mv '" + fTemp + "/cindral-" + std::to_string(fA->Uid())
-			+ "' '" + fTemp + "/moved'"},
+		{"move the folder away",
+			"mv '" + fTemp + "/cindral-" + std::to_string(fA->Uid()) + "' '" + fTemp + "/moved'"},
 		{"enter through the runtime folder", "ls '" + Home(*fA) + "/run'"},
 	};
 	for (const Attempt& attempt : attempts) {
 		int status;
-		ChildProcess::Output(fB->As({"/bin/sh", "-c", attempt.command + " 2>/dev/null"}), {},
-			10000, &status);
+		ChildProcess::Output(
+			fB->As({"/bin/sh", "-c", attempt.command + " 2>/dev/null"}), {}, 10000, &status);
 		EXPECT_NE(status, 0) << attempt.what;
 	}
 	EXPECT_EQ(ReadWholeFile(wrapper), before);
@@ -332,15 +361,17 @@ TEST_F(MultiUserTest, AFolderPlantedByAnotherUserIsRefused)
 {
 	std::string planted = fTemp + "/cindral-" + std::to_string(fA->Uid());
 	int status;
-	ChildProcess::Output(fB->As({"/bin/sh", "-c",
-		"mkdir -m 0777 '" + planted + "' && mkdir -m 0777 '" + planted + "/Tovanik Cindral'"}),
+	ChildProcess::Output(
+		fB->As({"/bin/sh", "-c",
+			"mkdir -m 0777 '" + planted + "' && mkdir -m 0777 '" + planted + "/Tovanik Cindral'"}),
 		{}, 10000, &status);
 	ASSERT_EQ(status, 0);
 
 	EXPECT_EQ(Run(*fA, EnvOf(*fA, false), {fFiles[0]}), 255);
 	std::string errors = Errors(*fA);
-	EXPECT_EQ(errors, "cindral: cannot set up the temporary folder: " + planted
-		+ " (it belongs to someone else)\n");
+	EXPECT_EQ(errors,
+		"cindral: cannot set up the temporary folder: " + planted
+			+ " (it belongs to someone else)\n");
 	EXPECT_EQ(RunAndCapture("ls -A '" + planted + "/Tovanik Cindral'"), "");
 	EXPECT_TRUE(Recorded(*fA, 0).empty());
 

@@ -21,7 +21,8 @@ static const std::string kProgram = std::string(CINDRAL_BUILD_DIR) + "/cindral";
 
 class RunFilesTest : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		// A terminal stand-in that records its arguments and returns at once.
 		fRecorder = fSandbox.WriteFile("bin/recorder",
@@ -34,7 +35,8 @@ protected:
 			mkdir(fSandbox.Sub(folder).c_str(), 0700);
 	}
 
-	Environment Env() const
+	Environment
+	Env() const
 	{
 		Environment env;
 		env.set["TMPDIR"] = fSandbox.Sub("tmp");
@@ -47,11 +49,12 @@ protected:
 	}
 
 	// Runs the program from `cwd` with `args`; returns its exit status.
-	int Start(const std::string& cwd, const std::vector<std::string>& args,
-		const Environment& env, std::string* errors = nullptr)
+	int
+	Start(const std::string& cwd, const std::vector<std::string>& args, const Environment& env,
+		std::string* errors = nullptr)
 	{
-		std::vector<std::string> argv = {"/bin/sh", "-c", "cd \"$1\" && shift && exec \"$@\"",
-			"sh", cwd, kProgram};
+		std::vector<std::string> argv = {
+			"/bin/sh", "-c", "cd \"$1\" && shift && exec \"$@\"", "sh", cwd, kProgram};
 		argv.insert(argv.end(), args.begin(), args.end());
 		std::string errorFile = fSandbox.Sub("stderr");
 		ChildProcess child;
@@ -65,7 +68,8 @@ protected:
 	// The recorded terminal starts, each as its list of arguments. The
 	// terminals run in the background, so the program may end before they
 	// have all written: wait a while for `expected` of them.
-	std::vector<std::vector<std::string>> Recorded(size_t expected = 0) const
+	std::vector<std::vector<std::string>>
+	Recorded(size_t expected = 0) const
 	{
 		for (int waited = 0; waited < 5000; waited += 20) {
 			std::string all = ReadWholeFile(fRecord);
@@ -93,13 +97,19 @@ protected:
 		return starts;
 	}
 
-	static long ScriptNumber(const std::string& path)
+	static long
+	ScriptNumber(const std::string& path)
 	{
 		return strtol(path.substr(path.rfind('/') + 1).c_str(), nullptr, 10);
 	}
 
-	std::string Folder() const { return fSandbox.Sub("run/Tovanik Cindral"); }
-	std::string ScriptLine3(const std::string& name) const
+	std::string
+	Folder() const
+	{
+		return fSandbox.Sub("run/Tovanik Cindral");
+	}
+	std::string
+	ScriptLine3(const std::string& name) const
 	{
 		std::istringstream lines(ReadWholeFile(Folder() + "/" + name));
 		std::string line;
@@ -129,8 +139,8 @@ TEST_F(RunFilesTest, ArgumentsRunInOrderAndTheProgramEnds)
 	ASSERT_EQ(starts.size(), 3u);
 	const char* titles[] = {"a.sh", "b.sh", "c.sh"};
 	for (int i = 0; i < 3; i++) {
-		std::vector<std::string> expected = {"-t", titles[i],
-			Folder() + "/" + std::to_string(i + 1)};
+		std::vector<std::string> expected = {
+			"-t", titles[i], Folder() + "/" + std::to_string(i + 1)};
 		EXPECT_EQ(starts[(size_t)i], expected);
 	}
 	// The folder is private to the user.
@@ -150,8 +160,8 @@ TEST_F(RunFilesTest, TheRoadOfOneFile)
 	std::string signature("application/x-vnd.Tovanik-Cindral", 34);
 	std::string raw = std::string("EMIM", 4) + signature;
 	ASSERT_EQ(setxattr(file.c_str(), "user.haiku.BEOS:PREF_APP", raw.data(), raw.size(), 0), 0);
-	std::string slowTerminal = fSandbox.WriteFile("bin/slow-terminal",
-		"#!/bin/sh\n\"" + fRecorder + "\" \"$@\"\nsleep 5\n", 0755);
+	std::string slowTerminal = fSandbox.WriteFile(
+		"bin/slow-terminal", "#!/bin/sh\n\"" + fRecorder + "\" \"$@\"\nsleep 5\n", 0755);
 	Environment env = Env();
 	env.set["CINDRAL_TERMINAL"] = slowTerminal;
 	env.set["DISPLAY"] = ":9999";
@@ -164,7 +174,7 @@ TEST_F(RunFilesTest, TheRoadOfOneFile)
 		"#!/bin/sh\ncd \n" + file + " \nread -p \"\n(Press Enter to quit)\"\n");
 	auto starts = Recorded(1);
 	ASSERT_EQ(starts.size(), 1u);
-	EXPECT_EQ(starts[0], (std::vector<std::string>{"-t", "build.sh", Folder() + "/1"}));
+	EXPECT_EQ(starts[0], (std::vector<std::string> {"-t", "build.sh", Folder() + "/1"}));
 	int status;
 	RunAndCapture("pgrep -f '" + slowTerminal + "' >/dev/null", &status);
 	EXPECT_EQ(status, 0) << "the terminal should still run";
@@ -183,7 +193,8 @@ TEST_F(RunFilesTest, FilesThatCannotBeRunAreSkippedOneLineEach)
 	std::string absolute = work.WriteFile("b.sh", "");
 	// Changes to argv[1], makes and enters argv[3] folders named argv[2]
 	// there (the shell's cd cannot go beyond the path limit), runs the rest.
-	const std::string deep = "import os, sys\n"
+	const std::string deep =
+		"import os, sys\n"
 		"os.chdir(sys.argv[1])\n"
 		"for _ in range(int(sys.argv[3])):\n"
 		"    os.makedirs(sys.argv[2], exist_ok=True)\n"
@@ -239,11 +250,12 @@ TEST_F(RunFilesTest, FilesThatCannotBeRunAreSkippedOneLineEach)
 		// The line names the file, a long one by its two ends.
 		std::string name = c.skipped.substr(c.skipped.rfind('/') + 1);
 		EXPECT_NE(errors.find(name.substr(name.size() - std::min<size_t>(name.size(), 40))),
-			std::string::npos) << c.what << ": " << errors;
+			std::string::npos)
+			<< c.what << ": " << errors;
 		EXPECT_LT(errors.size(), 300u) << c.what;
 		auto starts = Recorded(1);
 		ASSERT_EQ(starts.size(), 1u) << c.what;
-		EXPECT_EQ(starts[0], (std::vector<std::string>{"-t", "b.sh", Folder() + "/1"})) << c.what;
+		EXPECT_EQ(starts[0], (std::vector<std::string> {"-t", "b.sh", Folder() + "/1"})) << c.what;
 		EXPECT_EQ(ScriptLine3("1"), absolute + " ") << c.what;
 		EXPECT_EQ(ReadWholeFile(Folder() + "/2"), "") << c.what;
 	}
@@ -276,32 +288,38 @@ TEST_F(RunFilesTest, UnsafeTemporaryFolderIsRefused)
 		const char* what;
 		void (*make)(const std::string& folder);
 	} cases[] = {
-		{"a plain file", [](const std::string& folder) {
-			 FILE* file = fopen(folder.c_str(), "w");
-			 fclose(file);
-		 }},
-		{"a link to a folder", [](const std::string& folder) {
-			 mkdir((folder + ".real").c_str(), 0700);
-			 ASSERT_EQ(symlink((folder + ".real").c_str(), folder.c_str()), 0);
-		 }},
-		{"a folder others can write", [](const std::string& folder) {
-			 mkdir(folder.c_str(), 0700);
-			 chmod(folder.c_str(), 0777);
-		 }},
+		{"a plain file",
+			[](const std::string& folder) {
+				FILE* file = fopen(folder.c_str(), "w");
+				fclose(file);
+			}},
+		{"a link to a folder",
+			[](const std::string& folder) {
+				mkdir((folder + ".real").c_str(), 0700);
+				ASSERT_EQ(symlink((folder + ".real").c_str(), folder.c_str()), 0);
+			}},
+		{"a folder others can write",
+			[](const std::string& folder) {
+				mkdir(folder.c_str(), 0700);
+				chmod(folder.c_str(), 0777);
+			}},
 		// Each write bit alone is enough to refuse it.
-		{"a folder only others can write", [](const std::string& folder) {
-			 mkdir(folder.c_str(), 0700);
-			 chmod(folder.c_str(), 0703);
-		 }},
-		{"a folder its group can write", [](const std::string& folder) {
-			 mkdir(folder.c_str(), 0700);
-			 chmod(folder.c_str(), 0730);
-		 }},
-		{"a folder of someone else", [](const std::string& folder) {
-			 mkdir(folder.c_str(), 0700);
-			 if (chown(folder.c_str(), 65534, 65534) != 0)
-				 rmdir(folder.c_str());
-		 }},
+		{"a folder only others can write",
+			[](const std::string& folder) {
+				mkdir(folder.c_str(), 0700);
+				chmod(folder.c_str(), 0703);
+			}},
+		{"a folder its group can write",
+			[](const std::string& folder) {
+				mkdir(folder.c_str(), 0700);
+				chmod(folder.c_str(), 0730);
+			}},
+		{"a folder of someone else",
+			[](const std::string& folder) {
+				mkdir(folder.c_str(), 0700);
+				if (chown(folder.c_str(), 65534, 65534) != 0)
+					rmdir(folder.c_str());
+			}},
 	};
 	for (const Case& c : cases) {
 		std::string folder = Folder();
@@ -366,7 +384,7 @@ TEST_F(RunFilesTest, FailureToCreateAScriptEndsTheRun)
 	chmod(base.c_str(), 0755);
 	uid_t user = root ? 65534 : geteuid();
 	std::string tmp = base + "/tmp", own = tmp + "/cindral-" + std::to_string(user),
-		folder = own + "/Tovanik Cindral";
+				folder = own + "/Tovanik Cindral";
 	mkdir(tmp.c_str(), 0755);
 	mkdir(own.c_str(), 0700);
 	mkdir(folder.c_str(), 0700);
@@ -434,8 +452,8 @@ TEST_F(RunFilesTest, AWrapperNotWrittenWholeIsNeverRun)
 			full.at = fSandbox.Sub("full");
 			mkdir(full.at.c_str(), 0700);
 			int status;
-			std::string output = RunAndCapture("mount -t tmpfs -o size=64k,mode=0700 tmpfs '"
-				+ full.at + "' 2>&1", &status);
+			std::string output = RunAndCapture(
+				"mount -t tmpfs -o size=64k,mode=0700 tmpfs '" + full.at + "' 2>&1", &status);
 			ASSERT_EQ(status, 0) << output;
 			folder = full.at + "/Tovanik Cindral";
 			ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
@@ -446,8 +464,9 @@ TEST_F(RunFilesTest, AWrapperNotWrittenWholeIsNeverRun)
 		} else {
 			// The limit holds for every file the program writes, its
 			// stderr too: that goes through a pipe.
-			argv.insert(argv.begin(), {"bash", "-c",
-				"set -o pipefail; prlimit --fsize=20 \"$@\" 2>&1 >/dev/null | cat >&2", "sh"});
+			argv.insert(argv.begin(),
+				{"bash", "-c",
+					"set -o pipefail; prlimit --fsize=20 \"$@\" 2>&1 >/dev/null | cat >&2", "sh"});
 		}
 		std::string errorFile = fSandbox.Sub("stderr");
 		ChildProcess child;
@@ -456,7 +475,8 @@ TEST_F(RunFilesTest, AWrapperNotWrittenWholeIsNeverRun)
 		std::string errors = ReadWholeFile(errorFile);
 		EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << c.what << ": " << errors;
 		EXPECT_NE(errors.find("cannot write the whole wrapper script: " + folder + "/1"),
-			std::string::npos) << c.what << ": " << errors;
+			std::string::npos)
+			<< c.what << ": " << errors;
 		struct stat st;
 		EXPECT_NE(lstat((folder + "/1").c_str(), &st), 0) << c.what << ": the cut script stayed";
 		EXPECT_TRUE(Recorded().empty()) << c.what;
@@ -470,8 +490,8 @@ TEST_F(RunFilesTest, ATemporaryFolderTheCommandCannotCarryIsRefused)
 {
 	TempFolder work;
 	std::string file = work.WriteFile("a.sh", "");
-	for (const char* odd : {"x\\\";touch pwned;:\\\"", "x\";touch pwned;:\"", "x`touch pwned`",
-			 "x$(touch pwned)"}) {
+	for (const char* odd :
+		{"x\\\";touch pwned;:\\\"", "x\";touch pwned;:\"", "x`touch pwned`", "x$(touch pwned)"}) {
 		std::string tmp = work.Sub(odd);
 		ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0) << odd;
 		Environment env = Env();

@@ -32,7 +32,8 @@ struct Geometry {
 	int y = -1;
 	int width = 0;
 	int height = 0;
-	bool operator==(const Geometry& o) const
+	bool
+	operator==(const Geometry& o) const
 	{
 		return x == o.x && y == o.y && width == o.width && height == o.height;
 	}
@@ -71,7 +72,8 @@ eventually(const std::function<bool()>& condition, int timeoutMs = 10000)
 
 class ScaleTest : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		std::string missing = Xvfb::MissingTools() + MissingPrograms({"xwininfo", "convert"});
 		if (!missing.empty())
@@ -89,7 +91,8 @@ protected:
 		std::string stored;
 	};
 
-	void SetResources(const std::string& resources)
+	void
+	SetResources(const std::string& resources)
 	{
 		if (resources.empty())
 			fServer->Run({"xprop", "-root", "-remove", "RESOURCE_MANAGER"});
@@ -98,10 +101,11 @@ protected:
 				"RESOURCE_MANAGER", resources});
 	}
 
-	Environment Env(const TempFolder& sandbox, const std::string& gdkScale) const
+	Environment
+	Env(const TempFolder& sandbox, const std::string& gdkScale) const
 	{
-		for (const char* dir : {"tmp", "config", "runtime", "config/Tovanik",
-				"config/Tovanik/Cindral"}) {
+		for (const char* dir :
+			{"tmp", "config", "runtime", "config/Tovanik", "config/Tovanik/Cindral"}) {
 			mkdir(sandbox.Sub(dir).c_str(), 0700);
 		}
 		Environment env;
@@ -119,7 +123,8 @@ protected:
 		return env;
 	}
 
-	Run Start(const std::string& resources, const std::string& gdkScale)
+	Run
+	Start(const std::string& resources, const std::string& gdkScale)
 	{
 		Run run;
 		TempFolder sandbox;
@@ -128,8 +133,8 @@ protected:
 		sandbox.WriteFile("config/Tovanik/Cindral/settings", stored_settings(kStored), 0644);
 		SetResources(resources);
 		ChildProcess program;
-		EXPECT_TRUE(program.Start({kProgram}, env, sandbox.Sub("stdout"),
-			sandbox.Sub("stderr"))) << program.Error();
+		EXPECT_TRUE(program.Start({kProgram}, env, sandbox.Sub("stdout"), sandbox.Sub("stderr")))
+			<< program.Error();
 		std::string window = fServer->FindWindow("^Cindral$");
 		EXPECT_FALSE(window.empty()) << ReadWholeFile(sandbox.Sub("stderr"));
 		if (window.empty())
@@ -149,7 +154,8 @@ protected:
 		return run;
 	}
 
-	Geometry Place(const std::string& window) const
+	Geometry
+	Place(const std::string& window) const
 	{
 		std::istringstream lines(fServer->Run({"xwininfo", "-id", window}));
 		Geometry place;
@@ -169,14 +175,15 @@ protected:
 	}
 
 	// Text and lines, in the window's part of a screenshot.
-	int DarkPixels(const Geometry& place) const
+	int
+	DarkPixels(const Geometry& place) const
 	{
 		TempFolder shots;
 		std::string shot = shots.Sub("screen.png");
 		if (place.width <= 0 || !fServer->Screenshot(shot))
 			return -1;
-		std::string crop = std::to_string(place.width) + "x" + std::to_string(place.height)
-			+ "+" + std::to_string(place.x) + "+" + std::to_string(place.y);
+		std::string crop = std::to_string(place.width) + "x" + std::to_string(place.height) + "+"
+			+ std::to_string(place.x) + "+" + std::to_string(place.y);
 		std::string rgb = RunAndCapture("convert '" + shot + "' -crop " + crop + " rgb:-");
 		int dark = 0;
 		for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
@@ -194,7 +201,7 @@ protected:
 TEST_F(ScaleTest, TheWindowIsDrawnAtTheDesktopsScale)
 {
 	Run plain = Start("", "");
-	ASSERT_EQ(plain.place, (Geometry{100, 80, 337, 184}));
+	ASSERT_EQ(plain.place, (Geometry {100, 80, 337, 184}));
 	ASSERT_GT(plain.dark, 0);
 	EXPECT_EQ(plain.stored, stored_settings(kStored));
 
@@ -213,7 +220,7 @@ TEST_F(ScaleTest, TheWindowIsDrawnAtTheDesktopsScale)
 		SCOPED_TRACE(std::string(c.resources) + " GDK_SCALE=" + c.gdkScale);
 		auto device = [&c](float logical) { return (int)floorf(logical * c.scale + 0.5f); };
 		Run run = Start(c.resources, c.gdkScale);
-		EXPECT_EQ(run.place, (Geometry{device(100), device(80), device(337), device(184)}));
+		EXPECT_EQ(run.place, (Geometry {device(100), device(80), device(337), device(184)}));
 		// Everything drawn grows with the area, text included.
 		EXPECT_GT(run.dark, plain.dark * c.scale * c.scale * 0.75);
 		EXPECT_LT(run.dark, plain.dark * c.scale * c.scale * 1.33);
@@ -232,8 +239,7 @@ TEST_F(ScaleTest, ClicksAndTypingLandWhereTheUserSeesThem)
 	TempFolder sandbox;
 	Environment env = Env(sandbox, "");
 	SetResources("Xft.dpi:\t144\n");
-	std::string file = sandbox.WriteFile("build \xe5\xb7\xa5\xe5\x85\xb7.sh",
-		"#!/bin/sh\n", 0755);
+	std::string file = sandbox.WriteFile("build \xe5\xb7\xa5\xe5\x85\xb7.sh", "#!/bin/sh\n", 0755);
 	ChildProcess program;
 	ASSERT_TRUE(program.Start({kProgram}, env, sandbox.Sub("stdout"), sandbox.Sub("stderr")))
 		<< program.Error();
@@ -253,7 +259,7 @@ TEST_F(ScaleTest, ClicksAndTypingLandWhereTheUserSeesThem)
 	ASSERT_GE(menuBar, 14);
 	auto at = [&](int x, int y) {
 		// The editor sits at (6, H + 7) of the window's content.
-		return std::vector<std::string>{std::to_string(place.x + device(6 + x)),
+		return std::vector<std::string> {std::to_string(place.x + device(6 + x)),
 			std::to_string(place.y + device(menuBar + 7 + y))};
 	};
 	auto click = [&](int x, int y) {
@@ -262,9 +268,11 @@ TEST_F(ScaleTest, ClicksAndTypingLandWhereTheUserSeesThem)
 	};
 
 	int status = -1;
-	fServer->Run({"/usr/bin/python3", std::string(CINDRAL_E2E_TOOLS_DIR) + "/xdnd_drop.py",
-		"--display", fServer->Display(), "--x", std::to_string(place.x + place.width / 2),
-		"--y", std::to_string(place.y + place.height / 2), file}, &status, 60000);
+	fServer->Run(
+		{"/usr/bin/python3", std::string(CINDRAL_E2E_TOOLS_DIR) + "/xdnd_drop.py", "--display",
+			fServer->Display(), "--x", std::to_string(place.x + place.width / 2), "--y",
+			std::to_string(place.y + place.height / 2), file},
+		&status, 60000);
 	ASSERT_EQ(status, 0) << "the window refused the drop";
 	int dropBoxDark = lastDark;
 	ASSERT_TRUE(eventually([&] { return DarkPixels(place) != dropBoxDark; }))
@@ -272,8 +280,9 @@ TEST_F(ScaleTest, ClicksAndTypingLandWhereTheUserSeesThem)
 
 	const std::string signature("application/x-vnd.Tovanik-Cindral\0", 34);
 	click(50, 10);
-	ASSERT_TRUE(eventually([&] { return raw_attribute(file, "BEOS:PREF_APP") == "EMIM" + signature; }))
-		<< "the click did not reach Open in Terminal";
+	ASSERT_TRUE(eventually([&] {
+		return raw_attribute(file, "BEOS:PREF_APP") == "EMIM" + signature;
+	})) << "the click did not reach Open in Terminal";
 	click(200, 70);
 	fServer->Run({"xdotool", "type", "--delay", "20", "--", "~/scaled"});
 	click(260, 127);

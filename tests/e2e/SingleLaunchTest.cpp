@@ -30,13 +30,14 @@ static const std::string kProgram = std::string(CINDRAL_BUILD_DIR) + "/cindral";
 namespace {
 
 struct Record {
-	std::string mark;    // which start's environment the terminal had
-	std::string title;   // the file's name
-	std::string script;  // the wrapper script
+	std::string mark;   // which start's environment the terminal had
+	std::string title;  // the file's name
+	std::string script; // the wrapper script
 };
 
 template<typename Condition>
-bool WaitFor(Condition condition, int timeoutMs)
+bool
+WaitFor(Condition condition, int timeoutMs)
 {
 	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 	while (!condition()) {
@@ -51,11 +52,13 @@ bool WaitFor(Condition condition, int timeoutMs)
 
 class SingleLaunchTest : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		fRecorder = fSandbox.WriteFile("bin/recorder",
 			"#!/bin/sh\n"
-			"printf '%s\\037%s\\037%s\\n' \"$MARK\" \"$2\" \"$3\" >> \"$RECORD\"\n", 0755);
+			"printf '%s\\037%s\\037%s\\n' \"$MARK\" \"$2\" \"$3\" >> \"$RECORD\"\n",
+			0755);
 		fRecord = fSandbox.Sub("record");
 		// A runtime folder of this test's own, so that no instance of
 		// another test (or of the user) is found.
@@ -63,7 +66,8 @@ protected:
 			ASSERT_EQ(mkdir(fSandbox.Sub(folder).c_str(), 0700), 0);
 	}
 
-	Environment Env(const std::string& mark, bool headless = true) const
+	Environment
+	Env(const std::string& mark, bool headless = true) const
 	{
 		Environment env;
 		env.set["XDG_RUNTIME_DIR"] = fSandbox.Sub("run");
@@ -80,11 +84,12 @@ protected:
 	}
 
 	// Starts the program in `cwd` with `args`, without waiting.
-	std::unique_ptr<ChildProcess> Launch(const std::vector<std::string>& args,
-		const Environment& env, const std::string& cwd = "")
+	std::unique_ptr<ChildProcess>
+	Launch(
+		const std::vector<std::string>& args, const Environment& env, const std::string& cwd = "")
 	{
-		std::vector<std::string> argv = {"/bin/sh", "-c", "cd \"$1\" && shift && exec \"$@\"",
-			"sh", cwd.empty() ? fSandbox.Sub("work") : cwd, kProgram};
+		std::vector<std::string> argv = {"/bin/sh", "-c", "cd \"$1\" && shift && exec \"$@\"", "sh",
+			cwd.empty() ? fSandbox.Sub("work") : cwd, kProgram};
 		argv.insert(argv.end(), args.begin(), args.end());
 		auto child = std::make_unique<ChildProcess>();
 		EXPECT_TRUE(child->Start(argv, env, "", fSandbox.Sub("stderr-" + env.set.at("MARK"))))
@@ -94,7 +99,8 @@ protected:
 
 	// Whether something listens on a socket in the runtime folder: the
 	// socket of a killed instance is there too, but takes no connection.
-	bool InstanceListens() const
+	bool
+	InstanceListens() const
 	{
 		bool listens = false;
 		DIR* folder = opendir(fSandbox.Sub("run").c_str());
@@ -120,18 +126,20 @@ protected:
 	// first until it listens (so that the probe cannot become the instance
 	// instead), then until a start without files is answered, which only
 	// an instance that settled does.
-	std::unique_ptr<ChildProcess> StartInstance(bool headless = true)
+	std::unique_ptr<ChildProcess>
+	StartInstance(bool headless = true)
 	{
 		auto instance = Launch({}, Env("instance", headless));
 		EXPECT_TRUE(WaitFor([&] { return InstanceListens() || !instance->Running(); }, 10000));
 		auto probe = Launch({}, Env("probe", headless));
 		EXPECT_EQ(probe->Wait(15000), 0) << "a start without files did not hand over: "
-			<< ReadWholeFile(fSandbox.Sub("stderr-probe"));
+										 << ReadWholeFile(fSandbox.Sub("stderr-probe"));
 		EXPECT_TRUE(instance->Running()) << ReadWholeFile(fSandbox.Sub("stderr-instance"));
 		return instance;
 	}
 
-	std::vector<Record> Records() const
+	std::vector<Record>
+	Records() const
 	{
 		std::vector<Record> records;
 		std::istringstream lines(ReadWholeFile(fRecord));
@@ -150,12 +158,14 @@ protected:
 		return records;
 	}
 
-	bool WaitForRecords(size_t count, int timeoutMs = 15000) const
+	bool
+	WaitForRecords(size_t count, int timeoutMs = 15000) const
 	{
 		return WaitFor([&] { return Records().size() >= count; }, timeoutMs);
 	}
 
-	std::string File(const std::string& name)
+	std::string
+	File(const std::string& name)
 	{
 		return fSandbox.WriteFile("work/" + name, "echo " + name + "\n", 0755);
 	}
@@ -187,8 +197,9 @@ TEST_F(SingleLaunchTest, FilesOpenedWhileWindowIsShownRunInTheInstance)
 	ASSERT_EQ(records.size(), 1u);
 	EXPECT_EQ(records[0].mark, "instance");
 	EXPECT_EQ(records[0].title, "a.sh");
-	EXPECT_NE(ReadWholeFile(records[0].script).find(fSandbox.Sub("work/sub/a.sh")),
-		std::string::npos) << ReadWholeFile(records[0].script);
+	EXPECT_NE(
+		ReadWholeFile(records[0].script).find(fSandbox.Sub("work/sub/a.sh")), std::string::npos)
+		<< ReadWholeFile(records[0].script);
 
 	EXPECT_TRUE(instance->Running()) << "the instance quit";
 	EXPECT_EQ(server.FindWindow("^Cindral$", 2000), window) << "the window did not stay";
@@ -201,16 +212,23 @@ TEST_F(SingleLaunchTest, FilesOpenedWhileWindowIsShownRunInTheInstance)
 	ASSERT_FALSE(otherWindow.empty());
 	// Whether the window manager focuses a new window by itself depends on
 	// timing; ask it to.
-	ASSERT_TRUE(WaitFor([&] {
-		server.Run({"xdotool", "windowactivate", "--sync", otherWindow});
-		return server.Run({"xdotool", "getactivewindow"}) != window + "\n";
-	}, 5000)) << "the other window never took the focus";
+	ASSERT_TRUE(WaitFor(
+		[&] {
+			server.Run({"xdotool", "windowactivate", "--sync", otherWindow});
+			return server.Run({"xdotool", "getactivewindow"}) != window + "\n";
+		},
+		5000))
+		<< "the other window never took the focus";
 	auto again = Launch({}, Env("again", false));
 	EXPECT_EQ(again->Wait(15000), 0);
-	EXPECT_TRUE(WaitFor([&] { return server.Run({"xdotool", "getactivewindow"}) == window + "\n"; },
-		5000)) << "the window was not brought to the front";
-	EXPECT_EQ(server.Run({"xdotool", "search", "--onlyvisible", "--name", "^Cindral$"}),
-		window + "\n");
+	EXPECT_TRUE(WaitFor(
+		[&] {
+			return server.Run({"xdotool", "getactivewindow"}) == window + "\n";
+		},
+		5000))
+		<< "the window was not brought to the front";
+	EXPECT_EQ(
+		server.Run({"xdotool", "search", "--onlyvisible", "--name", "^Cindral$"}), window + "\n");
 
 	// Minimised, it comes back as well: shown, raised and focused.
 	server.Run({"xdotool", "windowminimize", "--sync", window});
@@ -222,8 +240,12 @@ TEST_F(SingleLaunchTest, FilesOpenedWhileWindowIsShownRunInTheInstance)
 	auto third = Launch({}, Env("third", false));
 	EXPECT_EQ(third->Wait(15000), 0);
 	EXPECT_TRUE(WaitFor([&] { return !hidden(); }, 5000)) << "the window stayed minimised";
-	EXPECT_TRUE(WaitFor([&] { return server.Run({"xdotool", "getactivewindow"}) == window + "\n"; },
-		5000)) << "the window was not focused";
+	EXPECT_TRUE(WaitFor(
+		[&] {
+			return server.Run({"xdotool", "getactivewindow"}) == window + "\n";
+		},
+		5000))
+		<< "the window was not focused";
 	EXPECT_TRUE(instance->Running());
 	other.Stop();
 	instance->Stop();
@@ -279,7 +301,8 @@ TEST_F(SingleLaunchTest, KilledInstanceDoesNotBlockTheNextStart)
 	bool socketLeft = false;
 	if (DIR* folder = opendir(fSandbox.Sub("run").c_str())) {
 		while (dirent* entry = readdir(folder))
-			socketLeft = socketLeft || std::string(entry->d_name).find(".socket") != std::string::npos;
+			socketLeft =
+				socketLeft || std::string(entry->d_name).find(".socket") != std::string::npos;
 		closedir(folder);
 	}
 	EXPECT_TRUE(socketLeft);
@@ -327,8 +350,8 @@ TEST_F(SingleLaunchTest, SocketFolder)
 		const char* name;
 		bool setRuntime;
 		mode_t runtimeMode;
-		mode_t fallbackMode;  // 0: not made beforehand
-		const char* socketFolder;  // nullptr: no single launch
+		mode_t fallbackMode;      // 0: not made beforehand
+		const char* socketFolder; // nullptr: no single launch
 	} cases[] = {
 		{"private runtime folder", true, 0700, 0, "run"},
 		{"no runtime folder", false, 0700, 0, "fallback"},
@@ -357,7 +380,8 @@ TEST_F(SingleLaunchTest, SocketFolder)
 			laterEnv.unset.push_back("XDG_RUNTIME_DIR");
 		}
 		auto instance = Launch({}, instanceEnv);
-		std::string folder = c.socketFolder == nullptr ? ""
+		std::string folder = c.socketFolder == nullptr
+			? ""
 			: fSandbox.Sub(std::string(c.socketFolder) == "run" ? "run" : fallback);
 		auto hasSocket = [&] {
 			DIR* dir = opendir(folder.c_str());
@@ -392,7 +416,8 @@ TEST_F(SingleLaunchTest, SocketFolder)
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text)
+std::vector<std::string>
+Lines(const std::string& text)
 {
 	std::vector<std::string> lines;
 	std::istringstream in(text);
@@ -403,8 +428,8 @@ std::vector<std::string> Lines(const std::string& text)
 }
 
 // The folders named `name` under `root`, however deep.
-void FindFolders(const std::string& root, const std::string& name,
-	std::vector<std::string>* found)
+void
+FindFolders(const std::string& root, const std::string& name, std::vector<std::string>* found)
 {
 	DIR* folder = opendir(root.c_str());
 	if (folder == nullptr)
@@ -444,8 +469,8 @@ TEST_F(SingleLaunchTest, StoppedInstanceLeavesTheFilesToTheirStarts)
 		std::string mark = "stopped" + std::to_string(i);
 		EXPECT_EQ(starts[i]->Wait(60000), 0) << ReadWholeFile(fSandbox.Sub("stderr-" + mark));
 		EXPECT_EQ(Lines(ReadWholeFile(fSandbox.Sub("stderr-" + mark))),
-			std::vector<std::string>{"cindral: the running instance does not answer; running the"
-				" files here"});
+			std::vector<std::string> {"cindral: the running instance does not answer; running the"
+									  " files here"});
 	}
 	ASSERT_EQ(kill(instance->Pid(), SIGCONT), 0);
 
@@ -460,9 +485,9 @@ TEST_F(SingleLaunchTest, StoppedInstanceLeavesTheFilesToTheirStarts)
 	EXPECT_EQ(runs.size(), (size_t)kStarts + 1);
 	for (int i = 0; i < kStarts; i++) {
 		std::string mark = "stopped" + std::to_string(i);
-		EXPECT_EQ(runs[mark + ".sh"], std::vector<std::string>{mark});
+		EXPECT_EQ(runs[mark + ".sh"], std::vector<std::string> {mark});
 	}
-	EXPECT_EQ(runs["after.sh"], std::vector<std::string>{"instance"});
+	EXPECT_EQ(runs["after.sh"], std::vector<std::string> {"instance"});
 	EXPECT_TRUE(instance->Running());
 	instance->Stop();
 }
@@ -483,8 +508,8 @@ TEST_F(SingleLaunchTest, KilledInstanceLosesNoFile)
 		for (int i = 0; i < kStarts; i++) {
 			std::vector<std::string> args;
 			for (int j = 0; j < kFiles; j++) {
-				std::string name = "k" + std::to_string(killAfter) + "-" + std::to_string(i)
-					+ "-" + std::to_string(j) + ".sh";
+				std::string name = "k" + std::to_string(killAfter) + "-" + std::to_string(i) + "-"
+					+ std::to_string(j) + ".sh";
 				files[i].push_back(name);
 				args.push_back(File(name));
 			}
@@ -574,7 +599,8 @@ TEST_F(SingleLaunchTest, FilesRunWithTheirStartsEnvironment)
 	std::string terminalA = fSandbox.WriteFile("bin/terminal-a",
 		"#!/bin/sh\nprintf 'a\\037%s\\037%s\\n' \"$2\" \"$3\" >> \"$RECORD\"\n", 0755);
 	fSandbox.WriteFile("bin-b/terminal-b",
-		"#!/bin/sh\neval \"last=\\${$#}\"\nprintf 'b\\037%s\\037%s\\n' \"$1\" \"$last\" >> \"$RECORD\"\n",
+		"#!/bin/sh\neval \"last=\\${$#}\"\nprintf 'b\\037%s\\037%s\\n' \"$1\" \"$last\" >> "
+		"\"$RECORD\"\n",
 		0755);
 	auto onDisplay = [&](const std::string& mark, const std::string& display) {
 		Environment env = Env(mark);
@@ -617,13 +643,14 @@ TEST_F(SingleLaunchTest, FilesRunWithTheirStartsEnvironment)
 	for (const Record& record : records)
 		byMark[record.mark].push_back(record.mark == "b" ? record.script : record.title);
 	using Names = std::vector<std::string>;
-	EXPECT_EQ(byMark["a"], Names{"a.sh"});
+	EXPECT_EQ(byMark["a"], Names {"a.sh"});
 	// Its last argument is the wrapper, which runs b.sh.
 	EXPECT_EQ(byMark["b"].size(), 1u);
 	for (const std::string& wrapper : byMark["b"])
 		EXPECT_NE(ReadWholeFile(wrapper).find("b.sh"), std::string::npos) << wrapper;
-	EXPECT_EQ(byMark["instance"], Names{"c.sh"});
-	EXPECT_EQ(byMark["other"], Names{"other.sh"}) << "a start on another display reached the instance";
+	EXPECT_EQ(byMark["instance"], Names {"c.sh"});
+	EXPECT_EQ(byMark["other"], Names {"other.sh"})
+		<< "a start on another display reached the instance";
 	EXPECT_TRUE(instance->Running());
 	instance->Stop();
 }

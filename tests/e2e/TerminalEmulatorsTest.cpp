@@ -37,7 +37,8 @@ const std::string kProgram = std::string(CINDRAL_BUILD_DIR) + "/cindral";
 		} \
 	} while (0)
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
+bool
+WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
 {
 	auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 	while (!condition()) {
@@ -50,7 +51,8 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
 
 class TerminalEmulatorsTest : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		std::string missing = Xvfb::MissingTools();
 		if (!missing.empty())
@@ -76,14 +78,16 @@ protected:
 
 	// Puts an installed program on the private PATH, which holds only the
 	// emulators a case names, so that nothing else on the machine answers.
-	void Link(const std::string& name)
+	void
+	Link(const std::string& name)
 	{
 		std::string link = fSandbox.Sub("bin/" + name);
 		unlink(link.c_str());
 		ASSERT_EQ(0, symlink(FindProgram(name).c_str(), link.c_str())) << name;
 	}
 
-	Environment Env(const std::string& terminal) const
+	Environment
+	Env(const std::string& terminal) const
 	{
 		Environment env;
 		env.set["DISPLAY"] = fServer->Display();
@@ -97,14 +101,16 @@ protected:
 		return env;
 	}
 
-	bool Ran() const
+	bool
+	Ran() const
 	{
 		return ReadWholeFile(fMarker) == "pwd=" + fFolder + " args=one|two words|";
 	}
 
 	// Starts the program on the file, as a double-click does, and follows
 	// the terminal window it opens to its end.
-	void RunAndClose(const std::string& terminal)
+	void
+	RunAndClose(const std::string& terminal)
 	{
 		unlink(fMarker.c_str());
 		const std::string errors = fSandbox.Sub("errors");

@@ -54,8 +54,9 @@ void
 set_text_attribute(const std::string& path, const std::string& name, const std::string& text)
 {
 	std::string value = "RTSC" + text;
-	ASSERT_EQ(setxattr(path.c_str(), ("user.haiku." + name).c_str(), value.data(),
-		value.size(), 0), 0) << name;
+	ASSERT_EQ(
+		setxattr(path.c_str(), ("user.haiku." + name).c_str(), value.data(), value.size(), 0), 0)
+		<< name;
 }
 
 // The text stored in the attribute `name`; "<none>" when it is missing.
@@ -63,8 +64,7 @@ std::string
 text_attribute(const std::string& path, const std::string& name)
 {
 	char buffer[8192];
-	ssize_t size = getxattr(path.c_str(), ("user.haiku." + name).c_str(), buffer,
-		sizeof(buffer));
+	ssize_t size = getxattr(path.c_str(), ("user.haiku." + name).c_str(), buffer, sizeof(buffer));
 	if (size < 4)
 		return "<none>";
 	return std::string(buffer + 4, (size_t)size - 4);
@@ -72,10 +72,11 @@ text_attribute(const std::string& path, const std::string& name)
 
 class TextEditingTest : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
-		std::string missing = Xvfb::MissingTools(true)
-			+ MissingPrograms({"xdotool", "xclip", "xwininfo", "convert"});
+		std::string missing =
+			Xvfb::MissingTools(true) + MissingPrograms({"xdotool", "xclip", "xwininfo", "convert"});
 		int status = -1;
 		RunAndCapture("/usr/bin/python3 -c 'import Xlib' 2>/dev/null", &status);
 		if (status != 0)
@@ -86,17 +87,20 @@ protected:
 		ASSERT_TRUE(fServer->InitCheck()) << fServer->Error();
 		// A key held past the repeat delay, as a loaded machine may hold
 		// xdotool's, would arrive twice.
-		fServer->Run({"/usr/bin/python3", "-c", "import sys\nfrom Xlib import X, display\n"
-			"d = display.Display(sys.argv[1])\n"
-			"d.change_keyboard_control(auto_repeat_mode=X.AutoRepeatModeOff)\nd.sync()\n",
-			fServer->Display()}, &status);
+		fServer->Run(
+			{"/usr/bin/python3", "-c",
+				"import sys\nfrom Xlib import X, display\n"
+				"d = display.Display(sys.argv[1])\n"
+				"d.change_keyboard_control(auto_repeat_mode=X.AutoRepeatModeOff)\nd.sync()\n",
+				fServer->Display()},
+			&status);
 		ASSERT_EQ(status, 0) << "could not turn off the keyboard's repeat";
 		for (const char* dir : {"tmp", "config", "runtime"})
 			mkdir(fSandbox.Sub(dir).c_str(), 0700);
 		fFile = fSandbox.WriteFile("tool.sh", "#!/bin/sh\n", 0755);
 		std::string app = "EMIM" + kSignature;
-		ASSERT_EQ(setxattr(fFile.c_str(), "user.haiku.BEOS:PREF_APP", app.data(), app.size(),
-			0), 0);
+		ASSERT_EQ(
+			setxattr(fFile.c_str(), "user.haiku.BEOS:PREF_APP", app.data(), app.size(), 0), 0);
 
 		Environment env;
 		env.set["DISPLAY"] = fServer->Display();
@@ -111,8 +115,8 @@ protected:
 		// ClickAside keeps separate clicks apart.
 		env.set["SDL_MOUSE_DOUBLE_CLICK_TIME"] = "3000";
 		env.unset = {"WAYLAND_DISPLAY", "CINDRAL_DISPLAY", "SDL_VIDEODRIVER"};
-		ASSERT_TRUE(fProgram.Start({kProgram}, env, fSandbox.Sub("stdout"),
-			fSandbox.Sub("stderr"))) << fProgram.Error();
+		ASSERT_TRUE(fProgram.Start({kProgram}, env, fSandbox.Sub("stdout"), fSandbox.Sub("stderr")))
+			<< fProgram.Error();
 		fWindow = fServer->FindWindow("^Cindral$");
 		ASSERT_FALSE(fWindow.empty()) << ReadWholeFile(fSandbox.Sub("stderr"));
 		// Placed, framed by openbox and drawn (mostly the light grey of
@@ -133,14 +137,16 @@ protected:
 		fDropBox = last;
 	}
 
-	void TearDown() override
+	void
+	TearDown() override
 	{
 		if (HasFailure() && fServer != nullptr)
 			fServer->Screenshot(std::string(CINDRAL_BUILD_DIR) + "/TextEditingTest-failed.png");
 		fProgram.Stop();
 	}
 
-	void Place(int* x, int* y, int* width, int* height) const
+	void
+	Place(int* x, int* y, int* width, int* height) const
 	{
 		std::istringstream lines(fServer->Run({"xwininfo", "-id", fWindow}));
 		std::string line;
@@ -158,23 +164,34 @@ protected:
 	}
 
 	// The window's content as raw RGB, as the X server holds it.
-	std::string Content() const
+	std::string
+	Content() const
 	{
-		return fServer->Run({"import", "-display", fServer->Display(), "-window", fWindow,
-			"-depth", "8", "rgb:-"});
+		return fServer->Run(
+			{"import", "-display", fServer->Display(), "-window", fWindow, "-depth", "8", "rgb:-"});
 	}
 
-	int MenuBarHeight() const
+	int
+	MenuBarHeight() const
 	{
 		int x = 0, y = 0, width = 0, height = 0;
 		Place(&x, &y, &width, &height);
 		return height - 163;
 	}
-	int DirY() const { return MenuBarHeight() + kEditorInset + 70; }
-	int ArgsY() const { return MenuBarHeight() + kEditorInset + 95; }
+	int
+	DirY() const
+	{
+		return MenuBarHeight() + kEditorInset + 70;
+	}
+	int
+	ArgsY() const
+	{
+		return MenuBarHeight() + kEditorInset + 95;
+	}
 
 	// Opens the editor on the file, its fields holding these texts.
-	void Edit(const std::string& dir, const std::string& args = "args")
+	void
+	Edit(const std::string& dir, const std::string& args = "args")
 	{
 		set_text_attribute(fFile, "Cindral:Dir", dir);
 		set_text_attribute(fFile, "Cindral:Args", args);
@@ -182,8 +199,9 @@ protected:
 		Place(&x, &y, &width, &height);
 		int status = -1;
 		fServer->Run({"/usr/bin/python3", std::string(CINDRAL_E2E_TOOLS_DIR) + "/xdnd_drop.py",
-			"--display", fServer->Display(), "--x", std::to_string(x + 168), "--y",
-			std::to_string(y + MenuBarHeight() + 80), "--timeout", "60", fFile}, &status, 90000);
+						 "--display", fServer->Display(), "--x", std::to_string(x + 168), "--y",
+						 std::to_string(y + MenuBarHeight() + 80), "--timeout", "60", fFile},
+			&status, 90000);
 		ASSERT_EQ(status, 0) << "the window refused the drop";
 		ASSERT_TRUE(eventually([&] {
 			std::string now = Content();
@@ -192,7 +210,8 @@ protected:
 	}
 
 	// Enter presses Save; once the drop box is back, everything is stored.
-	void Save()
+	void
+	Save()
 	{
 		Key("Return");
 		ASSERT_TRUE(eventually([&] { return Content() == fDropBox; }))
@@ -200,7 +219,8 @@ protected:
 	}
 
 	// Clicks `count` times with `button` at (x, y) in the window's content.
-	void Click(int x, int y, int button = 1, int count = 1) const
+	void
+	Click(int x, int y, int button = 1, int count = 1) const
 	{
 		int left = 0, top = 0, width = 0, height = 0;
 		Place(&left, &top, &width, &height);
@@ -209,7 +229,8 @@ protected:
 		fServer->Run({"xdotool", "mousemove", std::to_string(left + x), std::to_string(top + y),
 			"click", "--repeat", std::to_string(count), "--delay", "60", std::to_string(button)});
 	}
-	void Key(const std::string& keys) const
+	void
+	Key(const std::string& keys) const
 	{
 		std::vector<std::string> argv = {"xdotool", "key", "--delay", "30"};
 		std::istringstream words(keys);
@@ -217,18 +238,28 @@ protected:
 			argv.push_back(key);
 		fServer->Run(argv);
 	}
-	void Type(const std::string& text) const
+	void
+	Type(const std::string& text) const
 	{
 		fServer->Run({"xdotool", "type", "--delay", "30", "--", text});
 	}
 	// Focuses the Working dir field with the caret at the end of its text.
-	void ClickDirEnd() const { Click(kFieldEnd, DirY()); }
+	void
+	ClickDirEnd() const
+	{
+		Click(kFieldEnd, DirY());
+	}
 	// A click beside the file's name, which does nothing there, so that
 	// the next click is a first one: clicks near the last one within the
 	// double-click time count as its second and third.
-	void ClickAside() const { Click(kEditorLeft + 250, MenuBarHeight() + kEditorInset + 35); }
+	void
+	ClickAside() const
+	{
+		Click(kEditorLeft + 250, MenuBarHeight() + kEditorInset + 35);
+	}
 
-	std::string Selection(const char* which) const
+	std::string
+	Selection(const char* which) const
 	{
 		return fServer->Run({"xclip", "-o", "-selection", which});
 	}
@@ -240,7 +271,8 @@ protected:
 		std::string expected;
 	};
 
-	void RunCases(const std::vector<Case>& cases)
+	void
+	RunCases(const std::vector<Case>& cases)
 	{
 		for (const Case& c : cases) {
 			SCOPED_TRACE(c.name);
@@ -267,25 +299,60 @@ TEST_F(TextEditingTest, KeysMoveSelectAndDeleteByWordsAndUndo)
 {
 	const std::string w = kWords;
 	RunCases({
-		{"Ctrl+Left", w, [&] { ClickDirEnd(); Key("ctrl+Left"); Type("X"); },
+		{"Ctrl+Left", w,
+			[&] {
+				ClickDirEnd();
+				Key("ctrl+Left");
+				Type("X");
+			},
 			"aaaaaaaa bbbbbbbb Xcccccccc"},
-		{"Ctrl+Right", w, [&] { ClickDirEnd(); Key("Home ctrl+Right ctrl+Right"); Type("X"); },
+		{"Ctrl+Right", w,
+			[&] {
+				ClickDirEnd();
+				Key("Home ctrl+Right ctrl+Right");
+				Type("X");
+			},
 			"aaaaaaaa bbbbbbbbX cccccccc"},
-		{"Ctrl+Shift+Left", w, [&] { ClickDirEnd(); Key("ctrl+shift+Left"); Type("X"); },
+		{"Ctrl+Shift+Left", w,
+			[&] {
+				ClickDirEnd();
+				Key("ctrl+shift+Left");
+				Type("X");
+			},
 			"aaaaaaaa bbbbbbbb X"},
-		{"Ctrl+Shift+Right", w, [&] { ClickDirEnd(); Key("Home ctrl+shift+Right"); Type("X"); },
+		{"Ctrl+Shift+Right", w,
+			[&] {
+				ClickDirEnd();
+				Key("Home ctrl+shift+Right");
+				Type("X");
+			},
 			"X bbbbbbbb cccccccc"},
-		{"Ctrl+BackSpace", w, [&] { ClickDirEnd(); Key("ctrl+BackSpace ctrl+BackSpace"); },
+		{"Ctrl+BackSpace", w,
+			[&] {
+				ClickDirEnd();
+				Key("ctrl+BackSpace ctrl+BackSpace");
+			},
 			"aaaaaaaa "},
-		{"Ctrl+Delete", w, [&] { ClickDirEnd(); Key("Home ctrl+Delete"); },
+		{"Ctrl+Delete", w,
+			[&] {
+				ClickDirEnd();
+				Key("Home ctrl+Delete");
+			},
 			" bbbbbbbb cccccccc"},
-		{"Ctrl+Z", w, [&] { ClickDirEnd(); Type("123"); Key("ctrl+BackSpace ctrl+z ctrl+z"); },
+		{"Ctrl+Z", w,
+			[&] {
+				ClickDirEnd();
+				Type("123");
+				Key("ctrl+BackSpace ctrl+z ctrl+z");
+			},
 			w},
-		{"Ctrl+Shift+Z", w, [&] {
-			 ClickDirEnd();
-			 Type(" 123");
-			 Key("ctrl+z ctrl+shift+z");
-		 }, w + " 123"},
+		{"Ctrl+Shift+Z", w,
+			[&] {
+				ClickDirEnd();
+				Type(" 123");
+				Key("ctrl+z ctrl+shift+z");
+			},
+			w + " 123"},
 	});
 }
 
@@ -293,22 +360,37 @@ TEST_F(TextEditingTest, ClicksSelectWordsAndLinesAndLongTextScrolls)
 {
 	const std::string w = kWords;
 	RunCases({
-		{"double click, second word", w, [&] { Click(kWordX[1], DirY(), 1, 2); Type("X"); },
+		{"double click, second word", w,
+			[&] {
+				Click(kWordX[1], DirY(), 1, 2);
+				Type("X");
+			},
 			"aaaaaaaa X cccccccc"},
-		{"double click, last word", w, [&] { Click(kWordX[2], DirY(), 1, 2); Type("X"); },
+		{"double click, last word", w,
+			[&] {
+				Click(kWordX[2], DirY(), 1, 2);
+				Type("X");
+			},
 			"aaaaaaaa bbbbbbbb X"},
-		{"triple click", w, [&] { Click(kWordX[1], DirY(), 1, 3); Type("X"); }, "X"},
+		{"triple click", w,
+			[&] {
+				Click(kWordX[1], DirY(), 1, 3);
+				Type("X");
+			},
+			"X"},
 		// The end of a long text is in view after typing it: a click at
 		// the field's end lands after its last letter.
-		{"long text", "", [&] {
-			 ClickDirEnd();
-			 Type(w + " " + w + " " + w + " END");
-			 Key("Home");
-			 Key("End");
-			 ClickAside();
-			 Click(kFieldEnd + 10, DirY());
-			 Type("!");
-		 }, w + " " + w + " " + w + " END!"},
+		{"long text", "",
+			[&] {
+				ClickDirEnd();
+				Type(w + " " + w + " " + w + " END");
+				Key("Home");
+				Key("End");
+				ClickAside();
+				Click(kFieldEnd + 10, DirY());
+				Type("!");
+			},
+			w + " " + w + " " + w + " END!"},
 	});
 }
 
@@ -347,52 +429,64 @@ TEST_F(TextEditingTest, TheRightClickMenuEditsTheField)
 	const std::string w = kWords;
 	RunCases({
 		// With nothing to undo, Down goes to Cut.
-		{"Cut", w, [&] {
-			 Click(kWordX[1], DirY(), 1, 3);
-			 Click(kWordX[1], DirY(), 3);
-			 Key("Down Return");
-			 EXPECT_TRUE(eventually([&] { return Selection("clipboard") == kWords; }));
-		 }, "<none>"},
+		{"Cut", w,
+			[&] {
+				Click(kWordX[1], DirY(), 1, 3);
+				Click(kWordX[1], DirY(), 3);
+				Key("Down Return");
+				EXPECT_TRUE(eventually([&] { return Selection("clipboard") == kWords; }));
+			},
+			"<none>"},
 		// Copy the second word; then, with no selection, Cut and Copy are
 		// disabled and Down goes past them to Paste.
-		{"Copy and Paste", w, [&] {
-			 Click(kWordX[1], DirY(), 1, 2);
-			 Click(kWordX[1], DirY(), 3);
-			 Key("Down Down Return");
-			 EXPECT_TRUE(eventually([&] { return Selection("clipboard") == "bbbbbbbb"; }));
-			 Key("End");
-			 Click(kWordX[1], DirY(), 3);
-			 Key("Down Return");
-		 }, w + "bbbbbbbb"},
+		{"Copy and Paste", w,
+			[&] {
+				Click(kWordX[1], DirY(), 1, 2);
+				Click(kWordX[1], DirY(), 3);
+				Key("Down Down Return");
+				EXPECT_TRUE(eventually([&] { return Selection("clipboard") == "bbbbbbbb"; }));
+				Key("End");
+				Click(kWordX[1], DirY(), 3);
+				Key("Down Return");
+			},
+			w + "bbbbbbbb"},
 		// Up from the bottom: Select All, then Delete.
-		{"Delete", w, [&] {
-			 Click(kWordX[0], DirY(), 1, 2);
-			 Click(kWordX[0], DirY(), 3);
-			 Key("Up Up Return");
-		 }, " bbbbbbbb cccccccc"},
-		{"Undo", w, [&] {
-			 ClickDirEnd();
-			 Type("123");
-			 Click(kWordX[1], DirY(), 3);
-			 Key("Down Return");
-		 }, w},
+		{"Delete", w,
+			[&] {
+				Click(kWordX[0], DirY(), 1, 2);
+				Click(kWordX[0], DirY(), 3);
+				Key("Up Up Return");
+			},
+			" bbbbbbbb cccccccc"},
+		{"Undo", w,
+			[&] {
+				ClickDirEnd();
+				Type("123");
+				Click(kWordX[1], DirY(), 3);
+				Key("Down Return");
+			},
+			w},
 		// Escape closes the menu and leaves the selection as it was, so
 		// that typing replaces the selected word.
-		{"Escape", w, [&] {
-			 Click(kWordX[2], DirY(), 1, 2);
-			 Click(kWordX[2], DirY(), 3);
-			 Key("Escape");
-			 Type("X");
-		 }, "aaaaaaaa bbbbbbbb X"},
+		{"Escape", w,
+			[&] {
+				Click(kWordX[2], DirY(), 1, 2);
+				Click(kWordX[2], DirY(), 3);
+				Key("Escape");
+				Type("X");
+			},
+			"aaaaaaaa bbbbbbbb X"},
 		// By the mouse: the menu is taller than the room below the field,
 		// so it sits on the window's bottom, Select All its last item.
-		{"Select All", w, [&] {
-			 ClickDirEnd();
-			 Click(kWordX[1], DirY(), 3);
-			 int x = 0, y = 0, width = 0, height = 0;
-			 Place(&x, &y, &width, &height);
-			 Click(kWordX[1] + 40, height - 10);
-			 Type("X");
-		 }, "X"},
+		{"Select All", w,
+			[&] {
+				ClickDirEnd();
+				Click(kWordX[1], DirY(), 3);
+				int x = 0, y = 0, width = 0, height = 0;
+				Place(&x, &y, &width, &height);
+				Click(kWordX[1] + 40, height - 10);
+				Type("X");
+			},
+			"X"},
 	});
 }

@@ -36,7 +36,8 @@ struct Geometry {
 	int height = 0;
 };
 
-bool eventually(const std::function<bool()>& condition, int timeoutMs = 10000)
+bool
+eventually(const std::function<bool()>& condition, int timeoutMs = 10000)
 {
 	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 	while (true) {
@@ -48,7 +49,8 @@ bool eventually(const std::function<bool()>& condition, int timeoutMs = 10000)
 	}
 }
 
-std::vector<std::string> lines(const std::string& text)
+std::vector<std::string>
+lines(const std::string& text)
 {
 	std::vector<std::string> result;
 	std::istringstream in(text);
@@ -59,7 +61,8 @@ std::vector<std::string> lines(const std::string& text)
 	return result;
 }
 
-std::string stored_frame(BRect frame)
+std::string
+stored_frame(BRect frame)
 {
 	BMessage settings;
 	settings.AddRect("winframe", frame);
@@ -69,7 +72,8 @@ std::string stored_frame(BRect frame)
 }
 
 // The stored "Cindral:Dir" text of a file; "<none>" when it has none.
-std::string stored_dir(const std::string& path)
+std::string
+stored_dir(const std::string& path)
 {
 	char buffer[4096];
 	ssize_t size = getxattr(path.c_str(), "user.haiku.Cindral:Dir", buffer, sizeof(buffer));
@@ -80,7 +84,8 @@ std::string stored_dir(const std::string& path)
 
 class WindowManagerTest : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		std::string missing = Xvfb::MissingTools(true) + MissingPrograms({"xwininfo"});
 		int status = -1;
@@ -91,17 +96,19 @@ protected:
 			GTEST_SKIP() << "missing: " << missing;
 		for (const char* dir : {"tmp", "config", "runtime"})
 			mkdir(fSandbox.Sub(dir).c_str(), 0700);
-		fRecorder = fSandbox.WriteFile("bin/recorder",
-			"#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$RECORD\"\n", 0755);
+		fRecorder = fSandbox.WriteFile(
+			"bin/recorder", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$RECORD\"\n", 0755);
 	}
 
-	void StartServer(bool windowManager = true)
+	void
+	StartServer(bool windowManager = true)
 	{
 		fServer.reset(new Xvfb(windowManager));
 		ASSERT_TRUE(fServer->InitCheck()) << fServer->Error();
 	}
 
-	Environment Env() const
+	Environment
+	Env() const
 	{
 		Environment env;
 		env.set["DISPLAY"] = fServer->Display();
@@ -116,16 +123,22 @@ protected:
 		return env;
 	}
 
-	std::string SettingsPath() const { return fSandbox.Sub("config/Tovanik/Cindral/settings"); }
+	std::string
+	SettingsPath() const
+	{
+		return fSandbox.Sub("config/Tovanik/Cindral/settings");
+	}
 
 	// Starts the program without files and waits until its window rests.
-	void StartWindow()
+	void
+	StartWindow()
 	{
-		ASSERT_TRUE(fProgram.Start({kProgram}, Env(), fSandbox.Sub("stdout"),
-			fSandbox.Sub("stderr"))) << fProgram.Error();
+		ASSERT_TRUE(
+			fProgram.Start({kProgram}, Env(), fSandbox.Sub("stdout"), fSandbox.Sub("stderr")))
+			<< fProgram.Error();
 		fWindow = fServer->FindWindow("^Cindral$");
-		ASSERT_FALSE(fWindow.empty()) << "no window; stderr: "
-			<< ReadWholeFile(fSandbox.Sub("stderr"));
+		ASSERT_FALSE(fWindow.empty())
+			<< "no window; stderr: " << ReadWholeFile(fSandbox.Sub("stderr"));
 		Geometry last;
 		ASSERT_TRUE(eventually([&] {
 			Geometry now = Place(fWindow);
@@ -139,13 +152,15 @@ protected:
 	}
 
 	// Asks the program to quit as the desktop does at log-out, and waits.
-	void Quit()
+	void
+	Quit()
 	{
 		kill(fProgram.Pid(), SIGTERM);
 		ASSERT_EQ(fProgram.Wait(10000), 0) << ReadWholeFile(fSandbox.Sub("stderr"));
 	}
 
-	Geometry Place(const std::string& window) const
+	Geometry
+	Place(const std::string& window) const
 	{
 		Geometry place;
 		for (const std::string& line : lines(fServer->Run({"xwininfo", "-id", window}))) {
@@ -162,21 +177,27 @@ protected:
 		return place;
 	}
 
-	void Click(const std::string& window, int x, int y) const
+	void
+	Click(const std::string& window, int x, int y) const
 	{
 		Geometry place = Place(window);
 		fServer->Run({"xdotool", "mousemove", "--sync", std::to_string(place.x + x),
 			std::to_string(place.y + y), "click", "1"});
 	}
 
-	void Key(const std::string& key) const { fServer->Run({"xdotool", "key", key}); }
+	void
+	Key(const std::string& key) const
+	{
+		fServer->Run({"xdotool", "key", key});
+	}
 
 	// The program's windows named Cindral other than the main one.
-	std::vector<std::string> Dialogs() const
+	std::vector<std::string>
+	Dialogs() const
 	{
 		std::vector<std::string> found;
-		for (const std::string& id : lines(fServer->Run({"xdotool", "search", "--onlyvisible",
-				"--name", "^Cindral$"}))) {
+		for (const std::string& id :
+			lines(fServer->Run({"xdotool", "search", "--onlyvisible", "--name", "^Cindral$"}))) {
 			if (id != fWindow)
 				found.push_back(id);
 		}
@@ -185,39 +206,46 @@ protected:
 
 	// About… from the icon menu: the icon first in the menu bar, the item
 	// first in the menu.
-	void ChooseAbout() const
+	void
+	ChooseAbout() const
 	{
 		Click(fWindow, 12, 8);
 		Click(fWindow, 30, 28);
 	}
 
 	// openbox's close button, the rightmost in the title bar.
-	void ClickCloseBox(const std::string& window) const
+	void
+	ClickCloseBox(const std::string& window) const
 	{
 		std::string extents = fServer->Run({"xprop", "-id", window, "_NET_FRAME_EXTENTS"});
 		int left = 0, right = 0, top = 0, bottom = 0;
-		ASSERT_EQ(sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d",
-			&left, &right, &top, &bottom), 4) << extents;
+		ASSERT_EQ(sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &left,
+					  &right, &top, &bottom),
+			4)
+			<< extents;
 		Geometry box = Place(window);
-		fServer->Run({"xdotool", "mousemove", "--sync",
-			std::to_string(box.x + box.width + right - 11), std::to_string(box.y - top + 10),
-			"click", "1"});
+		fServer->Run(
+			{"xdotool", "mousemove", "--sync", std::to_string(box.x + box.width + right - 11),
+				std::to_string(box.y - top + 10), "click", "1"});
 	}
 
-	std::string ActiveWindow() const
+	std::string
+	ActiveWindow() const
 	{
 		std::vector<std::string> active = lines(fServer->Run({"xdotool", "getactivewindow"}));
 		return active.empty() ? "" : active[0];
 	}
 
 	// Drops `file` on the middle of the window, as a file manager does.
-	int Drop(const std::string& file) const
+	int
+	Drop(const std::string& file) const
 	{
 		Geometry place = Place(fWindow);
 		int status = -1;
 		fServer->Run({"/usr/bin/python3", std::string(CINDRAL_E2E_TOOLS_DIR) + "/xdnd_drop.py",
-			"--display", fServer->Display(), "--x", std::to_string(place.x + 168), "--y",
-			std::to_string(place.y + 100), file}, &status, 30000);
+						 "--display", fServer->Display(), "--x", std::to_string(place.x + 168),
+						 "--y", std::to_string(place.y + 100), file},
+			&status, 30000);
 		return status;
 	}
 
@@ -300,8 +328,9 @@ TEST_F(WindowManagerTest, TheAboutBoxIsADialogOfTheMainWindow)
 	std::ostringstream main, box;
 	main << "0x" << std::hex << std::stoul(fWindow);
 	box << "0x" << std::hex << std::stoul(about);
-	EXPECT_NE(fServer->Run({"xprop", "-id", about, "WM_TRANSIENT_FOR"}).find(
-		"window id # " + main.str()), std::string::npos);
+	EXPECT_NE(
+		fServer->Run({"xprop", "-id", about, "WM_TRANSIENT_FOR"}).find("window id # " + main.str()),
+		std::string::npos);
 	Geometry window = Place(fWindow);
 	Geometry dialog = Place(about);
 	EXPECT_LE(std::abs((dialog.x + dialog.width / 2) - (window.x + window.width / 2)), 1);
@@ -328,7 +357,7 @@ TEST_F(WindowManagerTest, TheAboutBoxIsADialogOfTheMainWindow)
 	ChooseAbout();
 	EXPECT_TRUE(eventually([&] { return ActiveWindow() == about; }))
 		<< "the open box was not brought to the front";
-	EXPECT_EQ(Dialogs(), std::vector<std::string>{about});
+	EXPECT_EQ(Dialogs(), std::vector<std::string> {about});
 
 	// While it is open a file opened from outside runs at once in the
 	// running instance.
@@ -338,9 +367,8 @@ TEST_F(WindowManagerTest, TheAboutBoxIsADialogOfTheMainWindow)
 	EXPECT_EQ(later.Wait(20000), 0);
 	EXPECT_EQ(ReadWholeFile(fSandbox.Sub("later-stderr")), "")
 		<< "the start did not hand the file over";
-	EXPECT_TRUE(eventually([&] {
-		return lines(ReadWholeFile(fSandbox.Sub("record"))).size() == 3;
-	}));
+	EXPECT_TRUE(
+		eventually([&] { return lines(ReadWholeFile(fSandbox.Sub("record"))).size() == 3; }));
 
 	// The box goes with the main window.
 	kill(fProgram.Pid(), SIGTERM);
@@ -370,8 +398,9 @@ TEST_F(WindowManagerTest, TheIconMenuLeavesTheFocusedFieldAlone)
 {
 	std::string file = fSandbox.WriteFile("work/tool.sh", "echo tool\n", 0755);
 	const std::string signature("EMIMapplication/x-vnd.Tovanik-Cindral\0", 38);
-	ASSERT_EQ(setxattr(file.c_str(), "user.haiku.BEOS:PREF_APP", signature.data(),
-		signature.size(), 0), 0);
+	ASSERT_EQ(
+		setxattr(file.c_str(), "user.haiku.BEOS:PREF_APP", signature.data(), signature.size(), 0),
+		0);
 	ASSERT_NO_FATAL_FAILURE(StartServer());
 	ASSERT_NO_FATAL_FAILURE(StartWindow());
 	ASSERT_EQ(Drop(file), 0);
@@ -439,16 +468,18 @@ TEST_F(WindowManagerTest, AFailedSaveKeepsTheEditorOpenBehindAnAlert)
 	std::string folder = fSandbox.Sub("mounted");
 	std::string file = fSandbox.WriteFile("mounted/hello.sh", "echo hello\n", 0755);
 	const std::string signature("EMIMapplication/x-vnd.Tovanik-Cindral\0", 38);
-	ASSERT_EQ(setxattr(file.c_str(), "user.haiku.BEOS:PREF_APP", signature.data(),
-		signature.size(), 0), 0);
+	ASSERT_EQ(
+		setxattr(file.c_str(), "user.haiku.BEOS:PREF_APP", signature.data(), signature.size(), 0),
+		0);
 	int status = -1;
 	RunAndCapture("mount --bind '" + folder + "' '" + folder + "' && mount -o remount,bind,ro '"
-		+ folder + "' '" + folder + "'", &status);
+			+ folder + "' '" + folder + "'",
+		&status);
 	ASSERT_EQ(status, 0) << "could not mount";
 	struct Unmount {
 		std::string folder;
 		~Unmount() { RunAndCapture("umount '" + folder + "' 2>/dev/null"); }
-	} unmount{folder};
+	} unmount {folder};
 
 	ASSERT_NO_FATAL_FAILURE(StartServer());
 	ASSERT_NO_FATAL_FAILURE(StartWindow());
@@ -483,8 +514,9 @@ TEST_F(WindowManagerTest, AnInactiveWindowShowsNoCaret)
 		GTEST_SKIP() << "missing: " << missing;
 	std::string file = fSandbox.WriteFile("work/tool.sh", "echo tool\n", 0755);
 	const std::string signature("EMIMapplication/x-vnd.Tovanik-Cindral\0", 38);
-	ASSERT_EQ(setxattr(file.c_str(), "user.haiku.BEOS:PREF_APP", signature.data(),
-		signature.size(), 0), 0);
+	ASSERT_EQ(
+		setxattr(file.c_str(), "user.haiku.BEOS:PREF_APP", signature.data(), signature.size(), 0),
+		0);
 	ASSERT_NO_FATAL_FAILURE(StartServer());
 	ASSERT_NO_FATAL_FAILURE(StartWindow());
 	ASSERT_EQ(Drop(file), 0);
@@ -515,8 +547,7 @@ TEST_F(WindowManagerTest, AnInactiveWindowShowsNoCaret)
 	ChildProcess other;
 	Environment env;
 	env.set["DISPLAY"] = fServer->Display();
-	ASSERT_TRUE(other.Start({"xmessage", "-geometry", "+900+700", "-name", "other", "other"},
-		env));
+	ASSERT_TRUE(other.Start({"xmessage", "-geometry", "+900+700", "-name", "other", "other"}, env));
 	std::string otherWindow = fServer->FindWindow("^other$");
 	ASSERT_FALSE(otherWindow.empty());
 	ASSERT_TRUE(eventually([&] {

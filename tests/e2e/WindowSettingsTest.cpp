@@ -28,7 +28,8 @@ namespace {
 const std::string kProgram = std::string(CINDRAL_BUILD_DIR) + "/cindral";
 
 // The stored form of a message with the one rect "winframe".
-std::string Flattened(float left, float top, float right, float bottom)
+std::string
+Flattened(float left, float top, float right, float bottom)
 {
 	std::string bytes;
 	auto u32 = [&](uint32_t value) {
@@ -55,7 +56,8 @@ std::string Flattened(float left, float top, float right, float bottom)
 	return bytes;
 }
 
-void Write(const std::string& path, const std::string& bytes)
+void
+Write(const std::string& path, const std::string& bytes)
 {
 	FILE* file = fopen(path.c_str(), "wb");
 	ASSERT_NE(file, nullptr) << path;
@@ -63,7 +65,8 @@ void Write(const std::string& path, const std::string& bytes)
 	fclose(file);
 }
 
-bool Eventually(const std::function<bool()>& condition, int timeoutMs)
+bool
+Eventually(const std::function<bool()>& condition, int timeoutMs)
 {
 	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 	while (!condition()) {
@@ -86,22 +89,29 @@ struct Case {
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 
-std::function<void(const std::string&, const std::string&)> Bytes(const std::string& bytes)
+std::function<void(const std::string&, const std::string&)>
+Bytes(const std::string& bytes)
 {
 	return [bytes](const std::string&, const std::string& dir) { Write(dir + "/settings", bytes); };
 }
 
-std::function<void(const std::string&, const std::string&)> LinkTo(const std::string& target)
+std::function<void(const std::string&, const std::string&)>
+LinkTo(const std::string& target)
 {
 	return [target](const std::string&, const std::string& dir) {
 		ASSERT_EQ(symlink(target.c_str(), (dir + "/settings").c_str()), 0);
 	};
 }
 
-std::string Good() { return Flattened(40, 50, 500, 300); }
+std::string
+Good()
+{
+	return Flattened(40, 50, 500, 300);
+}
 
 // A message whose header claims far more than the file holds.
-std::string Claiming(uint32_t size)
+std::string
+Claiming(uint32_t size)
 {
 	std::string bytes = Good();
 	for (int i = 0; i < 4; i++)
@@ -109,7 +119,8 @@ std::string Claiming(uint32_t size)
 	return bytes;
 }
 
-std::vector<Case> Cases(const std::string& sandbox)
+std::vector<Case>
+Cases(const std::string& sandbox)
 {
 	std::string otherFifo = sandbox + "/elsewhere.fifo";
 	std::string otherGood = sandbox + "/elsewhere.settings";
@@ -131,46 +142,62 @@ std::vector<Case> Cases(const std::string& sandbox)
 		{"wrong magic", Bytes("XBOF" + Good().substr(4)), true},
 		{"size claimed far beyond the file", Bytes(Claiming(0x7fffffff)), true},
 		{"text", Bytes("winframe = 40 50 500 300\n"), true},
-		{"random bytes", [](const std::string&, const std::string& dir) {
-			 RunAndCapture("head -c 65536 /dev/urandom > '" + dir + "/settings'");
-		 }, true},
-		{"a 20 MB file", [](const std::string&, const std::string& dir) {
-			 RunAndCapture("head -c 20000000 /dev/zero > '" + dir + "/settings'");
-		 }, true},
-		{"a link to a FIFO", [otherFifo](const std::string& config, const std::string& dir) {
-			 ASSERT_EQ(mkfifo(otherFifo.c_str(), 0600), 0);
-			 LinkTo(otherFifo)(config, dir);
-		 }, true},
-		{"a FIFO", [](const std::string&, const std::string& dir) {
-			 ASSERT_EQ(mkfifo((dir + "/settings").c_str(), 0600), 0);
-		 }, true},
-		{"a link to a good file elsewhere", [otherGood](const std::string& config,
-			 const std::string& dir) {
-			 Write(otherGood, Good());
-			 LinkTo(otherGood)(config, dir);
-		 }, true},
+		{"random bytes",
+			[](const std::string&, const std::string& dir) {
+				RunAndCapture("head -c 65536 /dev/urandom > '" + dir + "/settings'");
+			},
+			true},
+		{"a 20 MB file",
+			[](const std::string&, const std::string& dir) {
+				RunAndCapture("head -c 20000000 /dev/zero > '" + dir + "/settings'");
+			},
+			true},
+		{"a link to a FIFO",
+			[otherFifo](const std::string& config, const std::string& dir) {
+				ASSERT_EQ(mkfifo(otherFifo.c_str(), 0600), 0);
+				LinkTo(otherFifo)(config, dir);
+			},
+			true},
+		{"a FIFO",
+			[](const std::string&, const std::string& dir) {
+				ASSERT_EQ(mkfifo((dir + "/settings").c_str(), 0600), 0);
+			},
+			true},
+		{"a link to a good file elsewhere",
+			[otherGood](const std::string& config, const std::string& dir) {
+				Write(otherGood, Good());
+				LinkTo(otherGood)(config, dir);
+			},
+			true},
 		{"a link to a device that never ends", LinkTo("/dev/zero"), true},
 		{"a link to itself", LinkTo("settings"), true},
-		{"a folder", [](const std::string&, const std::string& dir) {
-			 ASSERT_EQ(mkdir((dir + "/settings").c_str(), 0700), 0);
-		 }, false},
-		{"the Cindral folder a plain file", [](const std::string& config, const std::string&) {
-			 RunAndCapture("rm -rf '" + config + "/Tovanik/Cindral' && echo mine > '" + config
-				 + "/Tovanik/Cindral'");
-		 }, false},
-		{"the Tovanik folder a link elsewhere", [sandbox](const std::string& config,
-			 const std::string&) {
-			 RunAndCapture("rm -rf '" + config + "/Tovanik' && mkdir -p '" + sandbox
-				 + "/other/Cindral' && ln -s '" + sandbox + "/other' '" + config + "/Tovanik'");
-		 }, false},
+		{"a folder",
+			[](const std::string&, const std::string& dir) {
+				ASSERT_EQ(mkdir((dir + "/settings").c_str(), 0700), 0);
+			},
+			false},
+		{"the Cindral folder a plain file",
+			[](const std::string& config, const std::string&) {
+				RunAndCapture("rm -rf '" + config + "/Tovanik/Cindral' && echo mine > '" + config
+					+ "/Tovanik/Cindral'");
+			},
+			false},
+		{"the Tovanik folder a link elsewhere",
+			[sandbox](const std::string& config, const std::string&) {
+				RunAndCapture("rm -rf '" + config + "/Tovanik' && mkdir -p '" + sandbox
+					+ "/other/Cindral' && ln -s '" + sandbox + "/other' '" + config + "/Tovanik'");
+			},
+			false},
 	};
 }
 
 class WindowSettingsTest : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
-		std::string missing = Xvfb::MissingTools() + MissingPrograms({"xwininfo", "convert", "xdotool"});
+		std::string missing =
+			Xvfb::MissingTools() + MissingPrograms({"xwininfo", "convert", "xdotool"});
 		if (!missing.empty())
 			GTEST_SKIP() << "missing: " << missing;
 		fServer.reset(new Xvfb());
@@ -179,7 +206,8 @@ protected:
 			mkdir(fSandbox.Sub(dir).c_str(), 0700);
 	}
 
-	Environment Env(const std::string& config) const
+	Environment
+	Env(const std::string& config) const
 	{
 		Environment env;
 		env.set["DISPLAY"] = fServer->Display();
@@ -194,12 +222,13 @@ protected:
 	}
 
 	// "x y width height" of the window's content, as the server has it.
-	std::string Place(const std::string& window) const
+	std::string
+	Place(const std::string& window) const
 	{
 		std::istringstream lines(fServer->Run({"xwininfo", "-id", window}));
 		int values[4] = {-1, -1, 0, 0};
-		const char* labels[] = {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:",
-			"Height:"};
+		const char* labels[] = {
+			"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"};
 		for (std::string line; std::getline(lines, line);) {
 			for (int i = 0; i < 4; i++) {
 				size_t at = line.find(labels[i]);
@@ -213,7 +242,8 @@ protected:
 	}
 
 	// The window's content pixels as the screen shows them.
-	std::string Picture(const std::string& place, const std::string& name) const
+	std::string
+	Picture(const std::string& place, const std::string& name) const
 	{
 		std::string shot = fSandbox.Sub(name + ".png");
 		if (!fServer->Screenshot(shot))
@@ -227,7 +257,8 @@ protected:
 
 	// One start: the window it shows, drawn, then Ctrl+Q. `place` and
 	// `picture` get what the screen showed.
-	void StartAndQuit(const std::string& config, std::string* place, std::string* picture,
+	void
+	StartAndQuit(const std::string& config, std::string* place, std::string* picture,
 		const std::string& name, const std::string& expectedPicture = "")
 	{
 		ChildProcess program;
@@ -237,14 +268,17 @@ protected:
 		ASSERT_FALSE(window.empty()) << "no window (" << name << "): " << ReadWholeFile(errors);
 		// Drawn and at rest: the same picture twice (or the expected one).
 		std::string last;
-		ASSERT_TRUE(Eventually([&] {
-			*place = Place(window);
-			std::string now = Picture(*place, name);
-			bool done = expectedPicture.empty() ? !now.empty() && now == last
-				: now == expectedPicture;
-			last = now;
-			return done;
-		}, 20000)) << "the window never showed as a fresh start shows it (" << name << ")";
+		ASSERT_TRUE(Eventually(
+			[&] {
+				*place = Place(window);
+				std::string now = Picture(*place, name);
+				bool done =
+					expectedPicture.empty() ? !now.empty() && now == last : now == expectedPicture;
+				last = now;
+				return done;
+			},
+			20000))
+			<< "the window never showed as a fresh start shows it (" << name << ")";
 		*picture = last;
 		fServer->Run({"xdotool", "windowfocus", "--sync", window});
 		fServer->Run({"xdotool", "key", "ctrl+q"});
@@ -298,7 +332,8 @@ TEST_F(WindowSettingsTest, EveryBadSettingsFileGivesTheFreshWindow)
 		}
 		// Nothing outside was written through a link.
 		EXPECT_EQ(RunAndCapture("cd '" + fSandbox.Path()
-			+ "' && ls -lR other elsewhere.settings 2>/dev/null; md5sum elsewhere.settings 2>/dev/null"),
+					  + "' && ls -lR other elsewhere.settings 2>/dev/null; md5sum "
+						"elsewhere.settings 2>/dev/null"),
 			before);
 		EXPECT_EQ(RunAndCapture("ls -A '" + config + "/Tovanik/Cindral' 2>/dev/null | grep -c new"),
 			"0\n");

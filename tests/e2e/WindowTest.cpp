@@ -44,8 +44,13 @@ struct Picture {
 	int height = 0;
 	std::string rgb;
 
-	bool Valid() const { return rgb.size() == (size_t)width * height * 3 && width > 0; }
-	void Pixel(int x, int y, int* r, int* g, int* b) const
+	bool
+	Valid() const
+	{
+		return rgb.size() == (size_t)width * height * 3 && width > 0;
+	}
+	void
+	Pixel(int x, int y, int* r, int* g, int* b) const
 	{
 		const unsigned char* p = (const unsigned char*)rgb.data() + ((size_t)y * width + x) * 3;
 		*r = p[0];
@@ -53,7 +58,8 @@ struct Picture {
 		*b = p[2];
 	}
 	// Pixels in [left, right] x [top, bottom] that `test` accepts.
-	int Count(int left, int top, int right, int bottom,
+	int
+	Count(int left, int top, int right, int bottom,
 		const std::function<bool(int, int, int)>& test) const
 	{
 		int count = 0;
@@ -69,12 +75,25 @@ struct Picture {
 	}
 };
 
-bool white(int r, int g, int b) { return r == 255 && g == 255 && b == 255; }
-bool dark(int r, int g, int b) { return r < 100 && g < 100 && b < 100; }
-bool light(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
+bool
+white(int r, int g, int b)
+{
+	return r == 255 && g == 255 && b == 255;
+}
+bool
+dark(int r, int g, int b)
+{
+	return r < 100 && g < 100 && b < 100;
+}
+bool
+light(int r, int g, int b)
+{
+	return r > 200 && g > 200 && b > 200;
+}
 
 // Polls `condition` until it holds or `timeoutMs` has passed.
-bool eventually(const std::function<bool()>& condition, int timeoutMs = 30000)
+bool
+eventually(const std::function<bool()>& condition, int timeoutMs = 30000)
 {
 	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 	while (true) {
@@ -88,7 +107,8 @@ bool eventually(const std::function<bool()>& condition, int timeoutMs = 30000)
 
 // The file's attribute `name` as stored: the 4-byte type code, then the
 // bytes; "<none>" when it is missing.
-std::string raw_attribute(const std::string& path, const std::string& name)
+std::string
+raw_attribute(const std::string& path, const std::string& name)
 {
 	std::string key = "user.haiku." + name;
 	char buffer[8192];
@@ -98,14 +118,16 @@ std::string raw_attribute(const std::string& path, const std::string& name)
 	return std::string(buffer, (size_t)size);
 }
 
-std::string describe(BRect r)
+std::string
+describe(BRect r)
 {
 	std::ostringstream out;
 	out << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
 	return out.str();
 }
 
-std::set<std::string> attribute_names(const std::string& path)
+std::set<std::string>
+attribute_names(const std::string& path)
 {
 	char buffer[8192];
 	ssize_t size = listxattr(path.c_str(), buffer, sizeof(buffer));
@@ -117,10 +139,11 @@ std::set<std::string> attribute_names(const std::string& path)
 
 class WindowTest : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
-		std::string missing = Xvfb::MissingTools(true)
-			+ MissingPrograms({"xwininfo", "convert", "bash"});
+		std::string missing =
+			Xvfb::MissingTools(true) + MissingPrograms({"xwininfo", "convert", "bash"});
 		int status = -1;
 		RunAndCapture("/usr/bin/python3 -c 'import Xlib' 2>/dev/null", &status);
 		if (status != 0)
@@ -131,12 +154,13 @@ protected:
 		ASSERT_TRUE(fServer->InitCheck()) << fServer->Error();
 		for (const char* dir : {"tmp", "config", "runtime"})
 			mkdir(fSandbox.Sub(dir).c_str(), 0700);
-		fRecorder = fSandbox.WriteFile("bin/recorder",
-			"#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$RECORD\"\n", 0755);
+		fRecorder = fSandbox.WriteFile(
+			"bin/recorder", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$RECORD\"\n", 0755);
 	}
 
 	// The screenshots of a failed test stay in the build folder to look at.
-	void TearDown() override
+	void
+	TearDown() override
 	{
 		if (!HasFailure())
 			return;
@@ -147,7 +171,8 @@ protected:
 		printf("screenshots: %s\n", keep.c_str());
 	}
 
-	Environment Env() const
+	Environment
+	Env() const
 	{
 		Environment env;
 		env.set["DISPLAY"] = fServer->Display();
@@ -164,13 +189,15 @@ protected:
 	}
 
 	// Starts the program without files and waits for its window.
-	void StartWindow()
+	void
+	StartWindow()
 	{
-		ASSERT_TRUE(fProgram.Start({kProgram}, Env(), fSandbox.Sub("stdout"),
-			fSandbox.Sub("stderr"))) << fProgram.Error();
+		ASSERT_TRUE(
+			fProgram.Start({kProgram}, Env(), fSandbox.Sub("stdout"), fSandbox.Sub("stderr")))
+			<< fProgram.Error();
 		fWindow = fServer->FindWindow("^Cindral$");
-		ASSERT_FALSE(fWindow.empty()) << "no window; stderr: "
-			<< ReadWholeFile(fSandbox.Sub("stderr"));
+		ASSERT_FALSE(fWindow.empty())
+			<< "no window; stderr: " << ReadWholeFile(fSandbox.Sub("stderr"));
 		// Mapped is not yet placed: the window manager frames the window
 		// and the program then puts its content where it belongs.
 		Geometry last;
@@ -187,7 +214,8 @@ protected:
 	}
 
 	// The window's content area on the screen, as the X server has it.
-	Geometry Place() const
+	Geometry
+	Place() const
 	{
 		std::istringstream lines(fServer->Run({"xwininfo", "-id", fWindow}));
 		Geometry place;
@@ -207,19 +235,24 @@ protected:
 	}
 
 	// The menu bar's height H, from the content height 160 + H + 2 + 1.
-	int MenuBarHeight() const { return Place().height - 163; }
+	int
+	MenuBarHeight() const
+	{
+		return Place().height - 163;
+	}
 
 	// A screenshot from outside the program, cut to the window's content.
 	// `name` keeps a PNG of it beside the test's other files, to look at.
-	Picture Content(const std::string& name = "") const
+	Picture
+	Content(const std::string& name = "") const
 	{
 		Geometry place = Place();
 		Picture picture;
 		std::string shot = fSandbox.Sub("screen.png");
 		if (!fServer->Screenshot(shot))
 			return picture;
-		std::string crop = std::to_string(place.width) + "x" + std::to_string(place.height)
-			+ "+" + std::to_string(place.x) + "+" + std::to_string(place.y);
+		std::string crop = std::to_string(place.width) + "x" + std::to_string(place.height) + "+"
+			+ std::to_string(place.x) + "+" + std::to_string(place.y);
 		int status = -1;
 		picture.rgb = RunAndCapture("convert '" + shot + "' -crop " + crop + " rgb:-", &status);
 		picture.width = place.width;
@@ -230,7 +263,8 @@ protected:
 	}
 
 	// A click at (x, y) in the window's content.
-	void Click(int x, int y) const
+	void
+	Click(int x, int y) const
 	{
 		Geometry place = Place();
 		fServer->Run({"xdotool", "mousemove", "--sync", std::to_string(place.x + x),
@@ -238,12 +272,14 @@ protected:
 	}
 
 	// A click at (x, y) in the editor.
-	void ClickEditor(int x, int y) const
+	void
+	ClickEditor(int x, int y) const
 	{
 		Click(kEditorLeft + x, MenuBarHeight() + kEditorInset + y);
 	}
 
-	void Type(const std::string& text) const
+	void
+	Type(const std::string& text) const
 	{
 		fServer->Run({"xdotool", "type", "--delay", "20", "--", text});
 	}
@@ -259,8 +295,8 @@ protected:
 
 TEST_F(WindowTest, ADroppedFileIsEditedSavedAndRunsWithItsSettings)
 {
-	std::string file = fSandbox.WriteFile("my tools/tool.sh",
-		"#!/bin/sh\nprintf '%s|' \"$(pwd)\" \"$@\" > \"$MARKER\"\n", 0755);
+	std::string file = fSandbox.WriteFile(
+		"my tools/tool.sh", "#!/bin/sh\nprintf '%s|' \"$(pwd)\" \"$@\" > \"$MARKER\"\n", 0755);
 	std::string runDir = fSandbox.Sub("run dir");
 	mkdir(runDir.c_str(), 0700);
 	ASSERT_TRUE(attribute_names(file).empty());
@@ -286,14 +322,15 @@ TEST_F(WindowTest, ADroppedFileIsEditedSavedAndRunsWithItsSettings)
 
 	int status = -1;
 	fServer->Run({"/usr/bin/python3", std::string(CINDRAL_E2E_TOOLS_DIR) + "/xdnd_drop.py",
-		"--display", fServer->Display(), "--x", std::to_string(place.x + 168), "--y",
-		std::to_string(place.y + menuBar + 80), "--timeout", "60", file}, &status, 90000);
+					 "--display", fServer->Display(), "--x", std::to_string(place.x + 168), "--y",
+					 std::to_string(place.y + menuBar + 80), "--timeout", "60", file},
+		&status, 90000);
 	ASSERT_EQ(status, 0) << "the window refused the drop";
 
 	// Editor coordinates of the Working dir field's text area, right of its label.
 	const int fieldLeft = 150, fieldRight = 310, dirTop = 62, dirBottom = 78;
 	auto field = [&](const Picture& p, int top, int bottom,
-		const std::function<bool(int, int, int)>& test) {
+					 const std::function<bool(int, int, int)>& test) {
 		return p.Count(kEditorLeft + fieldLeft, menuBar + kEditorInset + top,
 			kEditorLeft + fieldRight, menuBar + kEditorInset + bottom, test);
 	};
@@ -309,9 +346,8 @@ TEST_F(WindowTest, ADroppedFileIsEditedSavedAndRunsWithItsSettings)
 
 	// "Open in Terminal", the check box in the editor's top border.
 	ClickEditor(50, 10);
-	ASSERT_TRUE(eventually([&] {
-		return field(Content(), dirTop, dirBottom, white) == fieldArea;
-	})) << "the fields were not enabled";
+	ASSERT_TRUE(eventually([&] { return field(Content(), dirTop, dirBottom, white) == fieldArea; }))
+		<< "the fields were not enabled";
 	const std::string signature("application/x-vnd.Tovanik-Cindral\0", 34);
 	EXPECT_EQ(raw_attribute(file, "BEOS:PREF_APP"), "EMIM" + signature)
 		<< "the preferred application is written at once";
@@ -328,7 +364,7 @@ TEST_F(WindowTest, ADroppedFileIsEditedSavedAndRunsWithItsSettings)
 		return field(Content("3-typed.png"), dirTop, dirBottom, dark) > 30;
 	})) << "the typed text never showed";
 	// Before Save nothing but the preferred application is on the file.
-	EXPECT_EQ(attribute_names(file), std::set<std::string>{"user.haiku.BEOS:PREF_APP"});
+	EXPECT_EQ(attribute_names(file), std::set<std::string> {"user.haiku.BEOS:PREF_APP"});
 
 	// Save brings the drop box back, exactly as it was.
 	ClickEditor(260, 127);
@@ -338,8 +374,9 @@ TEST_F(WindowTest, ADroppedFileIsEditedSavedAndRunsWithItsSettings)
 	EXPECT_EQ(raw_attribute(file, "Cindral:Dir"), "RTSC" + dirText);
 	EXPECT_EQ(raw_attribute(file, "Cindral:Close"), std::string("RTSCY\0", 6));
 	EXPECT_EQ(raw_attribute(file, "BEOS:PREF_APP"), "EMIM" + signature);
-	EXPECT_EQ(attribute_names(file), (std::set<std::string>{"user.haiku.BEOS:PREF_APP",
-		"user.haiku.Cindral:Args", "user.haiku.Cindral:Close", "user.haiku.Cindral:Dir"}));
+	EXPECT_EQ(attribute_names(file),
+		(std::set<std::string> {"user.haiku.BEOS:PREF_APP", "user.haiku.Cindral:Args",
+			"user.haiku.Cindral:Close", "user.haiku.Cindral:Dir"}));
 
 	fServer->Run({"xdotool", "windowfocus", "--sync", fWindow});
 	fServer->Run({"xdotool", "key", "ctrl+q"});
@@ -362,11 +399,11 @@ TEST_F(WindowTest, ADroppedFileIsEditedSavedAndRunsWithItsSettings)
 			args.push_back(line);
 		return args.size() >= 3 && args.back() == script;
 	});
-	ASSERT_EQ(args, (std::vector<std::string>{"-t", "tool.sh", script}));
+	ASSERT_EQ(args, (std::vector<std::string> {"-t", "tool.sh", script}));
 	std::string quoted = file;
 	quoted.replace(quoted.find("my tools"), 8, "my\\ tools");
-	EXPECT_EQ(ReadWholeFile(script),
-		"#!/bin/sh\ncd " + dirText + "\n" + quoted + " " + argsText + "\n");
+	EXPECT_EQ(
+		ReadWholeFile(script), "#!/bin/sh\ncd " + dirText + "\n" + quoted + " " + argsText + "\n");
 
 	// And run as the terminal runs it, it ends at once in that folder.
 	Environment shell;
@@ -394,14 +431,16 @@ TEST_F(WindowTest, TheCloseBoxQuitsAndTheNextStartIsWhereTheWindowWasLeft)
 	std::string extents = fServer->Run({"xprop", "-id", fWindow, "_NET_FRAME_EXTENTS"});
 	int left = 0, right = 0, top = 0, bottom = 0;
 	ASSERT_EQ(sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &left,
-		&right, &top, &bottom), 4) << extents;
+				  &right, &top, &bottom),
+		4)
+		<< extents;
 	ASSERT_GT(top, 10) << "no title bar";
 	fServer->Screenshot(fSandbox.Sub("5-moved.png"));
-	fServer->Run({"xdotool", "mousemove", "--sync",
-		std::to_string(moved.x + moved.width + right - 11),
-		std::to_string(moved.y - top + 10), "click", "1"});
+	fServer->Run(
+		{"xdotool", "mousemove", "--sync", std::to_string(moved.x + moved.width + right - 11),
+			std::to_string(moved.y - top + 10), "click", "1"});
 	ASSERT_EQ(fProgram.Wait(10000), 0) << "the close box did not quit the program; stderr: "
-		<< ReadWholeFile(fSandbox.Sub("stderr"));
+									   << ReadWholeFile(fSandbox.Sub("stderr"));
 	EXPECT_TRUE(fServer->WaitForNoWindow("^Cindral$", 2000));
 
 	std::string saved = ReadWholeFile(fSandbox.Sub("config/Tovanik/Cindral/settings"));
@@ -409,8 +448,8 @@ TEST_F(WindowTest, TheCloseBoxQuitsAndTheNextStartIsWhereTheWindowWasLeft)
 	ASSERT_EQ(settings.Unflatten(saved.data(), (ssize_t)saved.size()), B_OK);
 	BRect frame;
 	ASSERT_EQ(settings.FindRect("winframe", &frame), B_OK);
-	EXPECT_EQ(describe(frame), describe(BRect(moved.x, moved.y, moved.x + moved.width - 1,
-		moved.y + moved.height - 1)));
+	EXPECT_EQ(describe(frame),
+		describe(BRect(moved.x, moved.y, moved.x + moved.width - 1, moved.y + moved.height - 1)));
 
 	ASSERT_NO_FATAL_FAILURE(StartWindow());
 	Geometry again = Place();

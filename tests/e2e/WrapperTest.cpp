@@ -18,7 +18,8 @@ static const std::string kProgram = std::string(CINDRAL_BUILD_DIR) + "/cindral";
 
 class WrapperTest : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		std::string missing = MissingPrograms({"tmux", "bash", "dash"});
 		if (!missing.empty())
@@ -28,11 +29,13 @@ protected:
 		fStandIn = fSandbox.WriteFile("bin/terminal",
 			"#!/bin/sh\n"
 			"# -t TITLE SCRIPT: run SCRIPT in a detached tmux session\n"
-			"exec tmux -L wrapper new-session -d -s run \"$WRAPPER_SHELL '$3' $WRAPPER_REDIRECT\"\n",
+			"exec tmux -L wrapper new-session -d -s run \"$WRAPPER_SHELL '$3' "
+			"$WRAPPER_REDIRECT\"\n",
 			0755);
 		fScriptFile = fSandbox.WriteFile("work/tool.sh",
 			"#!/bin/sh\n"
-			"printf '%s|' \"$(pwd)\" \"$@\" > \"$MARKER\"\n", 0755);
+			"printf '%s|' \"$(pwd)\" \"$@\" > \"$MARKER\"\n",
+			0755);
 		mkdir(fSandbox.Sub("rundir").c_str(), 0700);
 		BNode node(fScriptFile.c_str());
 		std::string args = "one \"two words\"";
@@ -41,12 +44,14 @@ protected:
 		node.WriteAttr("Cindral:Dir", B_STRING_TYPE, 0, dir.data(), dir.size());
 	}
 
-	void TearDown() override
+	void
+	TearDown() override
 	{
 		Tmux({"kill-server"});
 	}
 
-	Environment Env(const std::string& shell) const
+	Environment
+	Env(const std::string& shell) const
 	{
 		Environment env;
 		env.set["TMPDIR"] = fSandbox.Sub("tmp");
@@ -61,7 +66,8 @@ protected:
 		return env;
 	}
 
-	std::string Tmux(const std::vector<std::string>& args, int* status = nullptr) const
+	std::string
+	Tmux(const std::vector<std::string>& args, int* status = nullptr) const
 	{
 		std::vector<std::string> argv = {"tmux", "-L", "wrapper"};
 		argv.insert(argv.end(), args.begin(), args.end());
@@ -71,7 +77,8 @@ protected:
 		return ChildProcess::Output(argv, env, 5000, status);
 	}
 
-	bool SessionAlive() const
+	bool
+	SessionAlive() const
 	{
 		int status;
 		Tmux({"has-session", "-t", "run"}, &status);
@@ -80,7 +87,8 @@ protected:
 
 	// Polls `condition` for up to `ms` milliseconds.
 	template<typename F>
-	static bool WaitFor(F condition, int ms)
+	static bool
+	WaitFor(F condition, int ms)
 	{
 		for (int waited = 0; waited < ms; waited += 50) {
 			if (condition())
@@ -90,7 +98,8 @@ protected:
 		return condition();
 	}
 
-	int StartProgram(const std::string& shell)
+	int
+	StartProgram(const std::string& shell)
 	{
 		ChildProcess child;
 		EXPECT_TRUE(child.Start({kProgram, fScriptFile}, Env(shell)));
@@ -109,10 +118,13 @@ TEST_F(WrapperTest, WithBashTheFileRunsAndTheWindowWaitsForEnter)
 	ASSERT_TRUE(WaitFor([&] { return !ReadWholeFile(marker).empty(); }, 5000));
 	EXPECT_EQ(ReadWholeFile(marker), fSandbox.Sub("rundir") + "|one|two words|");
 
-	ASSERT_TRUE(WaitFor([&] {
-		return Tmux({"capture-pane", "-p", "-t", "run"}).find("(Press Enter to quit)")
-			!= std::string::npos;
-	}, 5000)) << Tmux({"capture-pane", "-p", "-t", "run"});
+	ASSERT_TRUE(WaitFor(
+		[&] {
+			return Tmux({"capture-pane", "-p", "-t", "run"}).find("(Press Enter to quit)")
+				!= std::string::npos;
+		},
+		5000))
+		<< Tmux({"capture-pane", "-p", "-t", "run"});
 	// Still there a while later: it waits.
 	std::this_thread::sleep_for(std::chrono::milliseconds(300));
 	EXPECT_TRUE(SessionAlive());

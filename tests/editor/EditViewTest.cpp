@@ -55,13 +55,19 @@ struct Editor {
 		  openInTerminal(s.Find<BCheckBox>("Open in Terminal"))
 	{
 	}
-	bool Complete() const
+	bool
+	Complete() const
 	{
 		return box && dir && args && cancel && save && keepOpen && openInTerminal;
 	}
-	std::vector<BControl*> Editing() const { return {dir, args, cancel, save, keepOpen}; }
+	std::vector<BControl*>
+	Editing() const
+	{
+		return {dir, args, cancel, save, keepOpen};
+	}
 	// The five editing controls all enabled (1), all disabled (0), or mixed (-1).
-	int Enabled() const
+	int
+	Enabled() const
 	{
 		int on = 0;
 		for (BControl* control : Editing())
@@ -72,16 +78,18 @@ struct Editor {
 
 class EditViewTest : public ::testing::Test {
 protected:
-	BApplication fApp{kAppSignature};
+	BApplication fApp {kAppSignature};
 	FreshSettings fSettings;
 	TempFolder fFolder;
 
-	std::string File(const std::string& name = "tool.sh")
+	std::string
+	File(const std::string& name = "tool.sh")
 	{
 		return fFolder.WriteFile(name, "#!/bin/sh\necho hello\n", 0755);
 	}
 	// Drops the file on the window and waits for the editor.
-	Editor Open(ShownWindow& s, const std::string& path)
+	Editor
+	Open(ShownWindow& s, const std::string& path)
 	{
 		s.Drop({path});
 		Editor editor(s);
@@ -90,7 +98,8 @@ protected:
 	}
 	// Empties a text field as a user does: from inside it, every character
 	// before and after the caret.
-	void Clear(ShownWindow& s, BTextControl* field)
+	void
+	Clear(ShownWindow& s, BTextControl* field)
 	{
 		std::string text;
 		s.Locked([&] { text = field->Text(); });
@@ -100,7 +109,8 @@ protected:
 			s.harness.PressKey(B_DELETE);
 		}
 	}
-	void TypeInto(ShownWindow& s, BTextControl* field, const std::string& text)
+	void
+	TypeInto(ShownWindow& s, BTextControl* field, const std::string& text)
 	{
 		s.Click(s.Middle(field));
 		s.harness.Type(text);
@@ -132,14 +142,16 @@ TEST_F(EditViewTest, WhatItShowsFollowsTheAttributesItFinds)
 		{"ours without NUL", {{"BEOS:PREF_APP", B_MIME_TYPE, kSignature}}, 1, "", "", 1},
 		{"ours in other letters",
 			{{"BEOS:PREF_APP", B_MIME_TYPE, "application/x-vnd.tovanik-cindral"}}, 0, "", "", 1},
-		{"another application", {{"BEOS:PREF_APP", B_MIME_TYPE, "application/x-vnd.Other"}},
-			0, "", "", 1},
-		{"texts", {{"Cindral:Dir", B_STRING_TYPE, "/data/my tools"},
-			{"Cindral:Args", B_STRING_TYPE, "-v 'a b'"}}, 0, "/data/my tools", "-v 'a b'", 1},
-		{"text up to its NUL", {{"Cindral:Args", B_STRING_TYPE, std::string("abc\0def", 7)}},
-			0, "", "abc", 1},
-		{"long text", {{"Cindral:Dir", B_STRING_TYPE, std::string(5000, 'd')}},
-			0, std::string(4095, 'd'), "", 1},
+		{"another application", {{"BEOS:PREF_APP", B_MIME_TYPE, "application/x-vnd.Other"}}, 0, "",
+			"", 1},
+		{"texts",
+			{{"Cindral:Dir", B_STRING_TYPE, "/data/my tools"},
+				{"Cindral:Args", B_STRING_TYPE, "-v 'a b'"}},
+			0, "/data/my tools", "-v 'a b'", 1},
+		{"text up to its NUL", {{"Cindral:Args", B_STRING_TYPE, std::string("abc\0def", 7)}}, 0, "",
+			"abc", 1},
+		{"long text", {{"Cindral:Dir", B_STRING_TYPE, std::string(5000, 'd')}}, 0,
+			std::string(4095, 'd'), "", 1},
 		{"empty text", {{"Cindral:Args", B_STRING_TYPE, ""}}, 0, "", "", 1},
 		{"Close N", {{"Cindral:Close", B_STRING_TYPE, "N"}}, 0, "", "", 0},
 		{"Close empty", {{"Cindral:Close", B_STRING_TYPE, ""}}, 0, "", "", 0},
@@ -156,7 +168,7 @@ TEST_F(EditViewTest, WhatItShowsFollowsTheAttributesItFinds)
 		if (!stored) {
 			// ext4 keeps no value larger than a block.
 			std::cout << "note: case \"" << c.what
-				<< "\" not checked: this file system keeps no value that large\n";
+					  << "\" not checked: this file system keeps no value that large\n";
 			continue;
 		}
 		Editor e = Open(s, path);
@@ -188,8 +200,7 @@ TEST_F(EditViewTest, TheSwitchWritesAtOnceAndCancelDoesNotUndoIt)
 
 	// Off again: the application the file had before comes back.
 	s.Click(s.Middle(e.openInTerminal));
-	EXPECT_EQ(RawAttribute(path, "BEOS:PREF_APP"),
-		Typed(B_MIME_TYPE, "application/x-vnd.Other"));
+	EXPECT_EQ(RawAttribute(path, "BEOS:PREF_APP"), Typed(B_MIME_TYPE, "application/x-vnd.Other"));
 	s.Locked([&] {
 		EXPECT_EQ(e.openInTerminal->Value(), 0);
 		EXPECT_EQ(e.Enabled(), 0);
@@ -201,7 +212,7 @@ TEST_F(EditViewTest, TheSwitchWritesAtOnceAndCancelDoesNotUndoIt)
 	s.Click(s.Middle(e.cancel));
 	EXPECT_EQ(s.Find("EditView"), nullptr);
 	EXPECT_EQ(s.window->Count(MSG_CANCEL), 1u);
-	EXPECT_EQ(AttributeNames(path), std::vector<std::string>{"BEOS:PREF_APP"});
+	EXPECT_EQ(AttributeNames(path), std::vector<std::string> {"BEOS:PREF_APP"});
 	EXPECT_EQ(RawAttribute(path, "BEOS:PREF_APP"), Typed(B_MIME_TYPE, kSignatureWithNul));
 	EXPECT_EQ(beep_count(), beeps);
 }
@@ -247,7 +258,7 @@ TEST_F(EditViewTest, SaveStoresTheTextsAsTypedAndReachesTheWindowAsCancel)
 	EXPECT_EQ(s.Find("EditView"), nullptr);
 	EXPECT_EQ(s.window->Count(MSG_CANCEL), 2u);
 	EXPECT_EQ(s.window->Count(MSG_SAVE), 0u);
-	EXPECT_EQ(AttributeNames(path), std::vector<std::string>{"BEOS:PREF_APP"});
+	EXPECT_EQ(AttributeNames(path), std::vector<std::string> {"BEOS:PREF_APP"});
 	EXPECT_EQ(beep_count(), beeps);
 }
 
@@ -287,15 +298,16 @@ TEST_F(EditViewTest, ASaveThatFailsKeepsTheEditorOpenAndSaysWhy)
 	}
 	for (const Fault& fault : faults) {
 		SCOPED_TRACE(fault.what);
-		std::string folder = fFolder.Sub(std::string("place ") + std::to_string(&fault - &faults[0]));
+		std::string folder =
+			fFolder.Sub(std::string("place ") + std::to_string(&fault - &faults[0]));
 		mkdir(folder.c_str(), 0700);
 		if (!fault.make(folder)) {
 			ADD_FAILURE() << "could not set up the fault";
 			continue;
 		}
 		std::string path = folder + "/hello.sh";
-		ASSERT_TRUE(fFolder.WriteFile(path.substr(fFolder.Path().size() + 1), "echo\n", 0755)
-			.size() > 0);
+		ASSERT_TRUE(
+			fFolder.WriteFile(path.substr(fFolder.Path().size() + 1), "echo\n", 0755).size() > 0);
 		const std::string earlier = Typed(B_MIME_TYPE, kSignatureWithNul);
 		bool attributes = SetRawAttribute(path, "BEOS:PREF_APP", B_MIME_TYPE, kSignatureWithNul)
 			&& SetRawAttribute(path, "Cindral:Args", B_STRING_TYPE, "-old");
@@ -324,8 +336,10 @@ TEST_F(EditViewTest, ASaveThatFailsKeepsTheEditorOpenAndSaysWhy)
 			BAlert* alert = WaitForAlert();
 			ASSERT_NE(alert, nullptr) << "no alert";
 			alert->Lock();
-			EXPECT_EQ(std::string(alert->Text()), std::string("Could not save the settings of "
-				"hello.sh: ") + fault.reason + ".");
+			EXPECT_EQ(std::string(alert->Text()),
+				std::string("Could not save the settings of "
+							"hello.sh: ")
+					+ fault.reason + ".");
 			EXPECT_EQ(alert->CountButtons(), 1);
 			alert->Unlock();
 			PressAlertButton(alert, 0);
@@ -468,7 +482,7 @@ struct NamePlace {
 NamePlace
 NameAt(ShownWindow& s, BView* editor, const char* name)
 {
-	NamePlace place{};
+	NamePlace place {};
 	s.Locked([&] {
 		float d = editor->StringWidth("Working dir");
 		float w = editor->StringWidth("W");
@@ -489,8 +503,8 @@ ExpectNameAt(ShownWindow& s, BView* editor, const char* name)
 	float d = 0;
 	s.Locked([&] { d = editor->StringWidth("Working dir"); });
 	float baseline = box.top + place.y;
-	BRect ink = InkIn(s.harness,
-		BRect(box.left + d + 2, baseline - 16, box.right - 3, baseline + 4));
+	BRect ink =
+		InkIn(s.harness, BRect(box.left + d + 2, baseline - 16, box.right - 3, baseline + 4));
 	ASSERT_TRUE(ink.IsValid()) << "no name drawn";
 	// Letters keep a little room on either side of their ink.
 	float start = box.left + place.x;
@@ -585,8 +599,9 @@ TEST_F(EditViewTest, ALongNameIsShortenedInTheMiddle)
 		BRect box = s.InWindow(e.box);
 		NamePlace place = NameAt(s, e.box, text.c_str());
 		// Right of the icon, which stands in the label column.
-		BRect ink = InkIn(s.harness, BRect(box.left + d / 2 + 17, box.top + place.y - 16,
-			box.right - 2, box.top + place.y + 4));
+		BRect ink = InkIn(s.harness,
+			BRect(box.left + d / 2 + 17, box.top + place.y - 16, box.right - 2,
+				box.top + place.y + 4));
 		EXPECT_GE(ink.left, box.left + d + 2);
 		EXPECT_LE(ink.right, box.right - 4);
 	}
@@ -628,8 +643,8 @@ TEST(EditViewWithoutFileTest, ShowsNoIconAndBeepsOnEveryFailedWrite)
 		for (int32 x = (int32)(d / 2 - 15); x <= (int32)(d / 2 + 16); x++)
 			ASSERT_EQ(harness.Pixel(origin.x + x, origin.y + y), panel) << x << ", " << y;
 	}
-	BRect ink = InkIn(harness, BRect(origin.x + d + 2, origin.y + 25, origin.x + 320,
-		origin.y + 50));
+	BRect ink =
+		InkIn(harness, BRect(origin.x + d + 2, origin.y + 25, origin.x + 320, origin.y + 50));
 	EXPECT_TRUE(ink.IsValid()) << "the name is drawn";
 
 	int32 beeps = beep_count();

@@ -26,19 +26,21 @@ namespace {
 std::string sFolder;
 std::string sFile;
 
-void remove_file()
+void
+remove_file()
 {
 	unlink(sFile.c_str());
 	rmdir(sFolder.c_str());
 }
 
-}  // namespace
+} // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int
+LLVMFuzzerInitialize(int*, char***)
 {
 	const char* tmp = getenv("TMPDIR");
-	std::string folder = std::string(tmp != NULL && tmp[0] != '\0' ? tmp : "/tmp")
-		+ "/fuzz-attributes-XXXXXX";
+	std::string folder =
+		std::string(tmp != NULL && tmp[0] != '\0' ? tmp : "/tmp") + "/fuzz-attributes-XXXXXX";
 	if (mkdtemp(&folder[0]) == NULL)
 		abort();
 	sFolder = folder;
@@ -51,14 +53,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 	return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int
+LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	// Every reader meets the same bytes under each of the names it reads.
 	const char* names[] = {"Cindral:Args", "Cindral:Close", "BEOS:PREF_APP"};
 	for (const char* name : names) {
 		std::string xattr = std::string("user.haiku.") + name;
 		if (setxattr(sFile.c_str(), xattr.c_str(), data, size, 0) != 0)
-			return 0;  // more than the file system holds
+			return 0; // more than the file system holds
 	}
 	BNode node(sFile.c_str());
 	if (node.InitCheck() != B_OK)
@@ -70,8 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	attr_info info;
 	if (node.GetAttrInfo("Cindral:Args", &info) != B_OK)
 		abort();
-	type_code type = typed ? (type_code)data[0] | (type_code)data[1] << 8
-		| (type_code)data[2] << 16 | (type_code)data[3] << 24 : B_RAW_TYPE;
+	type_code type = typed ? (type_code)data[0] | (type_code)data[1] << 8 | (type_code)data[2] << 16
+			| (type_code)data[3] << 24
+						   : B_RAW_TYPE;
 	if (info.type != type || info.size != (off_t)valueSize)
 		abort();
 
@@ -87,8 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	std::vector<char> buffer(8192 + 16);
 	for (const Read& r : reads) {
 		memset(buffer.data(), 0x5a, buffer.size());
-		ssize_t read = node.ReadAttr("Cindral:Args", B_STRING_TYPE, r.offset, buffer.data(),
-			r.length);
+		ssize_t read =
+			node.ReadAttr("Cindral:Args", B_STRING_TYPE, r.offset, buffer.data(), r.length);
 		size_t left = (size_t)r.offset < valueSize ? valueSize - (size_t)r.offset : 0;
 		size_t expected = r.length < left ? r.length : left;
 		if (read != (ssize_t)expected)
@@ -96,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		if (expected > 0 && memcmp(buffer.data(), value + r.offset, expected) != 0)
 			abort();
 		if (buffer[expected] != 0x5a)
-			abort();  // wrote past what it reported
+			abort(); // wrote past what it reported
 	}
 
 	// Text values end at their first NUL and at 4095 bytes.
@@ -110,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	if (std::string(args.String()) != text || args.Length() != (int32)textLength)
 		abort();
 	if (!HasCloseAttribute(&node))
-		abort();  // present is all that counts
+		abort(); // present is all that counts
 	if (OpensInTerminal(&node) != (text == kAppSignature))
 		abort();
 	return 0;

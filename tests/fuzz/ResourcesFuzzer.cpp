@@ -6,7 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int
+LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	BMemoryIO stream(data, size);
 	BResources resources;
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		if (bytes == NULL)
 			abort();
 		for (size_t j = 0; j < found; j++)
-			sink ^= bytes[j];  // ASan reports any byte outside the block
+			sink ^= bytes[j]; // ASan reports any byte outside the block
 		if (name != NULL && !resources.HasResource(type, name))
 			abort();
 	}

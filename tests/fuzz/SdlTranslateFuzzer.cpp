@@ -29,7 +29,8 @@ as_uri(const std::string& path)
 	return uri;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int
+LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	std::string text((const char*)data, size);
 	size_t start = 0;
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 			abort();
 		if (!path.empty() && line.compare(0, 8, "file:///") != 0
 			&& line.compare(0, 17, "file://localhost/") != 0)
-			abort();  // another host's file passed as ours
+			abort(); // another host's file passed as ours
 		start = end + 1;
 	}
 
@@ -57,15 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	if (size >= 6) {
 		Uint16 mod = (Uint16)(data[0] | data[1] << 8);
 		uint32_t kit = kit_modifiers(mod);
-		const uint32_t known = B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY | B_CAPS_LOCK
-			| B_NUM_LOCK;
+		const uint32_t known =
+			B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY | B_CAPS_LOCK | B_NUM_LOCK;
 		if ((kit & ~known) != 0 || ((kit & B_CONTROL_KEY) != 0 && (kit & B_COMMAND_KEY) == 0))
 			abort();
 		if (((mod & KMOD_SHIFT) != 0) != ((kit & B_SHIFT_KEY) != 0))
 			abort();
 		uint32_t buttons = kit_buttons((Uint32)(data[2] | data[3] << 8));
-		if ((buttons & ~(uint32_t)(B_PRIMARY_MOUSE_BUTTON | B_SECONDARY_MOUSE_BUTTON
-				| B_TERTIARY_MOUSE_BUTTON)) != 0)
+		if ((buttons
+				& ~(uint32_t)(B_PRIMARY_MOUSE_BUTTON | B_SECONDARY_MOUSE_BUTTON
+					| B_TERTIARY_MOUSE_BUTTON))
+			!= 0)
 			abort();
 		SDL_Keycode key = (SDL_Keycode)((uint32_t)data[4] | (uint32_t)data[5] << 8
 			| (size >= 8 ? (uint32_t)data[6] << 16 | (uint32_t)data[7] << 24 : 0));

@@ -7,14 +7,15 @@
 #include <string.h>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int
+LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	BMessage message;
 	if (message.Unflatten((const char*)data, (ssize_t)size) != B_OK) {
 		BMemoryIO stream(data, size);
 		BMessage fromStream;
 		if (fromStream.Unflatten(&stream) == B_OK)
-			abort();  // the buffer and the stream disagree
+			abort(); // the buffer and the stream disagree
 		return 0;
 	}
 	ssize_t flatSize = message.FlattenedSize();

@@ -20,8 +20,11 @@ struct AlertRun {
 	std::future<int32> result;
 
 	explicit AlertRun(BAlert* alert)
-		: result(std::async(std::launch::async, [alert] { return alert->Go(); })) {}
-	bool Finished()
+		: result(std::async(std::launch::async, [alert] { return alert->Go(); }))
+	{
+	}
+	bool
+	Finished()
 	{
 		return result.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
 	}
@@ -29,7 +32,7 @@ struct AlertRun {
 
 class AlertTest : public ::testing::Test {
 protected:
-	BApplication fApp{"application/x-vnd.cindral-alert-test"};
+	BApplication fApp {"application/x-vnd.cindral-alert-test"};
 };
 
 } // namespace
@@ -91,8 +94,8 @@ TEST_F(AlertTest, EnterAfterTabStillPressesTheDefault)
 TEST_F(AlertTest, EscapeAnswersOnlyWhereItIsSafe)
 {
 	// One button: Escape presses it.
-	BAlert* help = new BAlert("Cindral", "You can use Cindral in 3 ways:\n1. Drop scripts",
-		"I see", NULL, NULL, B_WIDTH_AS_USUAL, B_IDEA_ALERT);
+	BAlert* help = new BAlert("Cindral", "You can use Cindral in 3 ways:\n1. Drop scripts", "I see",
+		NULL, NULL, B_WIDTH_AS_USUAL, B_IDEA_ALERT);
 	AlertRun helpRun(help);
 	ASSERT_EQ(WaitForAlert(help), help);
 	WindowHarness helpHarness(help);
@@ -109,8 +112,8 @@ TEST_F(AlertTest, EscapeAnswersOnlyWhereItIsSafe)
 	WindowHarness aboutHarness(about);
 	aboutHarness.PressKey(B_ESCAPE);
 	aboutHarness.Sync();
-	EXPECT_EQ(aboutRun.result.wait_for(std::chrono::milliseconds(100)),
-		std::future_status::timeout);
+	EXPECT_EQ(
+		aboutRun.result.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
 	about->Lock();
 	about->SetShortcut(1, B_ESCAPE);
 	about->Unlock();
@@ -125,7 +128,8 @@ TEST_F(AlertTest, LongTextWrapsAndTheWindowGrowsToHoldIt)
 	BAlert* longAlert = new BAlert("Cindral",
 		"You can specify preferences (working directory, arguments and keep-open) on a "
 		"per-file basis, by dropping your script/app in Cindral's window. It has an editor "
-		"built into it.", "Ok");
+		"built into it.",
+		"Ok");
 	float shortHeight = shortAlert->Bounds().Height();
 	float longHeight = longAlert->Bounds().Height();
 	EXPECT_EQ(longAlert->Bounds().Width(), shortAlert->Bounds().Width());
@@ -167,8 +171,7 @@ TEST_F(AlertTest, ADialogOfTheWindowItStandsOver)
 	WindowHarness askHarness(ask);
 	askHarness.Close();
 	askHarness.Sync();
-	EXPECT_EQ(askRun.result.wait_for(std::chrono::milliseconds(100)),
-		std::future_status::timeout);
+	EXPECT_EQ(askRun.result.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
 	main.Quit();
 	ASSERT_TRUE(askRun.Finished());
 	EXPECT_EQ(askRun.result.get(), -1);

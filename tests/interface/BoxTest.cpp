@@ -15,7 +15,10 @@ namespace {
 class CountedView : public BView {
 public:
 	CountedView(BRect frame, int* deleted)
-		: BView(frame, "counted", B_FOLLOW_NONE, B_WILL_DRAW), fDeleted(deleted) {}
+		: BView(frame, "counted", B_FOLLOW_NONE, B_WILL_DRAW),
+		  fDeleted(deleted)
+	{
+	}
 	~CountedView() override { (*fDeleted)++; }
 
 private:
@@ -61,8 +64,8 @@ TEST(BoxTest, LabelCheckBoxIsWidenedToShowItsWholeLabel)
 	BBox box(BRect(5, 5, 330, 135), "EditView");
 	float textWidth = box.StringWidth("Open in Terminal");
 	// As narrow as a dialog might make it: the label plus 10.
-	BCheckBox* check = new BCheckBox(BRect(0, 0, 113, 20), "Open in Terminal",
-		"Open in Terminal", NULL);
+	BCheckBox* check =
+		new BCheckBox(BRect(0, 0, 113, 20), "Open in Terminal", "Open in Terminal", NULL);
 	float wanted = 0;
 	check->GetPreferredSize(&wanted, NULL);
 	ASSERT_GT(wanted, 113) << "the sample must be too narrow to begin with";
@@ -75,11 +78,10 @@ TEST(BoxTest, LabelCheckBoxIsWidenedToShowItsWholeLabel)
 TEST(BoxTest, BorderIsDrawnInsideTheFrameOnly)
 {
 	BWindow* window = new BWindow(BRect(100, 100, 299, 199), "box", B_TITLED_WINDOW, 0);
-	BBox* plain = new BBox(BRect(20, 20, 80, 80), "plain", B_FOLLOW_NONE, B_WILL_DRAW,
-		B_PLAIN_BORDER);
+	BBox* plain =
+		new BBox(BRect(20, 20, 80, 80), "plain", B_FOLLOW_NONE, B_WILL_DRAW, B_PLAIN_BORDER);
 	BBox* fancy = new BBox(BRect(100, 20, 160, 80), "fancy");
-	BBox* none = new BBox(BRect(170, 20, 190, 80), "none", B_FOLLOW_NONE, B_WILL_DRAW,
-		B_NO_BORDER);
+	BBox* none = new BBox(BRect(170, 20, 190, 80), "none", B_FOLLOW_NONE, B_WILL_DRAW, B_NO_BORDER);
 	window->AddChild(plain);
 	window->AddChild(fancy);
 	window->AddChild(none);
@@ -90,12 +92,24 @@ TEST(BoxTest, BorderIsDrawnInsideTheFrameOnly)
 		int x, y;
 		bool border;
 	} probes[] = {
-		{19, 50, false}, {20, 50, true}, {80, 50, true}, {81, 50, false},
-		{50, 19, false}, {50, 20, true}, {50, 80, true}, {50, 81, false},
+		{19, 50, false},
+		{20, 50, true},
+		{80, 50, true},
+		{81, 50, false},
+		{50, 19, false},
+		{50, 20, true},
+		{50, 80, true},
+		{50, 81, false},
 		{50, 50, false},
-		{99, 50, false}, {100, 50, true}, {101, 50, true}, {160, 50, true},
-		{161, 50, false}, {130, 50, false},
-		{170, 50, false}, {190, 50, false}, {180, 20, false},
+		{99, 50, false},
+		{100, 50, true},
+		{101, 50, true},
+		{160, 50, true},
+		{161, 50, false},
+		{130, 50, false},
+		{170, 50, false},
+		{190, 50, false},
+		{180, 20, false},
 	};
 	for (const Probe& probe : probes) {
 		EXPECT_EQ(!IsPanel(harness.Pixel(probe.x, probe.y)), probe.border)

@@ -19,13 +19,12 @@ const uint32 kSave = 0x73726571;   // 'sreq'
 
 struct Sample {
 	RecordingWindow* window = new RecordingWindow;
-	BTextControl* field = new BTextControl(BRect(10, 10, 300, 30), "dir", "Working dir", "",
-		NULL);
-	BButton* cancel = new BButton(BRect(93, 115, 205, 140), "cancelbutton", "Cancel",
-		new BMessage(kCancel));
-	BButton* save = new BButton(BRect(210, 115, 318, 140), "savebutton", "Save",
-		new BMessage(kSave));
-	WindowHarness harness{window};
+	BTextControl* field = new BTextControl(BRect(10, 10, 300, 30), "dir", "Working dir", "", NULL);
+	BButton* cancel =
+		new BButton(BRect(93, 115, 205, 140), "cancelbutton", "Cancel", new BMessage(kCancel));
+	BButton* save =
+		new BButton(BRect(210, 115, 318, 140), "savebutton", "Save", new BMessage(kSave));
+	WindowHarness harness {window};
 
 	Sample()
 	{
@@ -36,7 +35,8 @@ struct Sample {
 		window->AddChild(save);
 	}
 	~Sample() { harness.Quit(); }
-	void Locked(const std::function<void()>& action)
+	void
+	Locked(const std::function<void()>& action)
 	{
 		window->Lock();
 		action();
@@ -74,8 +74,10 @@ TEST(ButtonTest, EnterPressesTheDefaultButtonWhileTypingInAField)
 	Sample s;
 	ASSERT_TRUE(s.harness.Show());
 	bool isDefault = false;
-	s.Locked([&] { isDefault = s.window->DefaultButton() == s.save && s.save->IsDefault()
-		&& !s.cancel->IsDefault(); });
+	s.Locked([&] {
+		isDefault =
+			s.window->DefaultButton() == s.save && s.save->IsDefault() && !s.cancel->IsDefault();
+	});
 	EXPECT_TRUE(isDefault);
 
 	s.harness.Click(BPoint(200, 20));
@@ -135,8 +137,8 @@ TEST(ButtonTest, ADisabledButtonLeavesTheTabOrderUntilEnabledAgain)
 		});
 		for (size_t i = 0; i < c.order.size(); i++) {
 			s.harness.PressKey(B_TAB);
-			EXPECT_EQ(focus(), c.order[i]) << "Tab " << i + 1 << ", Cancel "
-				<< (c.cancelEnabled ? "enabled" : "disabled");
+			EXPECT_EQ(focus(), c.order[i])
+				<< "Tab " << i + 1 << ", Cancel " << (c.cancelEnabled ? "enabled" : "disabled");
 		}
 	}
 }

@@ -17,8 +17,12 @@ const uint32 kToggle = 0x746F676C; // 'togl'
 // that is not the window.
 class TargetView : public BView {
 public:
-	TargetView(BRect frame) : BView(frame, "target", B_FOLLOW_NONE, 0) {}
-	void MessageReceived(BMessage* message) override
+	TargetView(BRect frame)
+		: BView(frame, "target", B_FOLLOW_NONE, 0)
+	{
+	}
+	void
+	MessageReceived(BMessage* message) override
 	{
 		if (message->what == kToggle) {
 			count++;
@@ -35,10 +39,10 @@ public:
 
 struct Sample {
 	RecordingWindow* window = new RecordingWindow;
-	BCheckBox* box = new BCheckBox(BRect(10, 10, 150, 30), "keep_open", "Keep open",
-		new BMessage(kToggle));
+	BCheckBox* box =
+		new BCheckBox(BRect(10, 10, 150, 30), "keep_open", "Keep open", new BMessage(kToggle));
 	TargetView* target = new TargetView(BRect(200, 10, 210, 20));
-	WindowHarness harness{window};
+	WindowHarness harness {window};
 
 	Sample()
 	{
@@ -46,7 +50,8 @@ struct Sample {
 		window->AddChild(target);
 	}
 	~Sample() { harness.Quit(); }
-	int32 Value()
+	int32
+	Value()
 	{
 		window->Lock();
 		int32 value = box->Value();

@@ -47,18 +47,30 @@ TEST(EditHistoryTest, EditsOfOneKindAtOnePlaceRunTogether)
 		std::vector<Edit> edits;
 		std::vector<std::string> undone;
 	} cases[] = {
-		{"typing runs on", {{EditHistory::kTyping, "", 0, "a", 1, false},
-			{EditHistory::kTyping, "a", 1, "ab", 2, false}}, {""}},
-		{"typing elsewhere is a new step", {{EditHistory::kTyping, "", 0, "a", 1, false},
-			{EditHistory::kTyping, "xa", 0, "yxa", 1, false}}, {"xa", ""}},
-		{"a break starts a new step", {{EditHistory::kTyping, "", 0, "a", 1, false},
-			{EditHistory::kTyping, "a", 1, "ab", 2, true}}, {"a", ""}},
-		{"another kind is a new step", {{EditHistory::kTyping, "", 0, "ab", 2, false},
-			{EditHistory::kBackspace, "ab", 2, "a", 1, false}}, {"ab", ""}},
-		{"backspaces run on", {{EditHistory::kBackspace, "abc", 3, "ab", 2, false},
-			{EditHistory::kBackspace, "ab", 2, "a", 1, false}}, {"abc"}},
-		{"other edits never run on", {{EditHistory::kOther, "", 0, "p", 1, false},
-			{EditHistory::kOther, "p", 1, "pp", 2, false}}, {"p", ""}},
+		{"typing runs on",
+			{{EditHistory::kTyping, "", 0, "a", 1, false},
+				{EditHistory::kTyping, "a", 1, "ab", 2, false}},
+			{""}},
+		{"typing elsewhere is a new step",
+			{{EditHistory::kTyping, "", 0, "a", 1, false},
+				{EditHistory::kTyping, "xa", 0, "yxa", 1, false}},
+			{"xa", ""}},
+		{"a break starts a new step",
+			{{EditHistory::kTyping, "", 0, "a", 1, false},
+				{EditHistory::kTyping, "a", 1, "ab", 2, true}},
+			{"a", ""}},
+		{"another kind is a new step",
+			{{EditHistory::kTyping, "", 0, "ab", 2, false},
+				{EditHistory::kBackspace, "ab", 2, "a", 1, false}},
+			{"ab", ""}},
+		{"backspaces run on",
+			{{EditHistory::kBackspace, "abc", 3, "ab", 2, false},
+				{EditHistory::kBackspace, "ab", 2, "a", 1, false}},
+			{"abc"}},
+		{"other edits never run on",
+			{{EditHistory::kOther, "", 0, "p", 1, false},
+				{EditHistory::kOther, "p", 1, "pp", 2, false}},
+			{"p", ""}},
 	};
 	for (const Case& c : cases) {
 		EditHistory history;
@@ -89,7 +101,7 @@ TEST(EditHistoryTest, RedoUntilTheNextEdit)
 	history.Record(EditHistory::kTyping, state("one", 3), state("one!", 4));
 	EXPECT_FALSE(history.CanRedo());
 	EXPECT_FALSE(history.Redo(&s));
-	EXPECT_EQ(undo_all(&history), (std::vector<std::string>{"one", ""}));
+	EXPECT_EQ(undo_all(&history), (std::vector<std::string> {"one", ""}));
 
 	history.Clear();
 	EXPECT_FALSE(history.CanUndo());
@@ -100,8 +112,8 @@ TEST(EditHistoryTest, TheOldestStepsGoFirst)
 {
 	EditHistory history;
 	for (int i = 0; i < 150; i++) {
-		history.Record(EditHistory::kOther, state(std::to_string(i), 0),
-			state(std::to_string(i + 1), 0));
+		history.Record(
+			EditHistory::kOther, state(std::to_string(i), 0), state(std::to_string(i + 1), 0));
 	}
 	std::vector<std::string> undone = undo_all(&history);
 	ASSERT_EQ(undone.size(), 100u);

@@ -12,14 +12,17 @@ namespace {
 
 const std::string kEllipsis = "\xE2\x80\xA6";
 
-bool starts_with(const std::string& text, const std::string& start)
+bool
+starts_with(const std::string& text, const std::string& start)
 {
 	return text.compare(0, start.size(), start) == 0;
 }
 
-bool ends_with(const std::string& text, const std::string& end)
+bool
+ends_with(const std::string& text, const std::string& end)
 {
-	return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+	return text.size() >= end.size()
+		&& text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 } // namespace
@@ -77,7 +80,8 @@ TEST(FontTruncateTest, NeverSplitsACharacter)
 {
 	BFont font;
 	// Two-, three- and four-byte characters.
-	const std::string name = "\xC3\xA9t\xC3\xA9-\xE6\x97\xA5\xE6\x9C\xAC-\xF0\x9F\x98\x80-r\xC3\xA9sum\xC3\xA9.sh";
+	const std::string name =
+		"\xC3\xA9t\xC3\xA9-\xE6\x97\xA5\xE6\x9C\xAC-\xF0\x9F\x98\x80-r\xC3\xA9sum\xC3\xA9.sh";
 	for (float width = 8; width < font.StringWidth(name.c_str()); width += 3) {
 		BString text(name.c_str());
 		font.TruncateString(&text, B_TRUNCATE_MIDDLE, width);

@@ -11,7 +11,9 @@ TEST(LineEditorTest, CaretMovesByWholeCharacters)
 {
 	LineEditor editor;
 	// a, e-acute (2 bytes), euro sign (3 bytes), a smiley (4 bytes), b.
-	editor.SetText("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80" "b");
+	editor.SetText(
+		"a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
+		"b");
 	EXPECT_EQ(editor.Caret(), 11);
 	int32 expected[] = {10, 6, 3, 1, 0, 0};
 	for (int32 offset : expected) {
@@ -48,10 +50,14 @@ TEST(LineEditorTest, StrayBytesCountAsOneCharacterEach)
 	struct {
 		const char* what;
 		std::string text;
-		std::vector<int32> stops;  // every caret place from the start to the end
+		std::vector<int32> stops; // every caret place from the start to the end
 	} cases[] = {
 		{"a lone continuation, a lead without its continuation, a cut sequence",
-			std::string("a\x80" "b\xC3" "c\xE2\x82", 7), {0, 1, 2, 3, 4, 5, 6, 7}},
+			std::string("a\x80"
+						"b\xC3"
+						"c\xE2\x82",
+				7),
+			{0, 1, 2, 3, 4, 5, 6, 7}},
 		// 0xC0 and 0xC1 could only start overlong forms of ASCII.
 		{"an overlong NUL", std::string("\xC0\x80", 2), {0, 1, 2}},
 		{"an overlong DEL", "\xC1\xBF", {0, 1, 2}},
@@ -110,7 +116,10 @@ TEST(LineEditorTest, OneLineKeepsTextAndFlattensBreaks)
 		{"two\nlines", "two lines"},
 		{"dos\r\nline", "dos line"},
 		{"tab\there", "tab here"},
-		{"bell\x07" "del\x7F" "esc\x1B", "belldelesc"},
+		{"bell\x07"
+		 "del\x7F"
+		 "esc\x1B",
+			"belldelesc"},
 		{"caf\xC3\xA9", "caf\xC3\xA9"},
 	};
 	for (const Case& c : cases)
@@ -122,7 +131,10 @@ TEST(LineEditorTest, WordMovesAndWordDeletes)
 	// Words are letters, digits and underscores; other scripts count as
 	// letters; spaces and punctuation lie between words.
 	const std::string path = "cd /boot/home/my_dir now";
-	const std::string german = "\xC3\xBC" "ber stra\xC3\x9F" "e";  // "über straße"
+	const std::string german =
+		"\xC3\xBC"
+		"ber stra\xC3\x9F"
+		"e"; // "über straße"
 	struct Case {
 		const char* name;
 		std::string text;
@@ -130,7 +142,7 @@ TEST(LineEditorTest, WordMovesAndWordDeletes)
 		int32 caret;
 		const char* action;
 		std::string result;
-		int32 start;  // the selection afterwards
+		int32 start; // the selection afterwards
 		int32 end;
 	} cases[] = {
 		{"left from the end", path, 24, 24, "left", path, 21, 21},
@@ -182,7 +194,7 @@ TEST(LineEditorTest, WordMovesAndWordDeletes)
 TEST(LineEditorTest, WordAtAnOffsetIsTheRunOfItsKind)
 {
 	LineEditor editor;
-	editor.SetText("a  b.,c \xE4\xBD\xA0\xE5\xA5\xBD!");  // "a  b.,c 你好!"
+	editor.SetText("a  b.,c \xE4\xBD\xA0\xE5\xA5\xBD!"); // "a  b.,c 你好!"
 	struct Case {
 		int32 offset;
 		const char* word;
@@ -196,7 +208,7 @@ TEST(LineEditorTest, WordAtAnOffsetIsTheRunOfItsKind)
 		{8, "\xE4\xBD\xA0\xE5\xA5\xBD"},
 		{11, "\xE4\xBD\xA0\xE5\xA5\xBD"},
 		{14, "!"},
-		{15, "!"},  // the end: the last character's run
+		{15, "!"}, // the end: the last character's run
 		{-3, "a"},
 		{99, "!"},
 	};

@@ -28,17 +28,23 @@ const uint32 kClose = 0x636C6F73; // 'clos'
 // label, drawing into the menu that holds it as an icon item does.
 class SquareItem : public BMenuItem {
 public:
-	SquareItem(BMenu* menu, float extent) : BMenuItem(menu), fExtent(extent) {}
+	SquareItem(BMenu* menu, float extent)
+		: BMenuItem(menu),
+		  fExtent(extent)
+	{
+	}
 
 	BRect drawnAt;
 
 protected:
-	void GetContentSize(float* width, float* height) override
+	void
+	GetContentSize(float* width, float* height) override
 	{
 		*width = fExtent;
 		*height = fExtent;
 	}
-	void DrawContent() override
+	void
+	DrawContent() override
 	{
 		float w = 0;
 		float h = 0;
@@ -63,7 +69,7 @@ struct Sample {
 	BMenuItem* help = new BMenuItem("Help\xE2\x80\xA6", new BMessage(kHelp));
 	BMenuItem* close = new BMenuItem("Close", new BMessage(kClose), 'W');
 	BMenuItem* barItem;
-	WindowHarness harness{window};
+	WindowHarness harness {window};
 
 	explicit Sample(float squareExtent = 0)
 	{
@@ -76,30 +82,38 @@ struct Sample {
 		window->AddChild(bar);
 	}
 	~Sample() { harness.Quit(); }
-	void Locked(const std::function<void()>& action)
+	void
+	Locked(const std::function<void()>& action)
 	{
 		window->Lock();
 		action();
 		window->Unlock();
 	}
-	bool IsOpen()
+	bool
+	IsOpen()
 	{
 		bool open = false;
 		Locked([&] { open = bar->IsMenuOpen(); });
 		return open;
 	}
 	// The middle of an item of the open menu, in window coordinates.
-	BPoint Middle(BMenuItem* item)
+	BPoint
+	Middle(BMenuItem* item)
 	{
 		BPoint where;
 		Locked([&] {
 			BRect frame = item->Frame();
-			where = item->Menu()->ConvertToScreen(BPoint((frame.left + frame.right) / 2,
-				(frame.top + frame.bottom) / 2)) - window->Frame().LeftTop();
+			where = item->Menu()->ConvertToScreen(
+						BPoint((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2))
+				- window->Frame().LeftTop();
 		});
 		return where;
 	}
-	BPoint BarItemMiddle() { return Middle(barItem); }
+	BPoint
+	BarItemMiddle()
+	{
+		return Middle(barItem);
+	}
 };
 
 } // namespace

@@ -36,7 +36,8 @@ wait_for_text(const std::string& path, const std::string& text, int timeoutMs = 
 
 class SampleOnXvfb : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		std::string missing = Xvfb::MissingTools() + MissingPrograms({"xdotool", "python3"});
 		if (!missing.empty())
@@ -57,7 +58,8 @@ protected:
 		ASSERT_FALSE(window.empty()) << ReadWholeFile(folder.Sub("stderr"));
 	}
 
-	void Click(int x, int y)
+	void
+	Click(int x, int y)
 	{
 		server->Run({"xdotool", "mousemove", "--sync", std::to_string(kLeft + x),
 			std::to_string(kTop + y), "click", "1"});
@@ -92,8 +94,8 @@ TEST_F(SampleOnXvfb, ScreenShowsWhatTheHeadlessDisplayDraws)
 			std::this_thread::sleep_for(std::chrono::milliseconds(100));
 		ASSERT_TRUE(server->Screenshot(shot));
 		int status = 0;
-		std::string raw = RunAndCapture("convert '" + shot + "' -crop 337x183+300+200 rgb:-",
-			&status);
+		std::string raw =
+			RunAndCapture("convert '" + shot + "' -crop 337x183+300+200 rgb:-", &status);
 		ASSERT_EQ(status, 0);
 		ASSERT_EQ(raw.size(), 337u * 183u * 3u);
 		differing = 0;
@@ -125,15 +127,15 @@ TEST_F(SampleOnXvfb, ClicksTypingAndDropsReachTheControls)
 	server->Run({"xdotool", "key", "Tab"});
 	server->Run({"xdotool", "type", "--delay", "20", "a b"});
 	server->Run({"xdotool", "key", "Return"});
-	EXPECT_TRUE(wait_for_text(output, "save dir=h\xc3\xa9llo args=a b\n"))
-		<< ReadWholeFile(output);
+	EXPECT_TRUE(wait_for_text(output, "save dir=h\xc3\xa9llo args=a b\n")) << ReadWholeFile(output);
 
 	std::string first = folder.WriteFile("run me.sh", "#!/bin/sh\n");
 	std::string second = folder.WriteFile("b%c", "");
 	int status = 0;
 	server->Run({"/usr/bin/python3", std::string(CINDRAL_E2E_TOOLS_DIR) + "/xdnd_drop.py",
-		"--display", server->Display(), "--x", std::to_string(kLeft + 150), "--y",
-		std::to_string(kTop + 60), "--timeout", "60", first, second}, &status, 90000);
+					"--display", server->Display(), "--x", std::to_string(kLeft + 150), "--y",
+					std::to_string(kTop + 60), "--timeout", "60", first, second},
+		&status, 90000);
 	EXPECT_EQ(status, 0);
 	EXPECT_TRUE(wait_for_text(output, "drop run me.sh b%c\n")) << ReadWholeFile(output);
 

@@ -30,13 +30,22 @@ const rgb_color kGrey = {216, 216, 216, 255};
 class ProbeView : public BView {
 public:
 	ProbeView(BRect frame, std::function<void(BView*)> paint)
-		: BView(frame, "probe", B_FOLLOW_ALL_SIDES, B_WILL_DRAW), fPaint(paint)
+		: BView(frame, "probe", B_FOLLOW_ALL_SIDES, B_WILL_DRAW),
+		  fPaint(paint)
 	{
 		SetViewColor(kWhite);
 	}
 
-	void Draw(BRect) override { fPaint(this); }
-	void MouseDown(BPoint where) override { downs.push_back(where); }
+	void
+	Draw(BRect) override
+	{
+		fPaint(this);
+	}
+	void
+	MouseDown(BPoint where) override
+	{
+		downs.push_back(where);
+	}
 
 	std::vector<BPoint> downs;
 
@@ -49,13 +58,22 @@ struct InkBox {
 	int32 top = 1 << 30;
 	int32 right = -1;
 	int32 bottom = -1;
-	int32 Width() const { return right - left + 1; }
-	int32 Height() const { return bottom - top + 1; }
+	int32
+	Width() const
+	{
+		return right - left + 1;
+	}
+	int32
+	Height() const
+	{
+		return bottom - top + 1;
+	}
 };
 
 class ScaleTest : public testing::TestWithParam<float> {
 protected:
-	void Open(std::function<void(BView*)> paint)
+	void
+	Open(std::function<void(BView*)> paint)
 	{
 		cindral::HeadlessBackend::Instance()->SetScale(GetParam());
 		window = new BWindow(BRect(100, 50, 199, 129), "scaled", B_TITLED_WINDOW, 0);
@@ -65,7 +83,8 @@ protected:
 		ASSERT_TRUE(harness->Show());
 	}
 
-	void TearDown() override
+	void
+	TearDown() override
 	{
 		cindral::HeadlessBackend::Instance()->SetScale(1);
 		if (harness == nullptr)
@@ -82,9 +101,14 @@ protected:
 	}
 
 	// Device pixel of a logical edge, the way any caller may work it out.
-	int32 D(float logical) const { return (int32)floorf(logical * GetParam() + 0.5f); }
+	int32
+	D(float logical) const
+	{
+		return (int32)floorf(logical * GetParam() + 0.5f);
+	}
 
-	InkBox Ink(int32 left, int32 top, int32 right, int32 bottom) const
+	InkBox
+	Ink(int32 left, int32 top, int32 right, int32 bottom) const
 	{
 		InkBox box;
 		for (int32 y = top; y < bottom; y++) {
@@ -163,7 +187,9 @@ TEST_P(ScaleTest, ClicksReachViewsInLogicalCoordinates)
 	Open([](BView*) {});
 	// The harness speaks for the display: it gives device pixels.
 	const float scale = GetParam();
-	struct { float x, y; } clicks[] = {{30, 40}, {10, 10}, {89.5f, 69.5f}};
+	struct {
+		float x, y;
+	} clicks[] = {{30, 40}, {10, 10}, {89.5f, 69.5f}};
 	for (const auto& click : clicks)
 		harness->Click(BPoint(click.x * scale, click.y * scale));
 	window->Lock();
@@ -287,7 +313,7 @@ TEST_P(ScaleTest, IdeographsAreDrawnWholeAtTheScaledSize)
 			FAIL() << "fonts-noto-cjk is not installed";
 		GTEST_SKIP() << "fonts-noto-cjk is not installed";
 	}
-	const char* text = "\xe5\xb7\xa5\xe5\x85\xb7";  // 工具
+	const char* text = "\xe5\xb7\xa5\xe5\x85\xb7"; // 工具
 	Open([text](BView* v) {
 		v->SetHighColor(kBlack);
 		v->DrawString(text, BPoint(10, 30));
@@ -335,8 +361,7 @@ TEST_P(ScaleTest, IconsGrowByWholeFactors)
 	for (int32 y = 0; y < 16 * factor; y++) {
 		for (int32 x = 0; x < 16 * factor; x++) {
 			bool dark = ((x / factor + y / factor) & 1) != 0;
-			ASSERT_EQ(harness->Pixel(left + x, top + y), dark ? kRed : kBlue)
-				<< x << ", " << y;
+			ASSERT_EQ(harness->Pixel(left + x, top + y), dark ? kRed : kBlue) << x << ", " << y;
 		}
 	}
 	EXPECT_EQ(harness->Pixel(left - 1, top), kWhite);

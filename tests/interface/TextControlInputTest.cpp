@@ -35,13 +35,12 @@ display()
 
 struct Sample {
 	RecordingWindow* window = new RecordingWindow;
-	BTextControl* dir = new BTextControl(BRect(5, 60, 318, 80), "Working dir", "Working dir",
-		"", new BMessage(kMsgDir));
-	BTextControl* args = new BTextControl(BRect(5, 85, 318, 105), "Arguments", "Arguments",
-		"", NULL);
-	BButton* save = new BButton(BRect(210, 115, 318, 140), "save", "Save",
-		new BMessage(kMsgSave));
-	WindowHarness harness{window};
+	BTextControl* dir = new BTextControl(
+		BRect(5, 60, 318, 80), "Working dir", "Working dir", "", new BMessage(kMsgDir));
+	BTextControl* args =
+		new BTextControl(BRect(5, 85, 318, 105), "Arguments", "Arguments", "", NULL);
+	BButton* save = new BButton(BRect(210, 115, 318, 140), "save", "Save", new BMessage(kMsgSave));
+	WindowHarness harness {window};
 
 	Sample()
 	{
@@ -56,19 +55,22 @@ struct Sample {
 	}
 	~Sample() { harness.Quit(); }
 
-	template <typename T>
-	T Locked(const std::function<T()>& read)
+	template<typename T>
+	T
+	Locked(const std::function<T()>& read)
 	{
 		window->Lock();
 		T value = read();
 		window->Unlock();
 		return value;
 	}
-	std::string Text(BTextControl* control)
+	std::string
+	Text(BTextControl* control)
 	{
 		return Locked<std::string>([&] { return std::string(control->Text()); });
 	}
-	std::string Selection(BTextControl* control)
+	std::string
+	Selection(BTextControl* control)
 	{
 		return Locked<std::string>([&] {
 			int32 start = 0;
@@ -77,7 +79,8 @@ struct Sample {
 			return std::string(control->Text()).substr(start, end - start);
 		});
 	}
-	int32 Caret(BTextControl* control)
+	int32
+	Caret(BTextControl* control)
 	{
 		return Locked<int32>([&] {
 			int32 start = 0;
@@ -86,18 +89,21 @@ struct Sample {
 			return start == end ? start : -1;
 		});
 	}
-	BView* Focus()
+	BView*
+	Focus()
 	{
 		return Locked<BView*>([&] { return window->CurrentFocus(); });
 	}
 	// The x in the window just after `prefix` of the Working dir text,
 	// when it is not scrolled.
-	float After(const char* prefix)
+	float
+	After(const char* prefix)
 	{
 		return 5 + 75 + 3 + Locked<float>([&] { return dir->StringWidth(prefix); });
 	}
 	// Sets the text, focuses the field and puts the selection there.
-	void Start(BTextControl* control, const char* text, int32 start, int32 end)
+	void
+	Start(BTextControl* control, const char* text, int32 start, int32 end)
 	{
 		Locked<bool>([&] {
 			control->SetText(text);
@@ -109,28 +115,36 @@ struct Sample {
 	}
 	// The centre of the open menu's item, in window coordinates; (-1, -1)
 	// when no menu is open or it has no such item.
-	BPoint Item(const char* label)
+	BPoint
+	Item(const char* label)
 	{
 		return Locked<BPoint>([&] {
 			BView* tracker = window->ChildAt(window->CountChildren() - 1);
 			BMenu* menu = tracker != NULL && tracker->CountChildren() > 0
-				? dynamic_cast<BMenu*>(tracker->ChildAt(0)) : NULL;
+				? dynamic_cast<BMenu*>(tracker->ChildAt(0))
+				: NULL;
 			BMenuItem* item = menu != NULL ? menu->FindItem(label) : NULL;
 			if (item == NULL)
 				return BPoint(-1, -1);
 			BRect frame = item->Frame();
-			return menu->Frame().LeftTop() + BPoint((frame.left + frame.right) / 2,
-				(frame.top + frame.bottom) / 2);
+			return menu->Frame().LeftTop()
+				+ BPoint((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
 		});
 	}
-	bool MenuOpen() { return Item("Select All").x >= 0; }
-	void RightClick(BPoint where)
+	bool
+	MenuOpen()
+	{
+		return Item("Select All").x >= 0;
+	}
+	void
+	RightClick(BPoint where)
 	{
 		harness.MoveMouse(where);
 		harness.MouseDown(where, B_SECONDARY_MOUSE_BUTTON);
 		harness.MouseUp(where);
 	}
-	void Choose(const char* label)
+	void
+	Choose(const char* label)
 	{
 		BPoint where = Item(label);
 		ASSERT_GE(where.x, 0) << "no item " << label;
@@ -139,7 +153,11 @@ struct Sample {
 	}
 	// The item's message is posted while the release is handled, so it
 	// may come after the harness's own wait for that release.
-	void ChosenArrives() { harness.Sync(); }
+	void
+	ChosenArrives()
+	{
+		harness.Sync();
+	}
 };
 
 struct Key {
@@ -158,29 +176,26 @@ TEST(TextControlInputTest, WordKeysMoveSelectAndDelete)
 		int32 end;
 		std::vector<Key> keys;
 		const char* text;
-		const char* selected;  // NULL: no selection, the caret at `caret`
+		const char* selected; // NULL: no selection, the caret at `caret`
 		int32 caret;
 	} cases[] = {
 		{"Ctrl+Left to the word's start", 24, 24, {{B_LEFT_ARROW, kCtrl}}, path, NULL, 21},
-		{"Ctrl+Left twice", 24, 24, {{B_LEFT_ARROW, kCtrl}, {B_LEFT_ARROW, kCtrl}}, path, NULL,
-			14},
+		{"Ctrl+Left twice", 24, 24, {{B_LEFT_ARROW, kCtrl}, {B_LEFT_ARROW, kCtrl}}, path, NULL, 14},
 		{"Ctrl+Right to the word's end", 0, 0, {{B_RIGHT_ARROW, kCtrl}}, path, NULL, 2},
 		{"Ctrl+Right over space and slash", 2, 2, {{B_RIGHT_ARROW, kCtrl}}, path, NULL, 8},
-		{"Ctrl+Shift+Left selects", 24, 24, {{B_LEFT_ARROW, kCtrl | B_SHIFT_KEY}}, path, "now",
-			0},
+		{"Ctrl+Shift+Left selects", 24, 24, {{B_LEFT_ARROW, kCtrl | B_SHIFT_KEY}}, path, "now", 0},
 		{"Ctrl+Shift+Right twice", 0, 0,
 			{{B_RIGHT_ARROW, kCtrl | B_SHIFT_KEY}, {B_RIGHT_ARROW, kCtrl | B_SHIFT_KEY}}, path,
 			"cd /boot", 0},
 		{"Ctrl+Backspace", 24, 24, {{B_BACKSPACE, kCtrl}}, "cd /boot/home/my_dir ", NULL, 21},
-		{"Ctrl+Backspace after a slash", 14, 14, {{B_BACKSPACE, kCtrl}},
-			"cd /boot/my_dir now", NULL, 9},
+		{"Ctrl+Backspace after a slash", 14, 14, {{B_BACKSPACE, kCtrl}}, "cd /boot/my_dir now",
+			NULL, 9},
 		{"Ctrl+Delete", 2, 2, {{B_DELETE, kCtrl}}, "cd/home/my_dir now", NULL, 2},
 		{"Ctrl+Delete removes only the selection", 9, 13, {{B_DELETE, kCtrl}},
 			"cd /boot//my_dir now", NULL, 9},
 		{"Ctrl+Home is Home, not Select All", 5, 5, {{B_HOME, kCtrl}}, path, NULL, 0},
 		{"Ctrl+End is End", 5, 5, {{B_END, kCtrl}}, path, NULL, 24},
-		{"plain Left still goes by one character", 24, 24, {{B_LEFT_ARROW, 0}}, path, NULL,
-			23},
+		{"plain Left still goes by one character", 24, 24, {{B_LEFT_ARROW, 0}}, path, NULL, 23},
 	};
 	Sample s;
 	ASSERT_TRUE(s.harness.Show());
@@ -215,13 +230,13 @@ TEST(TextControlInputTest, UndoAndRedoWalkThroughTheEdits)
 		s.harness.PressKey('z', kCtrl);
 		undone.push_back(s.Text(s.dir));
 	}
-	EXPECT_EQ(undone, (std::vector<std::string>{"baseabc", "base", "base"}));
+	EXPECT_EQ(undone, (std::vector<std::string> {"baseabc", "base", "base"}));
 	std::vector<std::string> redone;
 	for (int i = 0; i < 3; i++) {
 		s.harness.PressKey('z', kCtrl | B_SHIFT_KEY);
 		redone.push_back(s.Text(s.dir));
 	}
-	EXPECT_EQ(redone, (std::vector<std::string>{"baseabc", "basea", "basea"}));
+	EXPECT_EQ(redone, (std::vector<std::string> {"baseabc", "basea", "basea"}));
 
 	// A new edit after an undo leaves nothing to redo.
 	s.harness.PressKey('z', kCtrl);
@@ -238,7 +253,10 @@ TEST(TextControlInputTest, UndoAndRedoWalkThroughTheEdits)
 	EXPECT_EQ(s.Caret(s.dir), 7) << "the caret goes back to where the step began";
 
 	// Undoing a cut brings the text back selected; the clipboard keeps it.
-	s.Locked<bool>([&] { s.dir->Select(4, 7); return true; });
+	s.Locked<bool>([&] {
+		s.dir->Select(4, 7);
+		return true;
+	});
 	s.harness.PressKey('x', kCtrl);
 	EXPECT_EQ(s.Text(s.dir), "baseX");
 	s.harness.PressKey('z', kCtrl);
@@ -308,23 +326,28 @@ TEST(TextControlInputTest, SelectionsOfTheUserAreOfferedAsThePrimarySelection)
 		std::function<void()> select;
 		const char* offered;
 	} cases[] = {
-		{"a drag", [&] {
-			 s.harness.MouseDown(BPoint(s.After("hello "), kDirY));
-			 s.harness.MoveMouse(BPoint(310, kDirY));
-			 s.harness.MouseUp(BPoint(310, kDirY));
-		 }, "world"},
+		{"a drag",
+			[&] {
+				s.harness.MouseDown(BPoint(s.After("hello "), kDirY));
+				s.harness.MoveMouse(BPoint(310, kDirY));
+				s.harness.MouseUp(BPoint(310, kDirY));
+			},
+			"world"},
 		{"a double click", [&] { s.harness.Click(BPoint(s.After("h"), kDirY), 2); }, "hello"},
-		{"a triple click", [&] { s.harness.Click(BPoint(s.After("h"), kDirY), 3); },
-			"hello world"},
-		{"Shift+Home", [&] {
-			 s.harness.Click(BPoint(s.After("hel"), kDirY));
-			 s.harness.PressKey(B_HOME, B_SHIFT_KEY);
-		 }, "hel"},
-		{"Ctrl+Shift+Left", [&] {
-			 s.harness.PressKey(B_END);
-			 s.harness.PressKey(B_LEFT_ARROW, kCtrl);
-			 s.harness.PressKey(B_LEFT_ARROW, kCtrl | B_SHIFT_KEY);
-		 }, "hello "},
+		{"a triple click", [&] { s.harness.Click(BPoint(s.After("h"), kDirY), 3); }, "hello world"},
+		{"Shift+Home",
+			[&] {
+				s.harness.Click(BPoint(s.After("hel"), kDirY));
+				s.harness.PressKey(B_HOME, B_SHIFT_KEY);
+			},
+			"hel"},
+		{"Ctrl+Shift+Left",
+			[&] {
+				s.harness.PressKey(B_END);
+				s.harness.PressKey(B_LEFT_ARROW, kCtrl);
+				s.harness.PressKey(B_LEFT_ARROW, kCtrl | B_SHIFT_KEY);
+			},
+			"hello "},
 		{"Ctrl+A", [&] { s.harness.PressKey('a', kCtrl); }, "hello world"},
 	};
 	for (const Case& c : cases) {
@@ -372,7 +395,10 @@ TEST(TextControlInputTest, MiddleClickPastesThePrimarySelectionWhereItLands)
 	EXPECT_EQ(s.Text(s.dir), "ab cdab");
 
 	// A disabled field takes nothing.
-	s.Locked<bool>([&] { s.args->SetEnabled(false); return true; });
+	s.Locked<bool>([&] {
+		s.args->SetEnabled(false);
+		return true;
+	});
 	s.harness.MouseDown(BPoint(300, kArgsY), B_TERTIARY_MOUSE_BUTTON);
 	s.harness.MouseUp(BPoint(300, kArgsY));
 	EXPECT_EQ(s.Text(s.args), "args");

@@ -19,11 +19,11 @@ const uint32 kDirChanged = 0x64697263; // 'dirc'
 
 struct Sample {
 	RecordingWindow* window = new RecordingWindow;
-	BTextControl* dir = new BTextControl(BRect(5, 60, 318, 80), "Working dir", "Working dir",
-		"", new BMessage(kDirChanged));
-	BTextControl* args = new BTextControl(BRect(5, 85, 318, 105), "Arguments", "Arguments",
-		"", NULL);
-	WindowHarness harness{window};
+	BTextControl* dir = new BTextControl(
+		BRect(5, 60, 318, 80), "Working dir", "Working dir", "", new BMessage(kDirChanged));
+	BTextControl* args =
+		new BTextControl(BRect(5, 85, 318, 105), "Arguments", "Arguments", "", NULL);
+	WindowHarness harness {window};
 
 	Sample()
 	{
@@ -34,14 +34,16 @@ struct Sample {
 	}
 	~Sample() { harness.Quit(); }
 
-	std::string Text(BTextControl* control)
+	std::string
+	Text(BTextControl* control)
 	{
 		window->Lock();
 		std::string text = control->Text();
 		window->Unlock();
 		return text;
 	}
-	std::string Selection(BTextControl* control)
+	std::string
+	Selection(BTextControl* control)
 	{
 		window->Lock();
 		int32 start = 0;
@@ -51,13 +53,15 @@ struct Sample {
 		window->Unlock();
 		return text;
 	}
-	void Locked(const std::function<void()>& action)
+	void
+	Locked(const std::function<void()>& action)
 	{
 		window->Lock();
 		action();
 		window->Unlock();
 	}
-	BTextControl* Focus()
+	BTextControl*
+	Focus()
 	{
 		window->Lock();
 		BView* focus = window->CurrentFocus();
@@ -65,8 +69,13 @@ struct Sample {
 		return dynamic_cast<BTextControl*>(focus);
 	}
 	// The x where the text starts, in window coordinates.
-	float TextLeft() { return 5 + 75 + 3; }
-	float Width(const char* text)
+	float
+	TextLeft()
+	{
+		return 5 + 75 + 3;
+	}
+	float
+	Width(const char* text)
 	{
 		window->Lock();
 		float width = dir->StringWidth(text);

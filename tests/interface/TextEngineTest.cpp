@@ -58,7 +58,8 @@ same(const TextImage& a, const TextImage& b)
 
 class TextEngineTest : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		if (!TextEngine::HasFonts())
 			FAIL() << "the text module or DejaVu Sans is missing";
@@ -78,10 +79,10 @@ TEST_F(TextEngineTest, CharactersTheDefaultFontLacksShowTheirOwnGlyphs)
 		const char* name;
 		std::vector<std::string> characters;
 	} cases[] = {
-		{"Chinese", {"\xe4\xb8\xad", "\xe6\x96\x87", "\xe5\xad\x97"}},  // 中文字
-		{"Japanese kana", {"\xe3\x83\x86", "\xe3\x82\xb9", "\xe3\x81\x82"}},  // テスあ
-		{"Korean", {"\xed\x95\x9c", "\xea\xb8\x80"}},  // 한글
-		{"Arabic", {"\xd9\x85", "\xd8\xb1", "\xd8\xad"}},  // م ر ح
+		{"Chinese", {"\xe4\xb8\xad", "\xe6\x96\x87", "\xe5\xad\x97"}},       // 中文字
+		{"Japanese kana", {"\xe3\x83\x86", "\xe3\x82\xb9", "\xe3\x81\x82"}}, // テスあ
+		{"Korean", {"\xed\x95\x9c", "\xea\xb8\x80"}},                        // 한글
+		{"Arabic", {"\xd9\x85", "\xd8\xb1", "\xd8\xad"}},                    // م ر ح
 	};
 	BFont bold(be_bold_font);
 	for (const BFont* font : {be_plain_font, (const BFont*)&bold}) {
@@ -92,8 +93,8 @@ TEST_F(TextEngineTest, CharactersTheDefaultFontLacksShowTheirOwnGlyphs)
 			for (const std::string& character : c.characters) {
 				images.push_back(render(*font, character));
 				EXPECT_GT(ink(images.back()), 0) << c.name << " " << character;
-				EXPECT_FALSE(same(images.back(), box)) << c.name << " " << character
-					<< " is drawn as the missing glyph's box";
+				EXPECT_FALSE(same(images.back(), box))
+					<< c.name << " " << character << " is drawn as the missing glyph's box";
 			}
 			for (size_t i = 0; i < images.size(); i++) {
 				for (size_t j = i + 1; j < images.size(); j++)
@@ -110,12 +111,13 @@ TEST_F(TextEngineTest, CharactersTheDefaultFontLacksShowTheirOwnGlyphs)
 TEST_F(TextEngineTest, MixedTextKeepsTheDefaultFontForLatin)
 {
 	const std::string latin = "build ";
-	const std::string cjk = "\xe5\xb7\xa5\xe5\x85\xb7";  // 工具
+	const std::string cjk = "\xe5\xb7\xa5\xe5\x85\xb7"; // 工具
 	const std::string tail = ".sh";
 	const std::string name = latin + cjk + tail;
 	float width = be_plain_font->StringWidth(name.c_str());
-	EXPECT_EQ(width, be_plain_font->StringWidth(latin.c_str())
-		+ be_plain_font->StringWidth(cjk.c_str()) + be_plain_font->StringWidth(tail.c_str()));
+	EXPECT_EQ(width,
+		be_plain_font->StringWidth(latin.c_str()) + be_plain_font->StringWidth(cjk.c_str())
+			+ be_plain_font->StringWidth(tail.c_str()));
 
 	TextImage whole = render(*be_plain_font, name);
 	TextImage start = render(*be_plain_font, latin);
@@ -125,7 +127,8 @@ TEST_F(TextEngineTest, MixedTextKeepsTheDefaultFontForLatin)
 	for (int32_t y = 0; y < start.height; y++) {
 		for (int32_t x = 0; x < start.width; x++) {
 			ASSERT_EQ(whole.coverage[(size_t)(y + shift) * whole.width + x],
-				start.coverage[(size_t)y * start.width + x]) << x << ", " << y;
+				start.coverage[(size_t)y * start.width + x])
+				<< x << ", " << y;
 		}
 	}
 	// The ideographs are there, after the Latin.

@@ -22,14 +22,16 @@ const rgb_color kGrey = {216, 216, 216, 255};
 
 class PaintView : public BView {
 public:
-	PaintView(BRect frame, const char* name, rgb_color color,
-		std::function<void(BView*)> paint = nullptr)
-		: BView(frame, name, B_FOLLOW_NONE, B_WILL_DRAW), fPaint(paint)
+	PaintView(
+		BRect frame, const char* name, rgb_color color, std::function<void(BView*)> paint = nullptr)
+		: BView(frame, name, B_FOLLOW_NONE, B_WILL_DRAW),
+		  fPaint(paint)
 	{
 		SetViewColor(color);
 	}
 
-	void Draw(BRect) override
+	void
+	Draw(BRect) override
 	{
 		if (fPaint)
 			fPaint(this);
@@ -41,14 +43,16 @@ private:
 
 class DrawingTest : public testing::Test {
 protected:
-	void Open(BView* content)
+	void
+	Open(BView* content)
 	{
 		window = new BWindow(BRect(100, 100, 199, 79 + 100), "drawing", B_TITLED_WINDOW, 0);
 		window->AddChild(content);
 		harness = new WindowHarness(window);
 		ASSERT_TRUE(harness->Show());
 	}
-	void TearDown() override
+	void
+	TearDown() override
 	{
 		if (harness != nullptr) {
 			if (HasFailure()) {

@@ -18,14 +18,25 @@ std::vector<std::string> sEvents;
 class RecordingView : public BView {
 public:
 	RecordingView(BRect frame, const char* name, uint32 mode, uint32 flags = 0)
-		: BView(frame, name, mode, flags) {}
-
-	void AttachedToWindow() override { sEvents.push_back(std::string("attached ") + Name()); }
-	void AllAttached() override { sEvents.push_back(std::string("all ") + Name()); }
-	void FrameResized(float w, float h) override
+		: BView(frame, name, mode, flags)
 	{
-		sEvents.push_back(std::string("resized ") + Name() + " " + std::to_string((int)w)
-			+ "x" + std::to_string((int)h));
+	}
+
+	void
+	AttachedToWindow() override
+	{
+		sEvents.push_back(std::string("attached ") + Name());
+	}
+	void
+	AllAttached() override
+	{
+		sEvents.push_back(std::string("all ") + Name());
+	}
+	void
+	FrameResized(float w, float h) override
+	{
+		sEvents.push_back(std::string("resized ") + Name() + " " + std::to_string((int)w) + "x"
+			+ std::to_string((int)h));
 	}
 };
 
@@ -72,12 +83,11 @@ TEST(ViewTest, WindowResizeReachesGrandchildrenWithFrameEventsOnly)
 {
 	sEvents.clear();
 	BWindow* window = new BWindow(BRect(100, 100, 436, 260), "resize", B_TITLED_WINDOW, 0);
-	RecordingView* box = new RecordingView(BRect(1, 22, 336, 160), "box",
-		B_FOLLOW_ALL_SIDES, B_FRAME_EVENTS);
-	RecordingView* quiet = new RecordingView(BRect(5, 5, 330, 130), "quiet",
-		B_FOLLOW_ALL_SIDES);
-	RecordingView* inner = new RecordingView(BRect(5, 5, 100, 20), "inner",
-		B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_FRAME_EVENTS);
+	RecordingView* box =
+		new RecordingView(BRect(1, 22, 336, 160), "box", B_FOLLOW_ALL_SIDES, B_FRAME_EVENTS);
+	RecordingView* quiet = new RecordingView(BRect(5, 5, 330, 130), "quiet", B_FOLLOW_ALL_SIDES);
+	RecordingView* inner = new RecordingView(
+		BRect(5, 5, 100, 20), "inner", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_FRAME_EVENTS);
 	quiet->AddChild(inner);
 	box->AddChild(quiet);
 	window->AddChild(box);
@@ -90,7 +100,7 @@ TEST(ViewTest, WindowResizeReachesGrandchildrenWithFrameEventsOnly)
 	EXPECT_EQ(quiet->Frame(), BRect(5, 5, 394, 130));
 	EXPECT_EQ(inner->Frame(), BRect(5, 5, 164, 20));
 	// Only views with B_FRAME_EVENTS hear of it.
-	EXPECT_EQ(sEvents, (std::vector<std::string>{"resized inner 159x15", "resized box 399x138"}));
+	EXPECT_EQ(sEvents, (std::vector<std::string> {"resized inner 159x15", "resized box 399x138"}));
 	window->Lock();
 	window->Quit();
 }
@@ -103,8 +113,9 @@ TEST(ViewTest, AllAttachedComesAfterEveryChildIsAttached)
 	parent->AddChild(new RecordingView(BRect(0, 0, 10, 10), "second", 0));
 	sEvents.clear();
 	window->AddChild(parent);
-	EXPECT_EQ(sEvents, (std::vector<std::string>{"attached parent", "attached first",
-		"attached second", "all first", "all second", "all parent"}));
+	EXPECT_EQ(sEvents,
+		(std::vector<std::string> {"attached parent", "attached first", "attached second",
+			"all first", "all second", "all parent"}));
 	EXPECT_EQ(parent->Window(), window);
 	EXPECT_EQ(parent->Parent(), nullptr);
 	EXPECT_EQ(parent->ChildAt(1)->Parent(), parent);
@@ -131,10 +142,16 @@ class EditorLikeView : public BView {
 public:
 	EditorLikeView(bool* destroyed)
 		: BView(BRect(5, 5, 100, 100), "editor", B_FOLLOW_ALL_SIDES, B_WILL_DRAW),
-		  fDestroyed(destroyed) {}
+		  fDestroyed(destroyed)
+	{
+	}
 	~EditorLikeView() override { *fDestroyed = true; }
 
-	void MessageReceived(BMessage* message) override { BView::MessageReceived(message); }
+	void
+	MessageReceived(BMessage* message) override
+	{
+		BView::MessageReceived(message);
+	}
 
 private:
 	bool* fDestroyed;
@@ -143,9 +160,12 @@ private:
 class ChainWindow : public BWindow {
 public:
 	ChainWindow()
-		: BWindow(BRect(50, 50, 250, 200), "chain", B_TITLED_WINDOW, 0) {}
+		: BWindow(BRect(50, 50, 250, 200), "chain", B_TITLED_WINDOW, 0)
+	{
+	}
 
-	void MessageReceived(BMessage* message) override
+	void
+	MessageReceived(BMessage* message) override
 	{
 		received.push_back(message->what);
 		if (message->what == kMsgDone && editor != NULL) {
@@ -184,7 +204,7 @@ TEST(ViewTest, UnhandledMessagesClimbToTheWindowWhichMayDeleteTheSender)
 
 	EXPECT_TRUE(destroyed);
 	window->Lock();
-	EXPECT_EQ(window->received, (std::vector<uint32>{kMsgOther, kMsgDone}));
+	EXPECT_EQ(window->received, (std::vector<uint32> {kMsgOther, kMsgDone}));
 	EXPECT_EQ(window->FindView("editor"), nullptr);
 	EXPECT_EQ(background->CountChildren(), 0);
 	window->Unlock();

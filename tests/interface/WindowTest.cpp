@@ -34,7 +34,7 @@ std::vector<std::string> sKeys;
 void
 record(const char* who, BMessage* message)
 {
-	Received r{who, message->what, message->WasDropped(), message->DropPoint(), {}};
+	Received r {who, message->what, message->WasDropped(), message->DropPoint(), {}};
 	entry_ref ref;
 	for (int32 i = 0; message->FindRef("refs", i, &ref) == B_OK; i++)
 		r.names.push_back(ref.name);
@@ -45,9 +45,13 @@ record(const char* who, BMessage* message)
 class DropView : public BView {
 public:
 	DropView(BRect frame, const char* name, bool takes, uint32 flags = 0)
-		: BView(frame, name, B_FOLLOW_NONE, flags), fTakes(takes) {}
+		: BView(frame, name, B_FOLLOW_NONE, flags),
+		  fTakes(takes)
+	{
+	}
 
-	void MessageReceived(BMessage* message) override
+	void
+	MessageReceived(BMessage* message) override
 	{
 		if (message->what == B_SIMPLE_DATA && fTakes) {
 			record(Name(), message);
@@ -55,7 +59,8 @@ public:
 		}
 		BView::MessageReceived(message);
 	}
-	void KeyDown(const char* bytes, int32) override
+	void
+	KeyDown(const char* bytes, int32) override
 	{
 		sKeys.push_back(std::string(Name()) + ":" + bytes);
 	}
@@ -67,9 +72,12 @@ private:
 class SampleWindow : public BWindow {
 public:
 	SampleWindow(uint32 flags = 0)
-		: BWindow(BRect(300, 200, 636, 360), "Sample", B_TITLED_WINDOW, flags) {}
+		: BWindow(BRect(300, 200, 636, 360), "Sample", B_TITLED_WINDOW, flags)
+	{
+	}
 
-	void MessageReceived(BMessage* message) override
+	void
+	MessageReceived(BMessage* message) override
 	{
 		if (message->what == B_SIMPLE_DATA || message->what == kMsgShortcut) {
 			record("window", message);
@@ -77,13 +85,14 @@ public:
 		}
 		BWindow::MessageReceived(message);
 	}
-	bool QuitRequested() override
+	bool
+	QuitRequested() override
 	{
 		quitRequests++;
 		return allowQuit;
 	}
 
-	std::atomic<int> quitRequests{0};
+	std::atomic<int> quitRequests {0};
 	bool allowQuit = false;
 };
 
@@ -166,13 +175,13 @@ TEST(WindowTest, TabMovesFocusAndShortcutsAndEnterGoToTheirTargets)
 	harness.PressKey(B_TAB);
 	harness.Type("a");
 	harness.PressKey(B_TAB);
-	harness.Type("\xc3\xa9");   // é, one character
+	harness.Type("\xc3\xa9"); // é, one character
 	harness.PressKey(B_TAB);
 	harness.Type("b");
 	harness.PressKey(B_TAB, B_SHIFT_KEY);
 	harness.Type("c");
-	EXPECT_EQ(sKeys, (std::vector<std::string>{"first:a", "second:\xc3\xa9", "first:b",
-		"second:c"}));
+	EXPECT_EQ(
+		sKeys, (std::vector<std::string> {"first:a", "second:\xc3\xa9", "first:b", "second:c"}));
 
 	// Ctrl (the Command key) + s is the window's shortcut; the focus view
 	// does not see it, but it sees Command keys that are nobody's shortcut.
@@ -181,7 +190,7 @@ TEST(WindowTest, TabMovesFocusAndShortcutsAndEnterGoToTheirTargets)
 	harness.PressKey('x', B_COMMAND_KEY | B_CONTROL_KEY);
 	ASSERT_EQ(sReceived.size(), 1u);
 	EXPECT_EQ(sReceived[0].what, (uint32)kMsgShortcut);
-	EXPECT_EQ(sKeys, (std::vector<std::string>{"second:x"}));
+	EXPECT_EQ(sKeys, (std::vector<std::string> {"second:x"}));
 	harness.Quit();
 }
 
@@ -209,10 +218,10 @@ TEST(WindowTest, DropsReachTheViewUnderThePointerOrClimbToTheWindow)
 	EXPECT_EQ(sReceived[0].what, (uint32)B_SIMPLE_DATA);
 	EXPECT_TRUE(sReceived[0].dropped);
 	EXPECT_EQ(sReceived[0].dropPoint, BPoint(20, 30));
-	EXPECT_EQ(sReceived[0].names, (std::vector<std::string>{"first.sh", "second file"}));
+	EXPECT_EQ(sReceived[0].names, (std::vector<std::string> {"first.sh", "second file"}));
 	EXPECT_EQ(sReceived[1].view, "window");
-	EXPECT_EQ(sReceived[1].names, (std::vector<std::string>{"second file"}));
+	EXPECT_EQ(sReceived[1].names, (std::vector<std::string> {"second file"}));
 	EXPECT_EQ(sReceived[2].view, "window");
-	EXPECT_EQ(sReceived[2].names, (std::vector<std::string>{"first.sh"}));
+	EXPECT_EQ(sReceived[2].names, (std::vector<std::string> {"first.sh"}));
 	harness.Quit();
 }

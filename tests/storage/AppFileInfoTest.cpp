@@ -104,7 +104,7 @@ TEST(AppFileInfoTest, FilesWithoutTheResources)
 	BBitmap icon(BRect(0, 0, 15, 15), B_CMAP8);
 	memset(icon.Bits(), 7, (size_t)icon.BitsLength());
 	EXPECT_EQ(B_ENTRY_NOT_FOUND, info.GetIcon(&icon, B_MINI_ICON));
-	EXPECT_EQ(7, ((uint8*)icon.Bits())[0]);  // left alone
+	EXPECT_EQ(7, ((uint8*)icon.Bits())[0]); // left alone
 	char signature[B_MIME_TYPE_LENGTH];
 	EXPECT_EQ(B_ENTRY_NOT_FOUND, info.GetSignature(signature));
 	uint32 flags;

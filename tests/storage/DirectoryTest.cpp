@@ -18,7 +18,8 @@
 
 namespace {
 
-mode_t ModeOf(const std::string& path)
+mode_t
+ModeOf(const std::string& path)
 {
 	struct stat st = {};
 	lstat(path.c_str(), &st);
@@ -27,7 +28,8 @@ mode_t ModeOf(const std::string& path)
 
 class DirectoryTest : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		char* real = realpath(fFolder.Path().c_str(), nullptr);
 		fRoot = real;
@@ -36,7 +38,11 @@ protected:
 		ASSERT_EQ(fDir.SetTo(fRoot.c_str()), B_OK);
 	}
 
-	void TearDown() override { umask(fOldMask); }
+	void
+	TearDown() override
+	{
+		umask(fOldMask);
+	}
 
 	TempFolder fFolder;
 	std::string fRoot;
@@ -184,7 +190,7 @@ TEST_F(DirectoryTest, WalkGivesEveryEntryAsAUsableRef)
 		names.insert(ref.name);
 		EXPECT_STREQ(BPath(&ref).Path(), (fRoot + "/" + ref.name).c_str());
 	}
-	EXPECT_EQ(names, (std::set<std::string>{"1", "2", "3"}));
+	EXPECT_EQ(names, (std::set<std::string> {"1", "2", "3"}));
 	EXPECT_EQ(fDir.CountEntries(), 3);
 
 	fFolder.WriteFile("4", "");

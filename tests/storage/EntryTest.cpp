@@ -16,14 +16,16 @@
 
 namespace {
 
-struct stat StatOf(const std::string& path)
+struct stat
+StatOf(const std::string& path)
 {
 	struct stat st = {};
 	stat(path.c_str(), &st);
 	return st;
 }
 
-std::string PathOf(const entry_ref& ref)
+std::string
+PathOf(const entry_ref& ref)
 {
 	BPath path(&ref);
 	return path.InitCheck() == B_OK ? path.Path() : "<" + std::to_string(path.InitCheck()) + ">";
@@ -31,7 +33,8 @@ std::string PathOf(const entry_ref& ref)
 
 class EntryTest : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		// The sandbox may sit below a linked folder; refs give real paths.
 		char* real = realpath(fFolder.Path().c_str(), nullptr);
@@ -42,7 +45,8 @@ protected:
 		fFile = fDir + "/file.sh";
 	}
 
-	std::string Make(const std::string& relative)
+	std::string
+	Make(const std::string& relative)
 	{
 		return fFolder.WriteFile(relative, "x");
 	}

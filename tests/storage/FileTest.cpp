@@ -24,7 +24,11 @@ namespace {
 
 class FileTest : public testing::Test {
 protected:
-	std::string Path(const char* name) const { return fFolder.Sub(name); }
+	std::string
+	Path(const char* name) const
+	{
+		return fFolder.Sub(name);
+	}
 
 	TempFolder fFolder;
 };
@@ -46,8 +50,8 @@ TEST_F(FileTest, OpenModes)
 		{"existing", B_READ_WRITE | B_ERASE_FILE, B_OK, true, true, ""},
 		{"missing", B_READ_WRITE, B_ENTRY_NOT_FOUND, false, false, nullptr},
 		{"created", B_READ_WRITE | B_CREATE_FILE, B_OK, true, true, ""},
-		{"created", B_WRITE_ONLY | B_CREATE_FILE | B_FAIL_IF_EXISTS, B_FILE_EXISTS, false,
-			false, ""},
+		{"created", B_WRITE_ONLY | B_CREATE_FILE | B_FAIL_IF_EXISTS, B_FILE_EXISTS, false, false,
+			""},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.mode));
@@ -170,9 +174,8 @@ TEST_F(FileTest, OnlyRegularFilesOpenAndNoneWaits)
 		SCOPED_TRACE(c.path + " " + std::to_string(c.mode));
 		// A writer frees an open that waits, so that the test fails rather
 		// than hangs.
-		auto opened = std::async(std::launch::async, [&c] {
-			return BFile(c.path.c_str(), c.mode).InitCheck();
-		});
+		auto opened = std::async(
+			std::launch::async, [&c] { return BFile(c.path.c_str(), c.mode).InitCheck(); });
 		if (opened.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
 			ADD_FAILURE() << "the open waits";
 			int other = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
@@ -196,8 +199,8 @@ TEST_F(FileTest, OnlyRegularFilesOpenAndNoneWaits)
 		std::error_code error;
 		if (std::filesystem::read_symlink(entry.path(), error) != Path("plain"))
 			continue;
-		std::istringstream info(ReadWholeFile("/proc/self/fdinfo/"
-			+ entry.path().filename().string()));
+		std::istringstream info(
+			ReadWholeFile("/proc/self/fdinfo/" + entry.path().filename().string()));
 		for (std::string line; std::getline(info, line);) {
 			if (line.rfind("flags:", 0) == 0)
 				flags = (int)std::stol(line.substr(6), nullptr, 8);

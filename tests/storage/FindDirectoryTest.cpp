@@ -16,7 +16,8 @@ namespace {
 // Each test changes the environment; the next one gets it back as it was.
 class FindDirectoryTest : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		for (const char* name : {"TMPDIR", "XDG_CONFIG_HOME", "HOME"}) {
 			const char* value = getenv(name);
@@ -25,14 +26,16 @@ protected:
 		setenv("HOME", fFolder.Sub("home").c_str(), 1);
 	}
 
-	void TearDown() override
+	void
+	TearDown() override
 	{
 		for (auto& saved : fSaved)
 			setenv(saved.first.c_str(), saved.second.c_str(), 1);
 	}
 
 	// The path found, or the status in angle brackets.
-	std::string Find(directory_which which, bool create = false)
+	std::string
+	Find(directory_which which, bool create = false)
 	{
 		BPath path;
 		status_t status = find_directory(which, &path, create);

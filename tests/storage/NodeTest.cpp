@@ -16,14 +16,16 @@
 
 namespace {
 
-std::string Quoted(const std::string& text)
+std::string
+Quoted(const std::string& text)
 {
 	return "'" + text + "'";
 }
 
 // Every extended attribute of a file as getfattr reports it: names with
 // getfattr's octal escapes undone, values decoded from hex.
-std::map<std::string, std::string> Xattrs(const std::string& path)
+std::map<std::string, std::string>
+Xattrs(const std::string& path)
 {
 	std::string output = RunAndCapture("getfattr -d -e hex -m - " + Quoted(path) + " 2>/dev/null");
 	std::map<std::string, std::string> result;
@@ -52,7 +54,8 @@ std::map<std::string, std::string> Xattrs(const std::string& path)
 	return result;
 }
 
-std::string TypePrefix(uint32 type)
+std::string
+TypePrefix(uint32 type)
 {
 	std::string prefix;
 	for (int i = 0; i < 4; i++)
@@ -60,24 +63,27 @@ std::string TypePrefix(uint32 type)
 	return prefix;
 }
 
-std::string ReadAll(const BNode& node, const char* name, size_t length = 8192)
+std::string
+ReadAll(const BNode& node, const char* name, size_t length = 8192)
 {
 	std::string buffer(length, '\0');
 	ssize_t got = node.ReadAttr(name, B_ANY_TYPE, 0, &buffer[0], length);
 	return got < 0 ? "<" + std::to_string(got) + ">" : buffer.substr(0, (size_t)got);
 }
 
-bool HaveAttrTools()
+bool
+HaveAttrTools()
 {
 	int status = -1;
-	RunAndCapture("getfattr --version >/dev/null 2>&1 && setfattr --version >/dev/null 2>&1",
-		&status);
+	RunAndCapture(
+		"getfattr --version >/dev/null 2>&1 && setfattr --version >/dev/null 2>&1", &status);
 	return status == 0;
 }
 
 class NodeTest : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		if (!HaveAttrTools())
 			GTEST_SKIP() << "getfattr and setfattr (Debian package attr) are missing";
@@ -153,8 +159,8 @@ TEST_F(NodeTest, MissingAndRemovedAttributes)
 {
 	char buffer[16];
 	attr_info info;
-	EXPECT_EQ(fNode.ReadAttr("Cindral:Dir", B_STRING_TYPE, 0, buffer, sizeof(buffer)),
-		B_ENTRY_NOT_FOUND);
+	EXPECT_EQ(
+		fNode.ReadAttr("Cindral:Dir", B_STRING_TYPE, 0, buffer, sizeof(buffer)), B_ENTRY_NOT_FOUND);
 	EXPECT_EQ(fNode.GetAttrInfo("Cindral:Dir", &info), B_ENTRY_NOT_FOUND);
 	EXPECT_NE(fNode.RemoveAttr("Cindral:Dir"), B_OK);
 

@@ -90,8 +90,8 @@ TEST(PathTest, NormalisationResolvesLinks)
 
 	EXPECT_STREQ(BPath((root + "/link").c_str(), "x").Path(), (root + "/link/x").c_str());
 	EXPECT_STREQ(BPath((root + "/link").c_str(), "x", true).Path(), (root + "/real/x").c_str());
-	EXPECT_STREQ(BPath((root + "/real/../link/.").c_str(), nullptr, true).Path(),
-		(root + "/real").c_str());
+	EXPECT_STREQ(
+		BPath((root + "/real/../link/.").c_str(), nullptr, true).Path(), (root + "/real").c_str());
 	EXPECT_EQ(BPath((root + "/missing").c_str(), "x", true).InitCheck(), B_ENTRY_NOT_FOUND);
 }
 

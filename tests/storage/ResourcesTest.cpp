@@ -26,25 +26,28 @@ struct Item {
 	Bytes data;
 };
 
-void Put32(Bytes& bytes, size_t offset, uint32 value)
+void
+Put32(Bytes& bytes, size_t offset, uint32 value)
 {
 	for (int i = 0; i < 4; i++)
 		bytes[offset + i] = (uint8)(value >> (8 * i));
 }
 
-void Append32(Bytes& bytes, uint32 value)
+void
+Append32(Bytes& bytes, uint32 value)
 {
 	bytes.resize(bytes.size() + 4);
 	Put32(bytes, bytes.size() - 4, value);
 }
 
-uint32 BigEndianSum(const Bytes& bytes, size_t from, size_t to)
+uint32
+BigEndianSum(const Bytes& bytes, size_t from, size_t to)
 {
 	uint32 sum = 0;
 	size_t i = from;
 	for (; i + 4 <= to; i += 4)
-		sum += ((uint32)bytes[i] << 24) | ((uint32)bytes[i + 1] << 16)
-			| ((uint32)bytes[i + 2] << 8) | bytes[i + 3];
+		sum += ((uint32)bytes[i] << 24) | ((uint32)bytes[i + 1] << 16) | ((uint32)bytes[i + 2] << 8)
+			| bytes[i + 3];
 	uint32 tail = 0;
 	for (; i < to; i++)
 		tail = (tail << 8) + bytes[i];
@@ -58,7 +61,8 @@ struct Layout {
 };
 
 // A block as the format describes it, each item its own run.
-Bytes Block(const std::vector<Item>& items, Layout* layout = NULL)
+Bytes
+Block(const std::vector<Item>& items, Layout* layout = NULL)
 {
 	uint32 n = (uint32)items.size();
 	uint32 s = (132 + 12 * n + 0x5FF) / 0x600 * 0x600;
@@ -88,7 +92,7 @@ Bytes Block(const std::vector<Item>& items, Layout* layout = NULL)
 		Append32(block, items[i].type);
 		Append32(block, (uint32)items[i].id);
 		Append32(block, i + 1);
-		block.resize(block.size() + 2);  // the name size is 16 bits
+		block.resize(block.size() + 2); // the name size is 16 bits
 		uint16 size = items[i].name.empty() ? 0 : (uint16)(items[i].name.size() + 1);
 		block[block.size() - 2] = (uint8)size;
 		block[block.size() - 1] = (uint8)(size >> 8);
@@ -108,7 +112,8 @@ Bytes Block(const std::vector<Item>& items, Layout* layout = NULL)
 }
 
 // Recomputes the info table's checksum after a test changed the table.
-void Reseal(Bytes& block, const Layout& layout)
+void
+Reseal(Bytes& block, const Layout& layout)
 {
 	size_t end = layout.infoTable + layout.infoSize - 8;
 	Put32(block, end, BigEndianSum(block, layout.infoTable, end));
@@ -124,11 +129,15 @@ const std::vector<Item> kItems = {
 
 // A 64-bit ELF file whose one segment ends at 0x1234, so that its block
 // starts at 0x1238.
-Bytes ElfImage()
+Bytes
+ElfImage()
 {
 	Bytes bytes(0x1234, 0x77);
 	memset(bytes.data(), 0, 0x78);
-	memcpy(bytes.data(), "\x7F" "ELF\x02\x01\x01", 7);
+	memcpy(bytes.data(),
+		"\x7F"
+		"ELF\x02\x01\x01",
+		7);
 	bytes[0x20] = 0x40;
 	bytes[0x34] = 0x40;
 	bytes[0x36] = 0x38;
@@ -138,12 +147,14 @@ Bytes ElfImage()
 	return bytes;
 }
 
-std::string Text(const Bytes& bytes)
+std::string
+Text(const Bytes& bytes)
 {
 	return std::string(bytes.begin(), bytes.end());
 }
 
-status_t Open(const Bytes& bytes, BResources* resources)
+status_t
+Open(const Bytes& bytes, BResources* resources)
 {
 	BMemoryIO stream(bytes.data(), bytes.size());
 	return resources->SetTo(&stream);
@@ -181,12 +192,12 @@ TEST(ResourcesTest, FindsByTypeAndIdAndByNameBehindAnElfImage)
 	EXPECT_EQ(1, ((uint8*)copy)[0]);
 	free(copy);
 	copy = resources.FindResource(0x52415754, 8, &size);
-	ASSERT_NE(nullptr, copy);  // found, though empty
+	ASSERT_NE(nullptr, copy); // found, though empty
 	EXPECT_EQ(0u, size);
 	free(copy);
 
 	EXPECT_TRUE(resources.HasResource(0x52415754, 7));
-	EXPECT_FALSE(resources.HasResource(0x52415754, "BEOS:TYPE"));  // wrong type
+	EXPECT_FALSE(resources.HasResource(0x52415754, "BEOS:TYPE")); // wrong type
 	EXPECT_FALSE(resources.HasResource(0x4D494D53, 3));
 	EXPECT_FALSE(resources.HasResource(0x4D494D53, "BEOS:TYP"));
 	EXPECT_EQ(nullptr, resources.LoadResource(0x4D494D53, (const char*)NULL, &size));
@@ -197,7 +208,7 @@ TEST(ResourcesTest, FindsByTypeAndIdAndByNameBehindAnElfImage)
 	ASSERT_TRUE(resources.GetResourceInfo(3, &foundType, &id, &name, &size));
 	EXPECT_EQ(0x52415754u, foundType);
 	EXPECT_EQ(7, id);
-	EXPECT_EQ(nullptr, name);  // unnamed
+	EXPECT_EQ(nullptr, name); // unnamed
 	EXPECT_EQ(3u, size);
 	ASSERT_TRUE(resources.GetResourceInfo(0x4D494D53, 1, &id, &name, &size));
 	EXPECT_EQ(2, id);
@@ -210,8 +221,8 @@ TEST(ResourcesTest, FindsByTypeAndIdAndByNameBehindAnElfImage)
 TEST(ResourcesTest, FirstMatchInIndexOrderWins)
 {
 	BResources resources;
-	ASSERT_EQ(B_OK, Open(Block({{0x41414141, 1, "a", {1}}, {0x41414141, 1, "a", {2}}}),
-		&resources));
+	ASSERT_EQ(
+		B_OK, Open(Block({{0x41414141, 1, "a", {1}}, {0x41414141, 1, "a", {2}}}), &resources));
 	size_t size;
 	EXPECT_EQ(1, *(const uint8*)resources.LoadResource(0x41414141, 1, &size));
 	EXPECT_EQ(1, *(const uint8*)resources.LoadResource(0x41414141, "a", &size));
@@ -284,34 +295,51 @@ TEST(ResourcesTest, DamagedBlocksAreAStatus)
 		{"data offset past the end", [&](Bytes& b) { Put32(b, entry0, (uint32)blockSize); }},
 		{"data size past the end", [](Bytes& b) { Put32(b, entry0 + 4, 0xFFFFFFFF); }},
 		{"offset plus size wraps 32 bits",
-			[](Bytes& b) { Put32(b, entry0, 0xFFFFFFF0); Put32(b, entry0 + 4, 0x20); }},
+			[](Bytes& b) {
+				Put32(b, entry0, 0xFFFFFFF0);
+				Put32(b, entry0 + 4, 0x20);
+			}},
 		{"data inside the header", [](Bytes& b) { Put32(b, entry0, 0x10); }},
 		{"data over the info table",
 			[&](Bytes& b) { Put32(b, entry1, (uint32)layout.infoTable - 2); }},
 		{"two resources overlapping",
 			[&](Bytes& b) { Put32(b, entry1, b[entry0] | (b[entry0 + 1] << 8)); }},
-		{"info table past the end",
-			[&](Bytes& b) { Put32(b, 0xC0, (uint32)layout.infoSize + 1); }},
+		{"info table past the end", [&](Bytes& b) { Put32(b, 0xC0, (uint32)layout.infoSize + 1); }},
 		{"info table inside the index", [](Bytes& b) { Put32(b, 0xBC, 0x100); }},
 		{"info table too small for its end", [](Bytes& b) { Put32(b, 0xC0, 4); }},
 		{"wrong checksum", [&](Bytes& b) { b[layout.infoTable + layout.infoSize - 8] ^= 1; }},
 		{"one slot named twice",
-			[&](Bytes& b) { Put32(b, secondIndex, 1); Reseal(b, layout); }},
+			[&](Bytes& b) {
+				Put32(b, secondIndex, 1);
+				Reseal(b, layout);
+			}},
 		{"a slot named by index 0",
-			[&](Bytes& b) { Put32(b, firstIndex, 0); Reseal(b, layout); }},
+			[&](Bytes& b) {
+				Put32(b, firstIndex, 0);
+				Reseal(b, layout);
+			}},
 		{"a slot beyond the count",
-			[&](Bytes& b) { Put32(b, firstIndex, 6); Reseal(b, layout); }},
+			[&](Bytes& b) {
+				Put32(b, firstIndex, 6);
+				Reseal(b, layout);
+			}},
 		{"a name without its NUL",
-			[&](Bytes& b) { b[firstIndex + 4 + 2 + 12] = 'X'; Reseal(b, layout); }},
+			[&](Bytes& b) {
+				b[firstIndex + 4 + 2 + 12] = 'X';
+				Reseal(b, layout);
+			}},
 		{"a name size past the table",
-			[&](Bytes& b) { b[firstIndex + 5] = 0x40; Reseal(b, layout); }},
+			[&](Bytes& b) {
+				b[firstIndex + 5] = 0x40;
+				Reseal(b, layout);
+			}},
 		{"a run without its end",
 			[&](Bytes& b) {
 				memset(&b[layout.infoTable + layout.infoSize - 16], 0, 8);
 				Reseal(b, layout);
 			}},
 	};
-	ASSERT_EQ(2u, good[secondIndex]);  // the layout above is right
+	ASSERT_EQ(2u, good[secondIndex]); // the layout above is right
 	for (const Case& c : cases) {
 		Bytes damaged = good;
 		c.damage(damaged);

@@ -26,7 +26,8 @@ TempFolder::~TempFolder()
 	RemoveTree(fPath);
 }
 
-void RemoveTree(const std::string& path)
+void
+RemoveTree(const std::string& path)
 {
 	namespace fs = std::filesystem;
 	std::error_code error;
@@ -42,13 +43,14 @@ void RemoveTree(const std::string& path)
 		fprintf(stderr, "could not remove %s: %s\n", path.c_str(), error.message().c_str());
 }
 
-std::string TempFolder::Sub(const std::string& relative) const
+std::string
+TempFolder::Sub(const std::string& relative) const
 {
 	return fPath + "/" + relative;
 }
 
-std::string TempFolder::WriteFile(const std::string& relative, const std::string& content,
-	int mode) const
+std::string
+TempFolder::WriteFile(const std::string& relative, const std::string& content, int mode) const
 {
 	std::string path = Sub(relative);
 	std::error_code error;
@@ -62,7 +64,8 @@ std::string TempFolder::WriteFile(const std::string& relative, const std::string
 	return path;
 }
 
-std::string ReadWholeFile(const std::string& path)
+std::string
+ReadWholeFile(const std::string& path)
 {
 	std::ifstream in(path, std::ios::binary);
 	std::stringstream buffer;
@@ -70,7 +73,8 @@ std::string ReadWholeFile(const std::string& path)
 	return buffer.str();
 }
 
-std::string RunAndCapture(const std::string& command, int* status)
+std::string
+RunAndCapture(const std::string& command, int* status)
 {
 	std::string output;
 	FILE* pipe = popen(command.c_str(), "r");

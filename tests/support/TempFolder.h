@@ -9,12 +9,16 @@ public:
 	TempFolder();
 	~TempFolder();
 
-	const std::string& Path() const { return fPath; }
+	const std::string&
+	Path() const
+	{
+		return fPath;
+	}
 	// `relative` below the folder.
 	std::string Sub(const std::string& relative) const;
 	// Writes `content` to `relative`, making folders on the way.
-	std::string WriteFile(const std::string& relative, const std::string& content,
-		int mode = 0644) const;
+	std::string WriteFile(
+		const std::string& relative, const std::string& content, int mode = 0644) const;
 
 private:
 	std::string fPath;

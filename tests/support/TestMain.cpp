@@ -21,7 +21,8 @@ __lsan_default_suppressions()
 	return "leak:libdbus-1.so\nleak:libSDL2-2.0.so\nleak:libX11.so\nleak:libfontconfig.so\n";
 }
 
-int main(int argc, char** argv)
+int
+main(int argc, char** argv)
 {
 	char pattern[] = "/tmp/cindral-sandbox-XXXXXX";
 	const char* root = mkdtemp(pattern);
@@ -29,8 +30,11 @@ int main(int argc, char** argv)
 		return 2;
 	std::string base(root);
 	const char* dirs[][2] = {
-		{"HOME", "/home"}, {"TMPDIR", "/tmp"}, {"XDG_CONFIG_HOME", "/home/.config"},
-		{"XDG_RUNTIME_DIR", "/run"}, {"CINDRAL_TEST_ROOT", "/work"},
+		{"HOME", "/home"},
+		{"TMPDIR", "/tmp"},
+		{"XDG_CONFIG_HOME", "/home/.config"},
+		{"XDG_RUNTIME_DIR", "/run"},
+		{"CINDRAL_TEST_ROOT", "/work"},
 	};
 	for (auto& dir : dirs) {
 		std::string path = base + dir[1];

@@ -28,7 +28,8 @@ const std::string kNastyTitle = "-n it's; #1 (new) $HOME `id` \"q\"\\\ttab\nline
 
 typedef std::vector<std::string> Strings;
 
-Strings SplitAtNul(const std::string& text)
+Strings
+SplitAtNul(const std::string& text)
 {
 	Strings parts;
 	std::string::size_type start = 0, end;
@@ -40,7 +41,8 @@ Strings SplitAtNul(const std::string& text)
 }
 
 // True when `actual` is `expected`, where "*" stands for any one argument.
-bool Matches(const Strings& expected, const Strings& actual)
+bool
+Matches(const Strings& expected, const Strings& actual)
 {
 	if (expected.size() != actual.size())
 		return false;
@@ -51,7 +53,8 @@ bool Matches(const Strings& expected, const Strings& actual)
 	return true;
 }
 
-std::string Join(const Strings& parts)
+std::string
+Join(const Strings& parts)
 {
 	std::string text;
 	for (const std::string& part : parts)
@@ -59,7 +62,8 @@ std::string Join(const Strings& parts)
 	return text;
 }
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
+bool
+WaitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
 {
 	auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 	while (!condition()) {
@@ -72,7 +76,8 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
 
 // A path as a shell reads it back as one word: the program escapes the
 // file's path like this in the wrapper's run line.
-std::string ShellEscaped(const std::string& path)
+std::string
+ShellEscaped(const std::string& path)
 {
 	std::string escaped;
 	for (char c : path) {
@@ -85,7 +90,8 @@ std::string ShellEscaped(const std::string& path)
 
 // The wrapper the program writes for a file without a working directory,
 // with `arguments`, keeping the window open.
-std::string WrapperText(const std::string& program, const std::string& arguments)
+std::string
+WrapperText(const std::string& program, const std::string& arguments)
 {
 	return "#!/bin/sh\ncd \n" + ShellEscaped(program) + " " + arguments + "\n"
 		"read -p \"\n(Press Enter to quit)\"\n";
@@ -93,7 +99,8 @@ std::string WrapperText(const std::string& program, const std::string& arguments
 
 class AdapterTest : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		fBin = fFolder.Sub("bin");
 		ASSERT_EQ(0, mkdir(fBin.c_str(), 0755));
@@ -111,18 +118,20 @@ protected:
 		fEnvironment.set["FAKE_ARGV_LOG"] = fFolder.Sub("argv");
 		fEnvironment.set["TMUX_TMPDIR"] = fFolder.Sub("");
 		fEnvironment.set["XDG_RUNTIME_DIR"] = fRuntime;
-		fEnvironment.unset = {"WAYLAND_DISPLAY", "TERMINAL", "TMUX", "FAKE_FAIL", "FAKE_RUN",
-			"FAKE_HOLD"};
+		fEnvironment.unset = {
+			"WAYLAND_DISPLAY", "TERMINAL", "TMUX", "FAKE_FAIL", "FAKE_RUN", "FAKE_HOLD"};
 	}
 
-	void AddTool(const std::string& name)
+	void
+	AddTool(const std::string& name)
 	{
 		std::string real = FindProgram(name);
 		ASSERT_FALSE(real.empty()) << name << " is not installed";
 		ASSERT_EQ(0, symlink(real.c_str(), (fBin + "/" + name).c_str()));
 	}
 
-	void AddFake(const std::string& name, const std::string& folder = "")
+	void
+	AddFake(const std::string& name, const std::string& folder = "")
 	{
 		std::string target = (folder.empty() ? fBin : folder) + "/" + name;
 		ASSERT_EQ(0, symlink(kFakeEmulator.c_str(), target.c_str()));
@@ -131,7 +140,8 @@ protected:
 	// x-terminal-emulator as Debian's alternatives lay it out: a link on the
 	// PATH to a link in another folder, which leads to the real program, here
 	// a copy of the fake named `real` in `folder`.
-	void AddAlternative(const std::string& real, const std::string& folder)
+	void
+	AddAlternative(const std::string& real, const std::string& folder)
 	{
 		mkdir(folder.c_str(), 0755);
 		std::string program = folder + "/" + real;
@@ -146,7 +156,8 @@ protected:
 		ASSERT_EQ(0, symlink(link.c_str(), (fBin + "/x-terminal-emulator").c_str()));
 	}
 
-	void WriteCopy(const std::string& from, const std::string& to)
+	void
+	WriteCopy(const std::string& from, const std::string& to)
 	{
 		std::string content = ReadWholeFile(from);
 		ASSERT_FALSE(content.empty()) << from;
@@ -157,12 +168,17 @@ protected:
 		ASSERT_EQ(0, chmod(to.c_str(), 0755));
 	}
 
-	void Remove(const std::string& name) { unlink((fBin + "/" + name).c_str()); }
+	void
+	Remove(const std::string& name)
+	{
+		unlink((fBin + "/" + name).c_str());
+	}
 
 	// Runs the adapter to its end; fStatus, fErrors, fArgv (the last fake's
 	// name, then its arguments) and fCalls (the fakes' names in the order
 	// they were started) tell what happened.
-	void Run(const Strings& arguments)
+	void
+	Run(const Strings& arguments)
 	{
 		unlink(fFolder.Sub("argv").c_str());
 		unlink(fFolder.Sub("argv.calls").c_str());
@@ -179,15 +195,24 @@ protected:
 		EXPECT_EQ("", RunAndCapture("ls -A '" + fRuntime + "'"));
 	}
 
-	void RunOnScript(const std::string& title = kNastyTitle) { Run({"-t", title, fScript}); }
+	void
+	RunOnScript(const std::string& title = kNastyTitle)
+	{
+		Run({"-t", title, fScript});
+	}
 
-	std::string Runner() const { return fBin + "/bash"; }
+	std::string
+	Runner() const
+	{
+		return fBin + "/bash";
+	}
 
 	// Checks `command`, what an emulator was given to run, and runs it as the
 	// emulator would: sh's short line, which removes the marker the
 	// adapter waits on and, when `titled`, sends the title as an escape
 	// sequence free of control characters, then becomes the script.
-	void CheckCommand(const Strings& command, bool titled, const std::string& title)
+	void
+	CheckCommand(const Strings& command, bool titled, const std::string& title)
 	{
 		ASSERT_GE(command.size(), 4u) << Join(command);
 		EXPECT_EQ(fBin + "/sh", command[0]);
@@ -226,10 +251,9 @@ protected:
 	std::string fCalls;
 };
 
-const char* kPreference[] = {"xdg-terminal-exec", "x-terminal-emulator", "xterm",
-	"gnome-terminal", "konsole", "xfce4-terminal", "foot", "kitty", "alacritty", "wezterm",
-	"tilix", "lxterminal", "urxvt", "st", "stterm", "mate-terminal", "terminator", "sakura",
-	"qterminal", "Eterm"};
+const char* kPreference[] = {"xdg-terminal-exec", "x-terminal-emulator", "xterm", "gnome-terminal",
+	"konsole", "xfce4-terminal", "foot", "kitty", "alacritty", "wezterm", "tilix", "lxterminal",
+	"urxvt", "st", "stterm", "mate-terminal", "terminator", "sakura", "qterminal", "Eterm"};
 
 // How the command reaches an emulator: as arguments after its options, or
 // as one string that it splits like a shell does.
@@ -244,7 +268,8 @@ struct Syntax {
 	bool titled;
 };
 
-std::vector<Syntax> Syntaxes(const std::string& t)
+std::vector<Syntax>
+Syntaxes(const std::string& t)
 {
 	std::string konsoleTitle = t;
 	for (char& c : konsoleTitle) {
@@ -310,8 +335,8 @@ TEST_F(AdapterTest, EachEmulatorGetsItsOwnSyntaxHoweverItIsReached)
 			if (syntax.form == kOneString) {
 				ASSERT_EQ(1u, command.size()) << Join(command);
 				std::string words = ChildProcess::Output({"/bin/sh", "-c",
-					"eval \"set -- $1\"; for w in \"$@\"; do printf '%s\\0' \"$w\"; done",
-					"sh", command[0]});
+					"eval \"set -- $1\"; for w in \"$@\"; do printf '%s\\0' \"$w\"; done", "sh",
+					command[0]});
 				command = SplitAtNul(words);
 			}
 			CheckCommand(command, syntax.titled, kNastyTitle);
@@ -404,7 +429,7 @@ TEST_F(AdapterTest, AnEmulatorThatCannotStartMakesWayForTheNext)
 		Strings fakes;
 		const char* terminal;
 		std::string fail;
-		const char* run;  // FAKE_RUN: the emulator begins the command, then exits so
+		const char* run; // FAKE_RUN: the emulator begins the command, then exits so
 		std::string calls;
 		int status;
 		Strings messages;
@@ -487,8 +512,9 @@ TEST_F(AdapterTest, TheAdapterLastsAsLongAsTheEmulator)
 	AddFake("xterm");
 	fEnvironment.set["FAKE_HOLD"] = "1";
 	ChildProcess adapter;
-	ASSERT_TRUE(adapter.Start({kAdapter, "-t", "T", fScript}, fEnvironment, "",
-		fFolder.Sub("errors"))) << adapter.Error();
+	ASSERT_TRUE(
+		adapter.Start({kAdapter, "-t", "T", fScript}, fEnvironment, "", fFolder.Sub("errors")))
+		<< adapter.Error();
 	ASSERT_TRUE(WaitFor([&] { return !ReadWholeFile(fFolder.Sub("argv.pid")).empty(); }));
 	EXPECT_EQ(ChildProcess::kTimedOut, adapter.Wait(500));
 	pid_t emulator = (pid_t)atol(ReadWholeFile(fFolder.Sub("argv.pid")).c_str());
@@ -535,8 +561,9 @@ TEST_F(AdapterTest, TheScriptRunsWithBashWhereInstalledElseWithSh)
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.runner);
 		RunOnScript("T");
-		EXPECT_TRUE(Matches({"xterm", "-T", "T", "-e", c.line, "-c", "*", "*", c.runner,
-			fScript}, fArgv)) << Join(fArgv);
+		EXPECT_TRUE(
+			Matches({"xterm", "-T", "T", "-e", c.line, "-c", "*", "*", c.runner, fScript}, fArgv))
+			<< Join(fArgv);
 		Remove(c.runner.substr(c.runner.rfind('/') + 1));
 	}
 }
@@ -547,14 +574,15 @@ TEST_F(AdapterTest, ArgumentsAfterTheScriptAndUsageErrors)
 	const std::string r = Runner();
 	const std::string line = fBin + "/sh";
 	Run({"-t", "T", fScript, "one", "two words"});
-	EXPECT_TRUE(Matches({"xterm", "-T", "T", "-e", line, "-c", "*", "*", r, fScript, "one",
-		"two words"}, fArgv)) << Join(fArgv);
+	EXPECT_TRUE(Matches(
+		{"xterm", "-T", "T", "-e", line, "-c", "*", "*", r, fScript, "one", "two words"}, fArgv))
+		<< Join(fArgv);
 	// An empty title is a title, not a missing one.
 	Run({"-t", "", fScript});
 	EXPECT_TRUE(Matches({"xterm", "-T", "", "-e", line, "-c", "*", "*", r, fScript}, fArgv))
 		<< Join(fArgv);
-	for (const Strings& wrong : {Strings{}, Strings{"-t", "T"}, Strings{"-t"},
-			Strings{"-x", "T", fScript}}) {
+	for (const Strings& wrong :
+		{Strings {}, Strings {"-t", "T"}, Strings {"-t"}, Strings {"-x", "T", fScript}}) {
 		SCOPED_TRACE(Join(wrong));
 		Run(wrong);
 		EXPECT_EQ(2, fStatus);
@@ -574,8 +602,8 @@ TEST(WrapperPromptTest, BashWaitsForEnterWhereDashGivesUp)
 		GTEST_SKIP() << "missing: " << missing;
 	TempFolder folder;
 	std::string marker = folder.Sub("marker");
-	std::string job = folder.WriteFile("my job.sh", "#!/bin/sh\necho ran > '" + marker + "'\n",
-		0755);
+	std::string job =
+		folder.WriteFile("my job.sh", "#!/bin/sh\necho ran > '" + marker + "'\n", 0755);
 	std::string wrapper = folder.WriteFile("1", WrapperText(job, ""), 0700);
 	std::string fifo = folder.Sub("input");
 	ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
@@ -589,8 +617,9 @@ TEST(WrapperPromptTest, BashWaitsForEnterWhereDashGivesUp)
 		unlink(marker.c_str());
 		ChildProcess run;
 		std::string errors = folder.Sub(std::string(shell) + ".errors");
-		ASSERT_TRUE(run.Start({"/bin/sh", "-c", "exec \"$0\" \"$1\" < \"$2\"", shell, wrapper,
-			fifo}, {}, "", errors)) << run.Error();
+		ASSERT_TRUE(run.Start(
+			{"/bin/sh", "-c", "exec \"$0\" \"$1\" < \"$2\"", shell, wrapper, fifo}, {}, "", errors))
+			<< run.Error();
 		ASSERT_TRUE(WaitFor([&] { return ReadWholeFile(marker) == "ran\n"; }));
 		if (std::string(shell) == "dash") {
 			EXPECT_NE(0, run.Wait(5000));
@@ -609,7 +638,8 @@ TEST(WrapperPromptTest, BashWaitsForEnterWhereDashGivesUp)
 // the test's folder through TMUX_TMPDIR.
 class AdapterTmuxTest : public AdapterTest {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		if (FindProgram("tmux").empty())
 			GTEST_SKIP() << "missing: tmux";
@@ -621,11 +651,11 @@ protected:
 		std::string job = fFolder.WriteFile("work dir/job.sh",
 			"#!/bin/sh\nprintf 'pwd=%s args=' \"$PWD\" > '" + fMarker + "'\n"
 			"printf '%s|' \"$@\" >> '" + fMarker + "'\n", 0755);
-		fScript = fFolder.WriteFile("Tovanik Cindral/1", WrapperText(job, "one 'two words'"),
-			0700);
+		fScript = fFolder.WriteFile("Tovanik Cindral/1", WrapperText(job, "one 'two words'"), 0700);
 	}
 
-	void TearDown() override
+	void
+	TearDown() override
 	{
 		if (IsSkipped())
 			return;
@@ -639,7 +669,8 @@ protected:
 		}
 	}
 
-	std::string Tmux(const Strings& arguments, int* status = nullptr)
+	std::string
+	Tmux(const Strings& arguments, int* status = nullptr)
 	{
 		Strings argv = {"tmux"};
 		argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -648,22 +679,25 @@ protected:
 		return ChildProcess::Output(argv, environment, 10000, status);
 	}
 
-	bool HasSession(const std::string& name)
+	bool
+	HasSession(const std::string& name)
 	{
 		int status = -1;
 		Tmux({"has-session", "-t", "=" + name}, &status);
 		return status == 0;
 	}
 
-	std::string Pane(const std::string& target)
+	std::string
+	Pane(const std::string& target)
 	{
 		return Tmux({"capture-pane", "-p", "-t", target});
 	}
 
-	bool RanInHome()
+	bool
+	RanInHome()
 	{
-		return ReadWholeFile(fMarker) == "pwd=" + std::string(getenv("HOME"))
-			+ " args=one|two words|";
+		return ReadWholeFile(fMarker)
+			== "pwd=" + std::string(getenv("HOME")) + " args=one|two words|";
 	}
 
 	std::string fMarker;
@@ -704,8 +738,8 @@ TEST_F(AdapterTmuxTest, StartsAtTheSameMomentEachGetASession)
 	std::vector<std::unique_ptr<ChildProcess>> adapters;
 	for (int i = 0; i < kStarts; i++) {
 		adapters.push_back(std::make_unique<ChildProcess>());
-		ASSERT_TRUE(adapters.back()->Start({kAdapter, "-t", "same.sh", fScript}, fEnvironment,
-			"", fFolder.Sub("errors" + std::to_string(i))));
+		ASSERT_TRUE(adapters.back()->Start({kAdapter, "-t", "same.sh", fScript}, fEnvironment, "",
+			fFolder.Sub("errors" + std::to_string(i))));
 	}
 	for (int i = 0; i < kStarts; i++) {
 		EXPECT_EQ(0, adapters[(size_t)i]->Wait(10000))
@@ -749,7 +783,8 @@ TEST_F(AdapterTmuxTest, InsideTmuxANewWindowNamedAfterTheTitle)
 // the adapter.
 class AdapterXtermTest : public AdapterTest {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		std::string missing = Xvfb::MissingTools() + " " + MissingPrograms({"xterm"});
 		if (missing != " ")
@@ -763,14 +798,14 @@ protected:
 		std::string job = fFolder.WriteFile("my scripts/build it.sh",
 			"#!/bin/sh\nprintf 'pwd=%s args=' \"$PWD\" > '" + fMarker + "'\n"
 			"printf '%s|' \"$@\" >> '" + fMarker + "'\n", 0755);
-		fScript = fFolder.WriteFile("Tovanik Cindral/1", WrapperText(job, "one 'two words'"),
-			0700);
+		fScript = fFolder.WriteFile("Tovanik Cindral/1", WrapperText(job, "one 'two words'"), 0700);
 	}
 
-	bool Ran()
+	bool
+	Ran()
 	{
-		return ReadWholeFile(fMarker) == "pwd=" + std::string(getenv("HOME"))
-			+ " args=one|two words|";
+		return ReadWholeFile(fMarker)
+			== "pwd=" + std::string(getenv("HOME")) + " args=one|two words|";
 	}
 
 	std::unique_ptr<Xvfb> fServer;
@@ -780,8 +815,9 @@ protected:
 TEST_F(AdapterXtermTest, TheWindowIsTitledRunsTheScriptAndStaysUntilEnter)
 {
 	ChildProcess terminal;
-	ASSERT_TRUE(terminal.Start({kAdapter, "-t", "build it.sh", fScript}, fEnvironment, "",
-		fFolder.Sub("errors"))) << terminal.Error();
+	ASSERT_TRUE(terminal.Start(
+		{kAdapter, "-t", "build it.sh", fScript}, fEnvironment, "", fFolder.Sub("errors")))
+		<< terminal.Error();
 	std::string window = fServer->FindWindow("^build it\\.sh$");
 	ASSERT_FALSE(window.empty()) << ReadWholeFile(fFolder.Sub("errors"));
 	EXPECT_EQ("build it.sh", fServer->WindowName(window));
@@ -808,8 +844,9 @@ TEST_F(AdapterXtermTest, WithDashTheWindowClosesWithoutWaiting)
 	Remove("bash");
 	ASSERT_EQ(0, symlink(FindProgram("dash").c_str(), (fBin + "/sh").c_str()));
 	ChildProcess terminal;
-	ASSERT_TRUE(terminal.Start({kAdapter, "-t", "build it.sh", fScript}, fEnvironment, "",
-		fFolder.Sub("errors"))) << terminal.Error();
+	ASSERT_TRUE(terminal.Start(
+		{kAdapter, "-t", "build it.sh", fScript}, fEnvironment, "", fFolder.Sub("errors")))
+		<< terminal.Error();
 	EXPECT_TRUE(WaitFor([&] { return Ran(); })) << ReadWholeFile(fMarker);
 	EXPECT_NE(ChildProcess::kTimedOut, terminal.Wait(10000))
 		<< "the window waited although no key was sent";

@@ -27,7 +27,8 @@ struct Found {
 	Bytes data;
 };
 
-uint32_t Le32(const Bytes& b, size_t at)
+uint32_t
+Le32(const Bytes& b, size_t at)
 {
 	if (at + 4 > b.size())
 		throw std::runtime_error("read past the end at " + std::to_string(at));
@@ -35,14 +36,16 @@ uint32_t Le32(const Bytes& b, size_t at)
 		| ((uint32_t)b[at + 3] << 24);
 }
 
-Bytes Load(const std::string& path)
+Bytes
+Load(const std::string& path)
 {
 	std::string text = ReadWholeFile(path);
 	return Bytes(text.begin(), text.end());
 }
 
 // Only 64-bit executables are built here.
-size_t BlockStart(const Bytes& file)
+size_t
+BlockStart(const Bytes& file)
 {
 	Elf64_Ehdr header;
 	if (file.size() < sizeof(header))
@@ -68,7 +71,8 @@ size_t BlockStart(const Bytes& file)
 	return (size_t)((end + 7) / 8 * 8);
 }
 
-std::vector<Found> ReadResources(const std::string& path)
+std::vector<Found>
+ReadResources(const std::string& path)
 {
 	Bytes file = Load(path);
 	size_t start = BlockStart(file);
@@ -125,7 +129,8 @@ std::vector<Found> ReadResources(const std::string& path)
 	return found;
 }
 
-Bytes IconFromSource(const std::string& file)
+Bytes
+IconFromSource(const std::string& file)
 {
 	std::ifstream in(kSource + "/resources/icons/" + file);
 	std::map<char, int> legend;
@@ -147,7 +152,8 @@ Bytes IconFromSource(const std::string& file)
 	return pixels;
 }
 
-void ExpectTheSevenResources(const std::string& path)
+void
+ExpectTheSevenResources(const std::string& path)
 {
 	std::vector<Found> found;
 	try {
@@ -179,12 +185,85 @@ void ExpectTheSevenResources(const std::string& path)
 
 	// The supported types, as the flattened-message format spells them.
 	const Bytes types = {
-		0x31, 0x42, 0x4F, 0x46, 0x01, 0x00, 0x00, 0x4F, 0x4F, 0x00, 0x00, 0x00, 0x00, 0x00,
-		0x00, 0x00, 0x01, 0x03, 0x52, 0x54, 0x53, 0x43, 0x02, 0x30, 0x05, 't', 'y', 'p', 'e',
-		's', 0x0B, 0x00, 0x00, 0x00, 't', 'e', 'x', 't', '/', 'p', 'l', 'a', 'i', 'n', 0x00,
-		0x00, 0x19, 0x00, 0x00, 0x00, 'a', 'p', 'p', 'l', 'i', 'c', 'a', 't', 'i', 'o', 'n',
-		'/', 'o', 'c', 't', 'e', 't', '-', 's', 't', 'r', 'e', 'a', 'm', 0x00, 0x00, 0x00,
-		0x00, 0x00,
+		0x31,
+		0x42,
+		0x4F,
+		0x46,
+		0x01,
+		0x00,
+		0x00,
+		0x4F,
+		0x4F,
+		0x00,
+		0x00,
+		0x00,
+		0x00,
+		0x00,
+		0x00,
+		0x00,
+		0x01,
+		0x03,
+		0x52,
+		0x54,
+		0x53,
+		0x43,
+		0x02,
+		0x30,
+		0x05,
+		't',
+		'y',
+		'p',
+		'e',
+		's',
+		0x0B,
+		0x00,
+		0x00,
+		0x00,
+		't',
+		'e',
+		'x',
+		't',
+		'/',
+		'p',
+		'l',
+		'a',
+		'i',
+		'n',
+		0x00,
+		0x00,
+		0x19,
+		0x00,
+		0x00,
+		0x00,
+		'a',
+		'p',
+		'p',
+		'l',
+		'i',
+		'c',
+		'a',
+		't',
+		'i',
+		'o',
+		'n',
+		'/',
+		'o',
+		'c',
+		't',
+		'e',
+		't',
+		'-',
+		's',
+		't',
+		'r',
+		'e',
+		'a',
+		'm',
+		0x00,
+		0x00,
+		0x00,
+		0x00,
+		0x00,
 	};
 	EXPECT_EQ(types, found[0].data);
 
@@ -194,9 +273,9 @@ void ExpectTheSevenResources(const std::string& path)
 	EXPECT_EQ(Bytes(type.begin(), type.end()), found[4].data);
 
 	Bytes version(680, 0);
-	version[0] = 1;        // major
-	version[4] = 2;        // middle
-	version[12] = 5;       // final
+	version[0] = 1;  // major
+	version[4] = 2;  // middle
+	version[12] = 5; // final
 	memcpy(&version[20], "Cindral", 7);
 	EXPECT_EQ(version, found[5].data);
 	EXPECT_EQ(Bytes(4, 0), found[6].data);
@@ -211,7 +290,8 @@ void ExpectTheSevenResources(const std::string& path)
 	}
 }
 
-bool PngSize(const std::string& path, uint32_t* width, uint32_t* height)
+bool
+PngSize(const std::string& path, uint32_t* width, uint32_t* height)
 {
 	Bytes png = Load(path);
 	if (png.size() < 24 || memcmp(png.data(), "\x89PNG\r\n\x1A\n", 8) != 0
@@ -235,10 +315,12 @@ TEST(AttachedResourcesTest, TheProgramStillRunsWithItsBlock)
 	std::string script = folder.WriteFile("hello.sh", "echo hello\n", 0755);
 	int status = -1;
 	RunAndCapture("CINDRAL_TERMINAL=/bin/true '" + kBuild + "/cindral' '" + script
-		+ "' </dev/null >/dev/null 2>&1", &status);
+			+ "' </dev/null >/dev/null 2>&1",
+		&status);
 	EXPECT_EQ(0, status);
 	// It got as far as writing the wrapper script for the file.
-	std::string wrapper = ReadWholeFile(std::string(getenv("XDG_RUNTIME_DIR")) + "/Tovanik Cindral/1");
+	std::string wrapper =
+		ReadWholeFile(std::string(getenv("XDG_RUNTIME_DIR")) + "/Tovanik Cindral/1");
 	EXPECT_NE(std::string::npos, wrapper.find("hello.sh"));
 }
 
@@ -248,8 +330,9 @@ TEST(AttachedResourcesTest, InstallPutsProgramEntryAndIconsInPlace)
 	for (const char* strip : {"", " --strip"}) {
 		std::string root = folder.Sub(*strip ? "stripped" : "plain");
 		int status = -1;
-		std::string output = RunAndCapture("DESTDIR='" + root + "' '" CINDRAL_CMAKE
-			"' --install '" + kBuild + "' --prefix /usr" + strip + " 2>&1", &status);
+		std::string output = RunAndCapture("DESTDIR='" + root + "' '" CINDRAL_CMAKE "' --install '"
+				+ kBuild + "' --prefix /usr" + strip + " 2>&1",
+			&status);
 		ASSERT_EQ(0, status) << output;
 
 		std::string bin = root + "/usr/bin/";

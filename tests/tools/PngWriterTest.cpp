@@ -10,7 +10,8 @@
 
 namespace {
 
-bool Decode(const std::vector<uint8>& png, png_image* image, std::vector<uint8>* rgba)
+bool
+Decode(const std::vector<uint8>& png, png_image* image, std::vector<uint8>* rgba)
 {
 	*image = {};
 	image->version = PNG_IMAGE_VERSION;

@@ -94,14 +94,16 @@ struct HiddenWindow {
 		if (window != NULL && window->Lock())
 			window->Quit();
 	}
-	BRect Frame()
+	BRect
+	Frame()
 	{
 		window->Lock();
 		BRect frame = window->Frame();
 		window->Unlock();
 		return frame;
 	}
-	status_t Call(status_t (FavoriteWindow::*method)())
+	status_t
+	Call(status_t (FavoriteWindow::*method)())
 	{
 		window->Lock();
 		status_t status = (window->*method)();
@@ -112,10 +114,11 @@ struct HiddenWindow {
 
 class FavoriteWindowSettingsTest : public ::testing::Test {
 protected:
-	BApplication fApp{kAppSignature};
+	BApplication fApp {kAppSignature};
 	FreshSettings fSettings;
 
-	void WriteSettings(const std::string& content)
+	void
+	WriteSettings(const std::string& content)
 	{
 		mkdir(fSettings.Path("Tovanik").c_str(), 0755);
 		mkdir(fSettings.Path("Tovanik/Cindral").c_str(), 0755);
@@ -124,22 +127,29 @@ protected:
 		fwrite(content.data(), 1, content.size(), file);
 		fclose(file);
 	}
-	std::string Stored() { return ReadWholeFile(fSettings.SettingsFile()); }
+	std::string
+	Stored()
+	{
+		return ReadWholeFile(fSettings.SettingsFile());
+	}
 	// The frame a window has without settings.
-	BRect BuiltFrame() { return HiddenWindow().Frame(); }
+	BRect
+	BuiltFrame()
+	{
+		return HiddenWindow().Frame();
+	}
 };
 
 } // namespace
 
 TEST(FavoriteWindowSettingsFormatTest, TheExpectedBytesAreThoseOfTheNotes)
 {
-	const unsigned char exampleA[] = {
-		0x31, 0x42, 0x4F, 0x46, 0x01, 0x00, 0x00, 0x31, 0x31, 0x00, 0x00, 0x00, 0x00, 0x00,
-		0x00, 0x00, 0x01, 0x0F, 0x54, 0x43, 0x45, 0x52, 0x10, 0x08, 0x77, 0x69, 0x6E, 0x66,
-		0x72, 0x61, 0x6D, 0x65, 0x00, 0x00, 0x96, 0x43, 0x00, 0x00, 0x48, 0x43, 0x00, 0x00,
-		0x1F, 0x44, 0x00, 0x80, 0xBF, 0x43, 0x00};
-	EXPECT_EQ(Flattened(BRect(300, 200, 636, 383)),
-		std::string((const char*)exampleA, sizeof(exampleA)));
+	const unsigned char exampleA[] = {0x31, 0x42, 0x4F, 0x46, 0x01, 0x00, 0x00, 0x31, 0x31, 0x00,
+		0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x0F, 0x54, 0x43, 0x45, 0x52, 0x10, 0x08, 0x77,
+		0x69, 0x6E, 0x66, 0x72, 0x61, 0x6D, 0x65, 0x00, 0x00, 0x96, 0x43, 0x00, 0x00, 0x48, 0x43,
+		0x00, 0x00, 0x1F, 0x44, 0x00, 0x80, 0xBF, 0x43, 0x00};
+	EXPECT_EQ(
+		Flattened(BRect(300, 200, 636, 383)), std::string((const char*)exampleA, sizeof(exampleA)));
 }
 
 TEST_F(FavoriteWindowSettingsTest, FirstRunCreatesTheFileAndTheNextWindowAppliesIt)
@@ -257,7 +267,6 @@ TEST_F(FavoriteWindowSettingsTest, AFileOrLinkWhereAFolderBelongsStopsReadingAnd
 		}
 		EXPECT_FALSE(Exists(settings.Path("elsewhere/Cindral")));
 	}
-
 }
 
 // A fresh account has no settings folder yet: it is made, private, so that
@@ -389,7 +398,8 @@ TEST_F(FavoriteWindowSettingsTest, ASaveOfTheStoredFrameLeavesTheFileAlone)
 }
 
 // The names in the settings folder, to see that no new file is left over.
-static std::string Listing(const FreshSettings& settings)
+static std::string
+Listing(const FreshSettings& settings)
 {
 	return RunAndCapture("ls -A '" + settings.Path("Tovanik/Cindral") + "'");
 }
@@ -483,13 +493,14 @@ TEST_F(FavoriteWindowSettingsTest, OnlyARegularFileIsReadAndNoLinkIsWrittenThrou
 	} cases[] = {
 		{"a link to a FIFO", [&](const std::string& at) { symlink(fifo.c_str(), at.c_str()); }},
 		{"a FIFO", [&](const std::string& at) { mkfifo(at.c_str(), 0600); }},
-		{"a link to a good settings file elsewhere", [&](const std::string& at) {
-			 FILE* file = fopen(other.c_str(), "wb");
-			 std::string bytes = Flattened(BRect(1, 2, 400, 300));
-			 fwrite(bytes.data(), 1, bytes.size(), file);
-			 fclose(file);
-			 symlink(other.c_str(), at.c_str());
-		 }},
+		{"a link to a good settings file elsewhere",
+			[&](const std::string& at) {
+				FILE* file = fopen(other.c_str(), "wb");
+				std::string bytes = Flattened(BRect(1, 2, 400, 300));
+				fwrite(bytes.data(), 1, bytes.size(), file);
+				fclose(file);
+				symlink(other.c_str(), at.c_str());
+			}},
 		{"a dangling link", [&](const std::string& at) { symlink("nowhere", at.c_str()); }},
 	};
 	for (auto& c : cases) {
@@ -502,9 +513,8 @@ TEST_F(FavoriteWindowSettingsTest, OnlyARegularFileIsReadAndNoLinkIsWrittenThrou
 		HiddenWindow w;
 		// Should the open wait on the FIFO after all, a writer frees it and
 		// the test fails rather than hangs.
-		auto read = std::async(std::launch::async, [&] {
-			return w.Call(&FavoriteWindow::ReadSettings);
-		});
+		auto read =
+			std::async(std::launch::async, [&] { return w.Call(&FavoriteWindow::ReadSettings); });
 		if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
 			ADD_FAILURE() << "reading the settings waits";
 			int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);

@@ -42,11 +42,12 @@ WaitFor(const std::function<bool()>& condition)
 
 class FavoriteWindowTest : public ::testing::Test {
 protected:
-	BApplication fApp{kAppSignature};
+	BApplication fApp {kAppSignature};
 	FreshSettings fSettings;
 	TempFolder fFolder;
 
-	std::string Script(const std::string& name)
+	std::string
+	Script(const std::string& name)
 	{
 		return fFolder.WriteFile(name, "#!/bin/sh\necho hello\n", 0755);
 	}
@@ -64,8 +65,7 @@ ExpectDropBoxBack(ShownWindow& s)
 	s.Locked([&] {
 		BRect bounds = view->Bounds();
 		EXPECT_EQ(dropBox->Parent(), view);
-		EXPECT_EQ(dropBox->Frame(),
-			BRect(5, 5, 5 + bounds.Width() - 10, 5 + bounds.Height() - 10));
+		EXPECT_EQ(dropBox->Frame(), BRect(5, 5, 5 + bounds.Width() - 10, 5 + bounds.Height() - 10));
 	});
 }
 
@@ -164,25 +164,34 @@ namespace {
 
 class RecordingApp : public BApplication {
 public:
-	RecordingApp() : BApplication(kAppSignature) {}
+	RecordingApp()
+		: BApplication(kAppSignature)
+	{
+	}
 
-	void AboutRequested() override { about++; }
-	void MessageReceived(BMessage* message) override
+	void
+	AboutRequested() override
+	{
+		about++;
+	}
+	void
+	MessageReceived(BMessage* message) override
 	{
 		if (message->what == MSG_HELP)
 			help++;
 		else
 			BApplication::MessageReceived(message);
 	}
-	bool QuitRequested() override
+	bool
+	QuitRequested() override
 	{
 		quits++;
 		return BApplication::QuitRequested();
 	}
 
-	std::atomic<int> about{0};
-	std::atomic<int> help{0};
-	std::atomic<int> quits{0};
+	std::atomic<int> about {0};
+	std::atomic<int> help {0};
+	std::atomic<int> quits {0};
 };
 
 // The middle of an item of the window's open menu, or of the bar itself.
@@ -192,8 +201,9 @@ ItemMiddle(ShownWindow& s, BMenuItem* item)
 	BPoint where;
 	s.Locked([&] {
 		BRect frame = item->Frame();
-		where = item->Menu()->ConvertToScreen(BPoint((frame.left + frame.right) / 2,
-			(frame.top + frame.bottom) / 2)) - s.window->Frame().LeftTop();
+		where = item->Menu()->ConvertToScreen(
+					BPoint((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2))
+			- s.window->Frame().LeftTop();
 	});
 	return where;
 }
@@ -436,8 +446,8 @@ TEST_F(FavoriteWindowTest, TabGoesFromControlToControlThatShows)
 	EXPECT_EQ(tabs(3), std::vector<std::string>(3, "Open in Terminal"));
 
 	SwitchOn(s);
-	const std::vector<std::string> cycle = {"Working dir", "Arguments", "cancelbutton",
-		"savebutton", "keep_open", "Open in Terminal"};
+	const std::vector<std::string> cycle = {
+		"Working dir", "Arguments", "cancelbutton", "savebutton", "keep_open", "Open in Terminal"};
 	std::vector<std::string> names = tabs(13);
 	size_t start = std::find(cycle.begin(), cycle.end(), names[0]) - cycle.begin();
 	ASSERT_LT(start, cycle.size()) << names[0];

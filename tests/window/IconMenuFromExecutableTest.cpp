@@ -50,7 +50,8 @@ TEST(IconMenuFromExecutableTest, TheProgramsMiniIconStandsInTheBar)
 		for (int32 x = 0; x < 16; x++) {
 			uint8 index = bits[y * icon.BytesPerRow() + x];
 			rgb_color expected = index == B_TRANSPARENT_MAGIC_CMAP8
-				? background.harness.Pixel(8 + x, 1 + y) : colours->color_list[index];
+				? background.harness.Pixel(8 + x, 1 + y)
+				: colours->color_list[index];
 			expected.alpha = 255;
 			rgb_color seen = bar.harness.Pixel(8 + x, 1 + y);
 			seen.alpha = 255;

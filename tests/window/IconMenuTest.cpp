@@ -63,7 +63,7 @@ MakeBitmap(int32 size, uint8 (*pixel)(int32, int32))
 
 class IconMenuTest : public ::testing::Test {
 protected:
-	BApplication fApp{"application/x-vnd.cindral-icon-menu-test"};
+	BApplication fApp {"application/x-vnd.cindral-icon-menu-test"};
 };
 
 } // namespace
@@ -89,8 +89,8 @@ TEST_F(IconMenuTest, AMiniIconIsDrawnUnscaledOverTheBar)
 	for (int32 y = 0; y < 16; y++) {
 		for (int32 x = 0; x < 16; x++) {
 			uint8 index = Pattern(x, y);
-			rgb_color expected = index == kTransparent
-				? background.harness.Pixel(8 + x, 1 + y) : ColourOf(index);
+			rgb_color expected =
+				index == kTransparent ? background.harness.Pixel(8 + x, 1 + y) : ColourOf(index);
 			ASSERT_EQ(s.harness.Pixel(8 + x, 1 + y), expected) << x << ", " << y;
 		}
 	}

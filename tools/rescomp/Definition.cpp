@@ -22,7 +22,8 @@ struct Line {
 	std::vector<bool> quoted;
 };
 
-bool Split(const std::string& text, Line* line, std::string* why)
+bool
+Split(const std::string& text, Line* line, std::string* why)
 {
 	size_t i = 0;
 	while (i < text.size()) {
@@ -62,7 +63,8 @@ bool Split(const std::string& text, Line* line, std::string* why)
 	return true;
 }
 
-bool Number(const std::string& word, uint32* value)
+bool
+Number(const std::string& word, uint32* value)
 {
 	if (word.empty())
 		return false;
@@ -75,7 +77,8 @@ bool Number(const std::string& word, uint32* value)
 	return true;
 }
 
-bool Variety(const std::string& word, uint32* value)
+bool
+Variety(const std::string& word, uint32* value)
 {
 	const char* names[] = {"development", "alpha", "beta", "gamma", "golden", "final"};
 	for (uint32 i = 0; i < 6; i++) {
@@ -87,7 +90,8 @@ bool Variety(const std::string& word, uint32* value)
 	return Number(word, value) && *value <= 5;
 }
 
-std::string Folder(const std::string& path)
+std::string
+Folder(const std::string& path)
 {
 	size_t slash = path.rfind('/');
 	return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
@@ -96,12 +100,18 @@ std::string Folder(const std::string& path)
 class Parser {
 public:
 	Parser(const std::string& path, ResourceBlock* block)
-		: fPath(path), fBlock(block), fLine(0), fOpen(false) {}
+		: fPath(path),
+		  fBlock(block),
+		  fLine(0),
+		  fOpen(false)
+	{
+	}
 
 	bool Run(std::string* error);
 
 private:
-	bool _Fail(const std::string& why)
+	bool
+	_Fail(const std::string& why)
 	{
 		fError = fPath + ":" + std::to_string(fLine) + ": " + why;
 		return false;
@@ -119,7 +129,8 @@ private:
 	std::unique_ptr<BMessage> fMessage;
 };
 
-bool Parser::Run(std::string* error)
+bool
+Parser::Run(std::string* error)
 {
 	std::ifstream in(fPath);
 	if (!in) {
@@ -144,7 +155,8 @@ bool Parser::Run(std::string* error)
 	return ok;
 }
 
-bool Parser::_Close()
+bool
+Parser::_Close()
 {
 	if (!fOpen)
 		return true;
@@ -163,7 +175,8 @@ bool Parser::_Close()
 	return true;
 }
 
-bool Parser::_Directive(const Line& line)
+bool
+Parser::_Directive(const Line& line)
 {
 	const std::vector<std::string>& w = line.words;
 	const std::string& verb = w[0];
@@ -259,7 +272,8 @@ bool Parser::_Directive(const Line& line)
 
 }
 
-bool read_definition(const std::string& path, ResourceBlock* block, std::string* error)
+bool
+read_definition(const std::string& path, ResourceBlock* block, std::string* error)
 {
 	Parser parser(path, block);
 	return parser.Run(error);

@@ -4,7 +4,8 @@
 #include <map>
 #include <sstream>
 
-bool read_icon(const std::string& path, Icon* icon, std::string* error)
+bool
+read_icon(const std::string& path, Icon* icon, std::string* error)
 {
 	std::ifstream in(path);
 	if (!in) {
@@ -37,8 +38,7 @@ bool read_icon(const std::string& path, Icon* icon, std::string* error)
 		if (section == kLegend) {
 			std::istringstream fields(line.substr(1));
 			int index;
-			if (line[0] == ' ' || line[0] == '\t' || !(fields >> index) || index < 0
-				|| index > 255)
+			if (line[0] == ' ' || line[0] == '\t' || !(fields >> index) || index < 0 || index > 255)
 				return fail("a legend line is a character and an index 0-255");
 			if (!legend.emplace(line[0], (uint8)index).second)
 				return fail(std::string("'") + line[0] + "' is in the legend twice");
@@ -63,7 +63,8 @@ bool read_icon(const std::string& path, Icon* icon, std::string* error)
 	return true;
 }
 
-Icon scale_icon(const Icon& icon, int32 factor)
+Icon
+scale_icon(const Icon& icon, int32 factor)
 {
 	Icon scaled;
 	scaled.width = icon.width * factor;

@@ -11,7 +11,7 @@
 struct Icon {
 	int32 width = 0;
 	int32 height = 0;
-	std::vector<uint8> pixels;  // colour-map indices, rows top to bottom
+	std::vector<uint8> pixels; // colour-map indices, rows top to bottom
 };
 
 // Reads the icon source at `path`; on failure `error` names the line.

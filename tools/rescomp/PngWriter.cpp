@@ -6,7 +6,8 @@
 
 #include <png.h>
 
-bool encode_png(const Icon& icon, std::vector<uint8>* png, std::string* error)
+bool
+encode_png(const Icon& icon, std::vector<uint8>* png, std::string* error)
 {
 	const color_map* map = system_colors();
 	std::vector<uint8> rgba;

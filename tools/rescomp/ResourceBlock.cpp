@@ -20,7 +20,8 @@ namespace {
 
 // Runs of consecutive resources of one type, each closed by 8 bytes of
 // 0xFF; then the checksum of all that and a zero word.
-std::vector<uint8> InfoTable(const std::vector<Resource>& resources)
+std::vector<uint8>
+InfoTable(const std::vector<Resource>& resources)
 {
 	std::vector<uint8> table;
 	for (size_t i = 0; i < resources.size(); i++) {
@@ -32,8 +33,7 @@ std::vector<uint8> InfoTable(const std::vector<Resource>& resources)
 		uint16 nameSize = resource.name.empty() ? 0 : (uint16)(resource.name.size() + 1);
 		AppendLittle16(table, nameSize);
 		if (nameSize > 0)
-			table.insert(table.end(), resource.name.c_str(),
-				resource.name.c_str() + nameSize);
+			table.insert(table.end(), resource.name.c_str(), resource.name.c_str() + nameSize);
 		if (i + 1 == resources.size() || resources[i + 1].type != resource.type)
 			table.insert(table.end(), kRunEndSize, 0xFF);
 	}
@@ -47,7 +47,8 @@ std::vector<uint8> InfoTable(const std::vector<Resource>& resources)
 
 }
 
-std::vector<uint8> ResourceBlock::Build() const
+std::vector<uint8>
+ResourceBlock::Build() const
 {
 	uint32 count = (uint32)fResources.size();
 	uint32 indexSize = IndexSectionSize(count);
@@ -92,8 +93,8 @@ std::vector<uint8> ResourceBlock::Build() const
 	return block;
 }
 
-bool attach_block(const std::string& path, const std::vector<uint8>& block,
-	std::string* error)
+bool
+attach_block(const std::string& path, const std::vector<uint8>& block, std::string* error)
 {
 	int fd = open(path.c_str(), O_RDWR);
 	if (fd < 0) {
@@ -126,8 +127,8 @@ bool attach_block(const std::string& path, const std::vector<uint8>& block,
 		tail.assign((size_t)start - bytes.size(), 0);
 	tail.insert(tail.end(), block.begin(), block.end());
 	off_t at = std::min<off_t>(start, (off_t)bytes.size());
-	bool ok = ftruncate(fd, at) == 0
-		&& pwrite(fd, tail.data(), tail.size(), at) == (ssize_t)tail.size();
+	bool ok =
+		ftruncate(fd, at) == 0 && pwrite(fd, tail.data(), tail.size(), at) == (ssize_t)tail.size();
 	if (!ok)
 		*error = path + ": " + strerror(errno);
 	if (close(fd) != 0 && ok) {

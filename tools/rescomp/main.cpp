@@ -17,7 +17,8 @@
 
 namespace {
 
-bool WriteFile(const std::string& path, const std::vector<uint8>& bytes, std::string* error)
+bool
+WriteFile(const std::string& path, const std::vector<uint8>& bytes, std::string* error)
 {
 	std::ofstream out(path, std::ios::binary | std::ios::trunc);
 	out.write((const char*)bytes.data(), (std::streamsize)bytes.size());
@@ -29,17 +30,19 @@ bool WriteFile(const std::string& path, const std::vector<uint8>& bytes, std::st
 	return true;
 }
 
-int Usage()
+int
+Usage()
 {
 	std::cerr << "usage: cindral-rescomp attach DEFINITION EXECUTABLE\n"
-		"       cindral-rescomp block DEFINITION OUTPUT\n"
-		"       cindral-rescomp png ICON OUTPUT [FACTOR]\n";
+				 "       cindral-rescomp block DEFINITION OUTPUT\n"
+				 "       cindral-rescomp png ICON OUTPUT [FACTOR]\n";
 	return 2;
 }
 
 }
 
-int main(int argc, char** argv)
+int
+main(int argc, char** argv)
 {
 	std::string command = argc > 1 ? argv[1] : "";
 	if (argc != 4 && !(argc == 5 && command == "png"))
@@ -60,8 +63,7 @@ int main(int argc, char** argv)
 			return Usage();
 		Icon icon;
 		std::vector<uint8> png;
-		ok = read_icon(argv[2], &icon, &error)
-			&& encode_png(scale_icon(icon, factor), &png, &error)
+		ok = read_icon(argv[2], &icon, &error) && encode_png(scale_icon(icon, factor), &png, &error)
 			&& WriteFile(argv[3], png, &error);
 	} else {
 		return Usage();

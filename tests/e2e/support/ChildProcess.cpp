@@ -17,7 +17,8 @@ extern char** environ;
 
 namespace {
 
-std::vector<std::string> BuildEnvironment(const Environment& environment)
+std::vector<std::string>
+BuildEnvironment(const Environment& environment)
 {
 	std::map<std::string, std::string> merged;
 	for (char** entry = environ; *entry != nullptr; entry++) {
@@ -35,13 +36,15 @@ std::vector<std::string> BuildEnvironment(const Environment& environment)
 	return result;
 }
 
-int OpenOutput(const std::string& path)
+int
+OpenOutput(const std::string& path)
 {
-	return open(path.empty() ? "/dev/null" : path.c_str(),
-		O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+	return open(
+		path.empty() ? "/dev/null" : path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 }
 
-int DecodeStatus(int status)
+int
+DecodeStatus(int status)
 {
 	if (WIFEXITED(status))
 		return WEXITSTATUS(status);
@@ -53,9 +56,8 @@ int DecodeStatus(int status)
 }
 
 ChildProcess::ChildProcess()
-	:
-	fPid(-1),
-	fStatus(0)
+	: fPid(-1),
+	  fStatus(0)
 {
 }
 
@@ -65,7 +67,8 @@ ChildProcess::~ChildProcess()
 		Stop(500);
 }
 
-bool ChildProcess::Start(const std::vector<std::string>& argv, const Environment& environment,
+bool
+ChildProcess::Start(const std::vector<std::string>& argv, const Environment& environment,
 	const std::string& stdoutPath, const std::string& stderrPath)
 {
 	if (argv.empty()) {
@@ -130,7 +133,8 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const Environment
 	return true;
 }
 
-int ChildProcess::Wait(int timeoutMs)
+int
+ChildProcess::Wait(int timeoutMs)
 {
 	if (fPid <= 0)
 		return fStatus;
@@ -149,12 +153,14 @@ int ChildProcess::Wait(int timeoutMs)
 	}
 }
 
-bool ChildProcess::Running()
+bool
+ChildProcess::Running()
 {
 	return Wait(0) == kTimedOut;
 }
 
-void ChildProcess::Stop(int graceMs)
+void
+ChildProcess::Stop(int graceMs)
 {
 	if (fPid <= 0)
 		return;
@@ -165,8 +171,9 @@ void ChildProcess::Stop(int graceMs)
 	}
 }
 
-std::string ChildProcess::Output(const std::vector<std::string>& argv,
-	const Environment& environment, int timeoutMs, int* status)
+std::string
+ChildProcess::Output(const std::vector<std::string>& argv, const Environment& environment,
+	int timeoutMs, int* status)
 {
 	const char* tmp = getenv("TMPDIR");
 	std::string pattern = std::string(tmp ? tmp : "/tmp") + "/output-XXXXXX";
@@ -193,7 +200,8 @@ std::string ChildProcess::Output(const std::vector<std::string>& argv,
 	return text.str();
 }
 
-std::string FindProgram(const std::string& name)
+std::string
+FindProgram(const std::string& name)
 {
 	const char* path = getenv("PATH");
 	std::stringstream folders(path ? path : "/usr/bin:/bin");
@@ -208,7 +216,8 @@ std::string FindProgram(const std::string& name)
 	return "";
 }
 
-std::string MissingPrograms(const std::vector<std::string>& names)
+std::string
+MissingPrograms(const std::vector<std::string>& names)
 {
 	std::string missing;
 	for (const std::string& name : names) {

@@ -37,8 +37,16 @@ public:
 	// SIGTERM, then SIGKILL if it has not ended after `graceMs`.
 	void Stop(int graceMs = 2000);
 
-	pid_t Pid() const { return fPid; }
-	const std::string& Error() const { return fError; }
+	pid_t
+	Pid() const
+	{
+		return fPid;
+	}
+	const std::string&
+	Error() const
+	{
+		return fError;
+	}
 
 	// Runs a program to its end and returns what it printed on stdout;
 	// `status` gets the result of Wait.

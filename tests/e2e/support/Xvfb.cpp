@@ -12,7 +12,8 @@ namespace {
 // Generous: on a loaded machine a server or openbox can take long to start.
 const int kStartTimeoutMs = 60000;
 
-std::string TempName(const std::string& stem)
+std::string
+TempName(const std::string& stem)
 {
 	const char* tmp = getenv("TMPDIR");
 	std::string pattern = std::string(tmp ? tmp : "/tmp") + "/" + stem + "-XXXXXX";
@@ -22,7 +23,8 @@ std::string TempName(const std::string& stem)
 	return pattern;
 }
 
-void Pause(int ms)
+void
+Pause(int ms)
 {
 	std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
@@ -30,8 +32,7 @@ void Pause(int ms)
 }
 
 Xvfb::Xvfb(bool windowManager)
-	:
-	fReady(false)
+	: fReady(false)
 {
 	if (!_StartServer())
 		return;
@@ -46,7 +47,8 @@ Xvfb::~Xvfb()
 	fServer.Stop();
 }
 
-std::string Xvfb::MissingTools(bool windowManager)
+std::string
+Xvfb::MissingTools(bool windowManager)
 {
 	std::vector<std::string> tools = {"Xvfb", "xdpyinfo", "xdotool", "xprop", "import"};
 	if (windowManager)
@@ -54,13 +56,15 @@ std::string Xvfb::MissingTools(bool windowManager)
 	return MissingPrograms(tools);
 }
 
-bool Xvfb::_StartServer()
+bool
+Xvfb::_StartServer()
 {
 	// With -displayfd the server takes the first free display number and
 	// writes it out once it accepts connections: no race with other tests.
 	std::string numberFile = TempName("xvfb-display");
-	if (!fServer.Start({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24",
-			"-nolisten", "tcp", "-noreset"}, {}, numberFile, "")) {
+	if (!fServer.Start({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten",
+						   "tcp", "-noreset"},
+			{}, numberFile, "")) {
 		fError = fServer.Error();
 		unlink(numberFile.c_str());
 		return false;
@@ -88,7 +92,8 @@ bool Xvfb::_StartServer()
 	return _WaitForServer(kStartTimeoutMs);
 }
 
-bool Xvfb::_WaitForServer(int timeoutMs)
+bool
+Xvfb::_WaitForServer(int timeoutMs)
 {
 	auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 	while (std::chrono::steady_clock::now() < deadline) {
@@ -102,7 +107,8 @@ bool Xvfb::_WaitForServer(int timeoutMs)
 	return false;
 }
 
-bool Xvfb::_StartWindowManager()
+bool
+Xvfb::_StartWindowManager()
 {
 	Environment environment;
 	environment.set["DISPLAY"] = fDisplay;
@@ -126,7 +132,8 @@ bool Xvfb::_StartWindowManager()
 	return false;
 }
 
-std::string Xvfb::Run(const std::vector<std::string>& argv, int* status, int timeoutMs) const
+std::string
+Xvfb::Run(const std::vector<std::string>& argv, int* status, int timeoutMs) const
 {
 	Environment environment;
 	environment.set["DISPLAY"] = fDisplay;
@@ -134,7 +141,8 @@ std::string Xvfb::Run(const std::vector<std::string>& argv, int* status, int tim
 	return ChildProcess::Output(argv, environment, timeoutMs, status);
 }
 
-std::string Xvfb::FindWindow(const std::string& pattern, int timeoutMs) const
+std::string
+Xvfb::FindWindow(const std::string& pattern, int timeoutMs) const
 {
 	auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 	do {
@@ -147,7 +155,8 @@ std::string Xvfb::FindWindow(const std::string& pattern, int timeoutMs) const
 	return "";
 }
 
-bool Xvfb::WaitForNoWindow(const std::string& pattern, int timeoutMs) const
+bool
+Xvfb::WaitForNoWindow(const std::string& pattern, int timeoutMs) const
 {
 	auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 	do {
@@ -158,7 +167,8 @@ bool Xvfb::WaitForNoWindow(const std::string& pattern, int timeoutMs) const
 	return false;
 }
 
-std::string Xvfb::WindowName(const std::string& window) const
+std::string
+Xvfb::WindowName(const std::string& window) const
 {
 	// xdotool prints WM_NAME as it is, where xprop would quote and escape it.
 	int status = -1;
@@ -170,7 +180,8 @@ std::string Xvfb::WindowName(const std::string& window) const
 	return name;
 }
 
-bool Xvfb::Screenshot(const std::string& path) const
+bool
+Xvfb::Screenshot(const std::string& path) const
 {
 	int status = -1;
 	Run({"import", "-window", "root", path}, &status, 20000);

@@ -18,12 +18,28 @@ public:
 	explicit Xvfb(bool windowManager = false);
 	~Xvfb();
 
-	bool InitCheck() const { return fReady; }
-	const std::string& Error() const { return fError; }
+	bool
+	InitCheck() const
+	{
+		return fReady;
+	}
+	const std::string&
+	Error() const
+	{
+		return fError;
+	}
 	// ":N", for DISPLAY.
-	const std::string& Display() const { return fDisplay; }
+	const std::string&
+	Display() const
+	{
+		return fDisplay;
+	}
 	// The server's process.
-	pid_t ServerPid() const { return fServer.Pid(); }
+	pid_t
+	ServerPid() const
+	{
+		return fServer.Pid();
+	}
 
 	// The programs the constructor needs, for a GTEST_SKIP message: "" when
 	// all are installed.
@@ -42,8 +58,8 @@ public:
 
 	// Runs an X client against this display and returns its stdout. The
 	// time-out only ends a hang: a loaded machine can be slow.
-	std::string Run(const std::vector<std::string>& argv, int* status = nullptr,
-		int timeoutMs = 60000) const;
+	std::string Run(
+		const std::vector<std::string>& argv, int* status = nullptr, int timeoutMs = 60000) const;
 
 private:
 	bool _StartServer();

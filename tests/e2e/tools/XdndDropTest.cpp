@@ -14,7 +14,8 @@ namespace {
 
 const std::string kTools = CINDRAL_E2E_TOOLS_DIR;
 
-std::string MissingForDrops()
+std::string
+MissingForDrops()
 {
 	std::string missing = Xvfb::MissingTools();
 	int status = -1;
@@ -26,16 +27,22 @@ std::string MissingForDrops()
 
 class XdndDropTest : public testing::Test {
 protected:
-	static void SetUpTestSuite()
+	static void
+	SetUpTestSuite()
 	{
 		sMissing = MissingForDrops();
 		if (sMissing.empty())
 			sServer.reset(new Xvfb());
 	}
 
-	static void TearDownTestSuite() { sServer.reset(); }
+	static void
+	TearDownTestSuite()
+	{
+		sServer.reset();
+	}
 
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		if (!sMissing.empty())
 			GTEST_SKIP() << "missing: " << sMissing;
@@ -43,7 +50,8 @@ protected:
 	}
 
 	// Starts the target at 100,100 (200 x 200) and waits until it is mapped.
-	void StartTarget(const std::vector<std::string>& options)
+	void
+	StartTarget(const std::vector<std::string>& options)
 	{
 		std::vector<std::string> argv = {kTools + "/xdnd_target.py", "--display",
 			sServer->Display(), "--out", fFolder.Sub("received"), "--timeout", "120"};
@@ -57,10 +65,11 @@ protected:
 			<< ReadWholeFile(fFolder.Sub("target-errors"));
 	}
 
-	int Drop(const std::vector<std::string>& files, const std::string& timeout = "60")
+	int
+	Drop(const std::vector<std::string>& files, const std::string& timeout = "60")
 	{
-		std::vector<std::string> argv = {kTools + "/xdnd_drop.py", "--display",
-			sServer->Display(), "--x", "150", "--y", "150", "--timeout", timeout};
+		std::vector<std::string> argv = {kTools + "/xdnd_drop.py", "--display", sServer->Display(),
+			"--x", "150", "--y", "150", "--timeout", timeout};
 		argv.insert(argv.end(), files.begin(), files.end());
 		ChildProcess drop;
 		EXPECT_TRUE(drop.Start(argv, {}, "", fFolder.Sub("drop-errors"))) << drop.Error();

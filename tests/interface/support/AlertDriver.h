@@ -24,8 +24,7 @@ WaitForAlert(BAlert* expected = NULL)
 	for (int i = 0; i < 6000; i++) {
 		for (int32 w = 0; w < be_app->CountWindows(); w++) {
 			BAlert* alert = dynamic_cast<BAlert*>(be_app->WindowAt(w));
-			if (alert != NULL && (expected == NULL || alert == expected)
-				&& !alert->IsHidden()) {
+			if (alert != NULL && (expected == NULL || alert == expected) && !alert->IsHidden()) {
 				WindowHarness harness(alert);
 				if (harness.Display() != NULL && harness.Sync())
 					return alert;

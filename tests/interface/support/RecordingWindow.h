@@ -12,11 +12,13 @@
 
 class RecordingWindow : public BWindow {
 public:
-	explicit RecordingWindow(BRect frame = BRect(100, 100, 419, 259),
-		const char* title = "sample")
-		: BWindow(frame, title, B_TITLED_WINDOW, 0) {}
+	explicit RecordingWindow(BRect frame = BRect(100, 100, 419, 259), const char* title = "sample")
+		: BWindow(frame, title, B_TITLED_WINDOW, 0)
+	{
+	}
 
-	void MessageReceived(BMessage* message) override
+	void
+	MessageReceived(BMessage* message) override
 	{
 		{
 			std::lock_guard<std::mutex> guard(fLock);
@@ -25,7 +27,8 @@ public:
 		BWindow::MessageReceived(message);
 	}
 
-	std::vector<BMessage> Received(uint32 what) const
+	std::vector<BMessage>
+	Received(uint32 what) const
 	{
 		std::lock_guard<std::mutex> guard(fLock);
 		std::vector<BMessage> found;
@@ -36,7 +39,11 @@ public:
 		return found;
 	}
 
-	size_t Count(uint32 what) const { return Received(what).size(); }
+	size_t
+	Count(uint32 what) const
+	{
+		return Received(what).size();
+	}
 
 private:
 	mutable std::mutex fLock;

@@ -55,10 +55,9 @@ sync_reached(int64 id)
 } // namespace
 
 WindowHarness::WindowHarness(BWindow* window)
-	:
-	fWindow(window),
-	fButtons(0),
-	fDisplayId(0)
+	: fWindow(window),
+	  fButtons(0),
+	  fDisplayId(0)
 {
 }
 
@@ -69,8 +68,8 @@ WindowHarness::Display() const
 		return NULL;
 	HeadlessWindow* display = NULL;
 	if (fDisplayId != 0) {
-		cindral::HeadlessBackend::Instance()->WithWindow(fDisplayId,
-			[&](HeadlessWindow* open) { display = open; });
+		cindral::HeadlessBackend::Instance()->WithWindow(
+			fDisplayId, [&](HeadlessWindow* open) { display = open; });
 		return display;
 	}
 	// Read under the window's lock: its own thread opens the display.
@@ -131,9 +130,8 @@ WindowHarness::Sync(int milliseconds)
 	message.AddInt64("id", id);
 	bool posted = false;
 	if (fDisplayId != 0) {
-		cindral::HeadlessBackend::Instance()->WithWindow(fDisplayId, [&](HeadlessWindow*) {
-			posted = fWindow->PostMessage(&message, fWindow) == B_OK;
-		});
+		cindral::HeadlessBackend::Instance()->WithWindow(fDisplayId,
+			[&](HeadlessWindow*) { posted = fWindow->PostMessage(&message, fWindow) == B_OK; });
 	} else {
 		posted = fWindow->PostMessage(&message, fWindow) == B_OK;
 	}
@@ -142,8 +140,8 @@ WindowHarness::Sync(int milliseconds)
 	while (posted && !reached) {
 		reached = done.wait_for(std::chrono::milliseconds(10)) == std::future_status::ready;
 		// A window that closes drops what was queued for it.
-		if (!reached && ((fDisplayId != 0 && !IsOpen())
-				|| std::chrono::steady_clock::now() > deadline))
+		if (!reached
+			&& ((fDisplayId != 0 && !IsOpen()) || std::chrono::steady_clock::now() > deadline))
 			break;
 	}
 	std::lock_guard<std::mutex> guard(sSyncLock);
@@ -210,8 +208,8 @@ WindowHarness::SavePng(const std::string& path) const
 		return false;
 	}
 	png_init_io(png, file);
-	png_set_IHDR(png, info, frame.width, frame.height, 8, PNG_COLOR_TYPE_RGB,
-		PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+	png_set_IHDR(png, info, frame.width, frame.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+		PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
 	png_write_info(png, info);
 	std::vector<png_byte> row((size_t)frame.width * 3);
 	for (int32 y = 0; y < frame.height; y++) {
@@ -235,8 +233,8 @@ WindowHarness::_Inject(const DisplayEvent& event)
 		return;
 	if (fDisplayId == 0 && Display() == NULL)
 		return;
-	cindral::HeadlessBackend::Instance()->WithWindow(fDisplayId,
-		[&](HeadlessWindow* display) { display->Inject(event); });
+	cindral::HeadlessBackend::Instance()->WithWindow(
+		fDisplayId, [&](HeadlessWindow* display) { display->Inject(event); });
 }
 
 void

@@ -37,7 +37,11 @@ class WindowHarness {
 public:
 	explicit WindowHarness(BWindow* window);
 
-	BWindow* Window() const { return fWindow; }
+	BWindow*
+	Window() const
+	{
+		return fWindow;
+	}
 	cindral::HeadlessWindow* Display() const;
 
 	// Shows the window and waits for its first frame.

@@ -32,8 +32,8 @@ Typed(uint32 type, const std::string& bytes)
 }
 
 bool
-SetRawAttribute(const std::string& path, const std::string& name, uint32 type,
-	const std::string& bytes)
+SetRawAttribute(
+	const std::string& path, const std::string& name, uint32 type, const std::string& bytes)
 {
 	std::string value = Typed(type, bytes);
 	return setxattr(path.c_str(), OnDisk(name).c_str(), value.data(), value.size(), 0) == 0;

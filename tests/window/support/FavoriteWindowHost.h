@@ -21,7 +21,8 @@
 
 class RecordingFavoriteWindow : public FavoriteWindow {
 public:
-	void MessageReceived(BMessage* message) override
+	void
+	MessageReceived(BMessage* message) override
 	{
 		{
 			std::lock_guard<std::mutex> guard(fLock);
@@ -30,7 +31,8 @@ public:
 		FavoriteWindow::MessageReceived(message);
 	}
 
-	size_t Count(uint32 what) const
+	size_t
+	Count(uint32 what) const
 	{
 		std::lock_guard<std::mutex> guard(fLock);
 		size_t count = 0;
@@ -50,40 +52,61 @@ struct ShownWindow {
 	RecordingFavoriteWindow* window;
 	WindowHarness harness;
 
-	ShownWindow() : window(new RecordingFavoriteWindow), harness(window) { harness.Show(); }
+	ShownWindow()
+		: window(new RecordingFavoriteWindow),
+		  harness(window)
+	{
+		harness.Show();
+	}
 	~ShownWindow()
 	{
 		if (!fClosed)
 			harness.Quit();
 	}
 	// The window has quit by itself (its close box, its Quit item).
-	void Closed() { fClosed = true; }
+	void
+	Closed()
+	{
+		fClosed = true;
+	}
 
 	// A click, then a wait for what the click made the control send.
-	void Click(BPoint where)
+	void
+	Click(BPoint where)
 	{
 		harness.Click(where);
 		harness.Sync();
 	}
-	void Click(const char* name) { Click(Middle(name)); }
+	void
+	Click(const char* name)
+	{
+		Click(Middle(name));
+	}
 	// Every pixel of the last frame.
-	std::vector<uint32> Shot() const { return harness.Display()->LastFrame().pixels; }
+	std::vector<uint32>
+	Shot() const
+	{
+		return harness.Display()->LastFrame().pixels;
+	}
 
-	void Locked(const std::function<void()>& action)
+	void
+	Locked(const std::function<void()>& action)
 	{
 		window->Lock();
 		action();
 		window->Unlock();
 	}
 	template<typename T = BView>
-	T* Find(const char* name)
+	T*
+	Find(const char* name)
 	{
 		T* found = NULL;
 		Locked([&] { found = dynamic_cast<T*>(window->FindView(name)); });
 		return found;
 	}
 	// A view's frame in window coordinates.
-	BRect InWindow(BView* view)
+	BRect
+	InWindow(BView* view)
 	{
 		BRect frame;
 		Locked([&] {
@@ -92,15 +115,21 @@ struct ShownWindow {
 		});
 		return frame;
 	}
-	BPoint Middle(BView* view)
+	BPoint
+	Middle(BView* view)
 	{
 		BRect frame = InWindow(view);
 		return BPoint((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
 	}
-	BPoint Middle(const char* name) { return Middle(Find(name)); }
+	BPoint
+	Middle(const char* name)
+	{
+		return Middle(Find(name));
+	}
 	// Drops the files where the drop box stands (or the editor's icon, which
 	// is no control that might take the drop for itself).
-	void Drop(const std::vector<std::string>& paths)
+	void
+	Drop(const std::vector<std::string>& paths)
 	{
 		harness.Drop(paths, BPoint(30, 60));
 	}
@@ -117,7 +146,11 @@ public:
 	~FreshSettings();
 	// Below the settings folder.
 	std::string Path(const std::string& relative = "") const;
-	std::string SettingsFile() const { return Path("Tovanik/Cindral/settings"); }
+	std::string
+	SettingsFile() const
+	{
+		return Path("Tovanik/Cindral/settings");
+	}
 
 private:
 	std::string fFolder;
@@ -129,8 +162,8 @@ private:
 // little-endian, then the value's bytes.
 std::optional<std::string> RawAttribute(const std::string& path, const std::string& name);
 // False when the file system refused the value.
-bool SetRawAttribute(const std::string& path, const std::string& name, uint32 type,
-	const std::string& bytes);
+bool SetRawAttribute(
+	const std::string& path, const std::string& name, uint32 type, const std::string& bytes);
 // The value with its type code in front, as RawAttribute returns it.
 std::string Typed(uint32 type, const std::string& bytes);
 std::vector<std::string> AttributeNames(const std::string& path);

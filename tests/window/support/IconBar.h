@@ -17,7 +17,8 @@ class ProbedIconMenu : public IconMenu {
 public:
 	using IconMenu::IconMenu;
 
-	BPoint ContentSize()
+	BPoint
+	ContentSize()
 	{
 		float width = -1;
 		float height = -1;
@@ -30,7 +31,8 @@ class PlainItem : public BMenuItem {
 public:
 	using BMenuItem::BMenuItem;
 
-	BPoint ContentSize()
+	BPoint
+	ContentSize()
 	{
 		float width = -1;
 		float height = -1;
@@ -42,9 +44,9 @@ public:
 // A window with the main window's menu bar holding one item.
 struct BarWindow {
 	BWindow* window = new BWindow(BRect(100, 100, 435, 200), "icon", B_TITLED_WINDOW, 0);
-	BMenuBar* bar = new BMenuBar(BRect(0, 0, 195, 20), "menubar",
-		B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_ITEMS_IN_ROW, true);
-	WindowHarness harness{window};
+	BMenuBar* bar = new BMenuBar(
+		BRect(0, 0, 195, 20), "menubar", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_ITEMS_IN_ROW, true);
+	WindowHarness harness {window};
 
 	explicit BarWindow(BMenuItem* item)
 	{
@@ -54,7 +56,8 @@ struct BarWindow {
 	}
 	~BarWindow() { harness.Quit(); }
 
-	float PreferredHeight()
+	float
+	PreferredHeight()
 	{
 		float width = 0;
 		float height = 0;
@@ -63,7 +66,11 @@ struct BarWindow {
 		window->Unlock();
 		return height;
 	}
-	std::vector<uint32> Shot() const { return harness.Display()->LastFrame().pixels; }
+	std::vector<uint32>
+	Shot() const
+	{
+		return harness.Display()->LastFrame().pixels;
+	}
 };
 
 #endif
