@@ -57,7 +57,7 @@ run_ctest() {
 }
 
 # The tests of threads handing work to each other, under ThreadSanitizer.
-TSAN_TESTS="LooperTest SingleLaunchTest WindowTest FavoriteWindowTest
+TSAN_TESTS="LooperTest MessengerTest SingleLaunchTest WindowTest FavoriteWindowTest
 FavoriteWindowSettingsTest e2e_SingleLaunchTest"
 
 run_tests() {

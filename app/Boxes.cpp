@@ -7,7 +7,9 @@
 
 #include <Alert.h>
 #include <Invoker.h>
+#include <Messenger.h>
 #include <Roster.h>
+#include <Window.h>
 
 #ifndef CINDRAL_WEBSITE
 #define CINDRAL_WEBSITE "http://cindral.example.org/"
@@ -36,13 +38,33 @@ ClosedMessage(uint32 what, BAlert* box)
 	return message;
 }
 
+// Brings the box to the front if it is still one of the application's
+// windows; false when it has gone, or is going, in its own thread. Locked
+// through its messenger it cannot go meanwhile.
+static bool
+ActivateIfOpen(const BMessenger& box)
+{
+	BLooper* looper = NULL;
+	box.Target(&looper);
+	if (looper == NULL || !box.LockTarget())
+		return false;
+	bool open = false;
+	for (int32 i = 0; i < be_app->CountWindows() && !open; i++)
+		open = be_app->WindowAt(i) == looper;
+	if (open)
+		static_cast<BWindow*>(looper)->Activate();
+	looper->Unlock();
+	return open;
+}
+
 void
 CindralApp::AboutRequested()
 {
-	if (fAboutBox != NULL && _ActivateIfOpen(fAboutBox))
+	if (fAboutBox != NULL && ActivateIfOpen(fAboutMessenger))
 		return;
 	fAboutBox =
 		new BAlert("Cindral", kAboutText, "Tovanik", "Ok", NULL, B_WIDTH_AS_USUAL, B_INFO_ALERT);
+	fAboutMessenger = BMessenger(fAboutBox);
 	fAboutBox->SetShortcut(1, B_ESCAPE);
 	fAboutBox->Go(new BInvoker(ClosedMessage(MSG_ABOUT_CLOSED, fAboutBox), this));
 }
@@ -64,10 +86,11 @@ CindralApp::_AboutClosed(BMessage* message)
 void
 CindralApp::Help()
 {
-	if (fHelpBox != NULL && _ActivateIfOpen(fHelpBox))
+	if (fHelpBox != NULL && ActivateIfOpen(fHelpMessenger))
 		return;
 	fHelpBox =
 		new BAlert("Cindral", kHelpText, "I see", NULL, NULL, B_WIDTH_AS_USUAL, B_IDEA_ALERT);
+	fHelpMessenger = BMessenger(fHelpBox);
 	fHelpBox->Go(new BInvoker(ClosedMessage(MSG_HELP_CLOSED, fHelpBox), this));
 }
 

@@ -5,6 +5,7 @@
 #define CINDRAL_APP_H
 
 #include <Application.h>
+#include <Messenger.h>
 #include <String.h>
 
 #include "ScriptNames.h"
@@ -57,9 +58,12 @@ private:
 	WrapperFolder fTempFolder;
 	int32 fSkipped;
 	// The boxes while they are open, so that asking again brings them to
-	// the front; they go by themselves.
+	// the front; they go by themselves, and are reached through their
+	// messengers since they may be going just then.
 	BAlert* fAboutBox;
 	BAlert* fHelpBox;
+	BMessenger fAboutMessenger;
+	BMessenger fHelpMessenger;
 };
 
 // The longest path the system takes, with its terminating NUL.

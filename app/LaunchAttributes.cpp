@@ -71,37 +71,70 @@ WriteOrRemoveText(BNode* node, const char* name, const BString& text)
 	return Write(node, name, B_STRING_TYPE, text.String(), (size_t)text.Length());
 }
 
+// An attribute as stored, whatever its type and size.
+static bool
+ReadStored(BNode* node, const char* name, PreferredApp* stored)
+{
+	*stored = PreferredApp();
+	attr_info info;
+	if (node->GetAttrInfo(name, &info) != B_OK)
+		return false;
+	std::string bytes((size_t)info.size, '\0');
+	ssize_t length = node->ReadAttr(name, info.type, 0, &bytes[0], bytes.size());
+	if (length < 0)
+		return false;
+	bytes.resize((size_t)length);
+	stored->present = true;
+	stored->type = info.type;
+	stored->bytes = bytes;
+	return true;
+}
+
+static void
+Restore(BNode* node, const char* name, const PreferredApp& stored)
+{
+	if (stored.present)
+		Write(node, name, stored.type, stored.bytes.data(), stored.bytes.size());
+	else
+		RemoveIfPresent(node, name);
+}
+
 status_t
 SaveLaunchAttributes(BNode* node, const BString& args, const BString& dir, bool keepOpen)
 {
 	status_t status = node->InitCheck();
-	if (status == B_OK)
-		status = WriteOrRemoveText(node, kArgsAttribute, args);
-	if (status == B_OK)
-		status = WriteOrRemoveText(node, kDirAttribute, dir);
 	if (status != B_OK)
 		return status;
-	if (keepOpen)
-		return RemoveIfPresent(node, kCloseAttribute);
-	return Write(node, kCloseAttribute, B_STRING_TYPE, kCloseValue, sizeof(kCloseValue));
+	// What the file held, put back when a later step fails (the value too
+	// long for the file system, say), so that a Save that fails changes
+	// nothing on the file.
+	const char* names[] = {kArgsAttribute, kDirAttribute, kCloseAttribute};
+	PreferredApp held[3];
+	for (int i = 0; i < 3; i++)
+		ReadStored(node, names[i], &held[i]);
+	int step = 0;
+	status = WriteOrRemoveText(node, kArgsAttribute, args);
+	if (status == B_OK) {
+		step++;
+		status = WriteOrRemoveText(node, kDirAttribute, dir);
+	}
+	if (status == B_OK) {
+		step++;
+		status = keepOpen
+			? RemoveIfPresent(node, kCloseAttribute)
+			: Write(node, kCloseAttribute, B_STRING_TYPE, kCloseValue, sizeof(kCloseValue));
+	}
+	if (status != B_OK) {
+		for (int i = 0; i <= step; i++)
+			Restore(node, names[i], held[i]);
+	}
+	return status;
 }
 
 bool
 ReadPreferredApp(BNode* node, PreferredApp* app)
 {
-	*app = PreferredApp();
-	attr_info info;
-	if (node->GetAttrInfo(kPrefAppAttribute, &info) != B_OK)
-		return false;
-	std::string bytes((size_t)info.size, '\0');
-	ssize_t length = node->ReadAttr(kPrefAppAttribute, info.type, 0, &bytes[0], bytes.size());
-	if (length < 0)
-		return false;
-	bytes.resize((size_t)length);
-	app->present = true;
-	app->type = info.type;
-	app->bytes = bytes;
-	return true;
+	return ReadStored(node, kPrefAppAttribute, app);
 }
 
 bool

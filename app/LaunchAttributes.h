@@ -27,9 +27,9 @@ bool HasCloseAttribute(BNode* node);
 bool OpensInTerminal(BNode* node);
 
 // Stores the editor's texts and keep-open choice. Stops at the first write
-// or removal that fails and returns its status, so that a file that takes
-// no attributes (read-only, gone, a file system without them) keeps the
-// ones it had.
+// or removal that fails, puts back what the steps before it changed, and
+// returns its status: a Save that fails leaves the file's attributes as
+// they were.
 status_t SaveLaunchAttributes(BNode* node, const BString& args, const BString& dir, bool keepOpen);
 
 // The preferred application as stored, to be put back as it was.

@@ -268,21 +268,6 @@ BApplication::_RegisterWindow(BWindow* window)
 	fWindows.push_back(window);
 }
 
-bool
-BApplication::_ActivateIfOpen(BWindow* window)
-{
-	// A window leaves the list before it goes, and it needs this lock to
-	// leave: while it is held, a window on the list is alive.
-	std::lock_guard<std::mutex> guard(fWindowLock);
-	for (BWindow* open : fWindows) {
-		if (open == window) {
-			window->Activate();
-			return true;
-		}
-	}
-	return false;
-}
-
 void
 BApplication::_UnregisterWindow(BWindow* window)
 {

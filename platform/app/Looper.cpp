@@ -7,8 +7,28 @@
 
 #include <atomic>
 #include <chrono>
+#include <unordered_map>
 
 static std::atomic<int32> sNextThreadId(1);
+
+namespace {
+
+// The loopers alive, each with its serial, so that a new looper at the
+// address of one that has gone is not taken for it.
+struct LiveLoopers {
+	std::mutex lock;
+	std::unordered_map<const BLooper*, uint64> serials;
+	uint64 nextSerial = 1;
+};
+
+LiveLoopers&
+live_loopers()
+{
+	static LiveLoopers* loopers = new LiveLoopers; // outlives every looper
+	return *loopers;
+}
+
+}
 
 BLooper::BLooper(const char* name)
 	: BHandler(name),
@@ -23,12 +43,17 @@ BLooper::BLooper(const char* name)
 {
 	_SetLooper(this);
 	fHandlers.push_back(this);
+	LiveLoopers& live = live_loopers();
+	std::lock_guard<std::mutex> guard(live.lock);
+	fSerial = live.nextSerial++;
+	live.serials[this] = fSerial;
 }
 
 BLooper::~BLooper()
 {
 	// A looper that deletes itself holds its lock to the end (see
 	// _ThreadEntry); nobody can be waiting for it by now.
+	_Forget();
 	_UnlockFully();
 	if (fThread.joinable()) {
 		if (fThread.get_id() == std::this_thread::get_id())
@@ -256,9 +281,38 @@ BLooper::_Quitting() const
 }
 
 void
+BLooper::_Forget()
+{
+	LiveLoopers& live = live_loopers();
+	std::lock_guard<std::mutex> guard(live.lock);
+	live.serials.erase(this);
+}
+
+// A plain try while the list says the looper is there, again and again:
+// blocking on the lock of a looper that may go meanwhile would wait on
+// memory that is no longer its own.
+bool
+BLooper::_LockIfAlive(BLooper* looper, uint64 serial)
+{
+	LiveLoopers& live = live_loopers();
+	while (true) {
+		{
+			std::lock_guard<std::mutex> guard(live.lock);
+			auto found = live.serials.find(looper);
+			if (found == live.serials.end() || found->second != serial)
+				return false;
+			if (looper->LockWithTimeout(0) == B_OK)
+				return true;
+		}
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
+}
+
+void
 BLooper::Quit()
 {
 	if (!fRunning) {
+		_Forget();
 		_UnlockFully();
 		delete this;
 		return;
@@ -274,6 +328,7 @@ BLooper::Quit()
 		return;
 	}
 	fDeletedByQuitter = true;
+	_Forget();
 	_StopLoop();
 	_UnlockFully();
 	if (fThread.joinable())

@@ -1,7 +1,8 @@
 // The stored form of a BMessage: the classic little-endian 'FOB1' layout
 // of the x86 system, so that settings files stay readable by it. Written
 // only through BMessage's public field API, so the in-memory layout of
-// Message.cpp can change without touching this file.
+// Message.cpp can change without touching this file. docs/formats.md
+// explains the layout byte by byte.
 //
 // A flattened message is untrusted input (it comes from a file a user can
 // edit or truncate): every length is checked against the bytes that are

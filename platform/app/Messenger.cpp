@@ -4,13 +4,15 @@
 
 BMessenger::BMessenger()
 	: fHandler(NULL),
-	  fLooper(NULL)
+	  fLooper(NULL),
+	  fSerial(0)
 {
 }
 
 BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t* result)
 	: fHandler(const_cast<BHandler*>(handler)),
-	  fLooper(const_cast<BLooper*>(looper))
+	  fLooper(const_cast<BLooper*>(looper)),
+	  fSerial(0)
 {
 	status_t status = B_OK;
 	if (fHandler != NULL) {
@@ -28,13 +30,16 @@ BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t*
 		fHandler = NULL;
 		fLooper = NULL;
 	}
+	if (fLooper != NULL)
+		fSerial = fLooper->_Serial();
 	if (result != NULL)
 		*result = status;
 }
 
 BMessenger::BMessenger(const BMessenger& other)
 	: fHandler(other.fHandler),
-	  fLooper(other.fLooper)
+	  fLooper(other.fLooper),
+	  fSerial(other.fSerial)
 {
 }
 
@@ -43,6 +48,7 @@ BMessenger::operator=(const BMessenger& other)
 {
 	fHandler = other.fHandler;
 	fLooper = other.fLooper;
+	fSerial = other.fSerial;
 	return *this;
 }
 
@@ -50,6 +56,12 @@ bool
 BMessenger::IsValid() const
 {
 	return fLooper != NULL;
+}
+
+bool
+BMessenger::LockTarget() const
+{
+	return fLooper != NULL && BLooper::_LockIfAlive(fLooper, fSerial);
 }
 
 BHandler*

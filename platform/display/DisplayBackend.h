@@ -2,7 +2,7 @@
 // windows. The kit draws every window into a pixel buffer of its own and
 // hands finished frames to a DisplayWindow; the backend turns the user's
 // input into DisplayEvents for the window's DisplayClient. Backends are the
-// headless one (HeadlessBackend.h) and the SDL2 module (SdlBackend.cpp).
+// headless one (HeadlessBackend.h) and the SDL2 module (SdlBackend.h).
 //
 // This header is shared with the dlopen()ed SDL module, so it holds plain
 // types and abstract classes only.
@@ -56,7 +56,9 @@ public:
 	virtual void HandleDisplayEvent(const DisplayEvent& event) = 0;
 };
 
-struct DisplayWindowSpec {
+// What the kit asks of a new window: its title, where its content goes and
+// how large, its frame, its icon and its parent.
+struct DisplayWindowRequest {
 	std::string title;
 	int32_t x = 0; // content area, screen pixels
 	int32_t y = 0;
@@ -99,7 +101,8 @@ public:
 	// and places the backend takes and gives are device pixels.
 	virtual float Scale() const = 0;
 	// The window starts hidden, its content at the wanted place and size.
-	virtual DisplayWindow* CreateWindow(const DisplayWindowSpec& wanted, DisplayClient* client) = 0;
+	virtual DisplayWindow* CreateWindow(
+		const DisplayWindowRequest& wanted, DisplayClient* client) = 0;
 	// Once this returns, the client gets no more events.
 	virtual void DestroyWindow(DisplayWindow* window) = 0;
 	virtual bool Beep() = 0;

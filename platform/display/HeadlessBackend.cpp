@@ -7,9 +7,9 @@ namespace cindral {
 
 static std::atomic<uint64_t> sNextWindowId(1);
 
-HeadlessWindow::HeadlessWindow(const DisplayWindowSpec& wanted, DisplayClient* client)
+HeadlessWindow::HeadlessWindow(const DisplayWindowRequest& wanted, DisplayClient* client)
 	: fId(sNextWindowId++),
-	  fSpec(wanted),
+	  fState(wanted),
 	  fClient(client),
 	  fVisible(false)
 {
@@ -19,23 +19,23 @@ void
 HeadlessWindow::SetTitle(const std::string& title)
 {
 	std::lock_guard<std::mutex> guard(fLock);
-	fSpec.title = title;
+	fState.title = title;
 }
 
 void
 HeadlessWindow::MoveTo(int32_t x, int32_t y)
 {
 	std::lock_guard<std::mutex> guard(fLock);
-	fSpec.x = x;
-	fSpec.y = y;
+	fState.x = x;
+	fState.y = y;
 }
 
 void
 HeadlessWindow::ResizeTo(int32_t width, int32_t height)
 {
 	std::lock_guard<std::mutex> guard(fLock);
-	fSpec.width = width;
-	fSpec.height = height;
+	fState.width = width;
+	fState.height = height;
 }
 
 void
@@ -120,17 +120,17 @@ std::string
 HeadlessWindow::Title() const
 {
 	std::lock_guard<std::mutex> guard(fLock);
-	return fSpec.title;
+	return fState.title;
 }
 
 void
 HeadlessWindow::GetPlace(int32_t* x, int32_t* y, int32_t* width, int32_t* height) const
 {
 	std::lock_guard<std::mutex> guard(fLock);
-	*x = fSpec.x;
-	*y = fSpec.y;
-	*width = fSpec.width;
-	*height = fSpec.height;
+	*x = fState.x;
+	*y = fState.y;
+	*width = fState.width;
+	*height = fState.height;
 }
 
 void
@@ -138,11 +138,11 @@ HeadlessWindow::Inject(const DisplayEvent& event)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	if (event.kind == DisplayEvent::kResized) {
-		fSpec.width = event.width;
-		fSpec.height = event.height;
+		fState.width = event.width;
+		fState.height = event.height;
 	} else if (event.kind == DisplayEvent::kMoved) {
-		fSpec.x = (int32_t)event.x;
-		fSpec.y = (int32_t)event.y;
+		fState.x = (int32_t)event.x;
+		fState.y = (int32_t)event.y;
 	}
 	if (fClient != nullptr)
 		fClient->HandleDisplayEvent(event);
@@ -164,7 +164,7 @@ HeadlessBackend::Instance()
 }
 
 DisplayWindow*
-HeadlessBackend::CreateWindow(const DisplayWindowSpec& wanted, DisplayClient* client)
+HeadlessBackend::CreateWindow(const DisplayWindowRequest& wanted, DisplayClient* client)
 {
 	HeadlessWindow* window = new HeadlessWindow(wanted, client);
 	std::lock_guard<std::mutex> guard(fWindowsLock);

@@ -15,7 +15,7 @@ namespace cindral {
 
 class HeadlessWindow : public DisplayWindow {
 public:
-	HeadlessWindow(const DisplayWindowSpec& wanted, DisplayClient* client);
+	HeadlessWindow(const DisplayWindowRequest& wanted, DisplayClient* client);
 
 	void SetTitle(const std::string& title) override;
 	void MoveTo(int32_t x, int32_t y) override;
@@ -55,7 +55,9 @@ private:
 	const uint64_t fId;
 	mutable std::mutex fLock;
 	mutable std::condition_variable fFrameCame;
-	DisplayWindowSpec fSpec;
+	// With no screen, the window is what was asked of it, changed since by
+	// the kit's calls and the injected moves and resizes.
+	DisplayWindowRequest fState;
 	DisplayClient* fClient;
 	bool fVisible;
 	Frame fFrame;
@@ -73,7 +75,7 @@ public:
 	float Scale() const override;
 	// Tests pick the scale of the windows made from then on (1 by default).
 	void SetScale(float scale);
-	DisplayWindow* CreateWindow(const DisplayWindowSpec& wanted, DisplayClient* client) override;
+	DisplayWindow* CreateWindow(const DisplayWindowRequest& wanted, DisplayClient* client) override;
 	void DestroyWindow(DisplayWindow* window) override;
 	bool
 	Beep() override

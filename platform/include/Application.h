@@ -54,9 +54,6 @@ public:
 	// Kit-internal: windows announce themselves so that quitting can ask them.
 	void _RegisterWindow(BWindow* window);
 	void _UnregisterWindow(BWindow* window);
-	// Brings `window` to the front if it is still one of ours; false when
-	// it has gone (then the pointer is not touched).
-	bool _ActivateIfOpen(BWindow* window);
 	// Kit-internal: the command line as the process got it.
 	static void _GetCommandLine(int* argc, char*** argv);
 

@@ -16,9 +16,6 @@ public:
 	virtual void AttachedToWindow();
 	virtual void DetachedFromWindow();
 	virtual void Draw(BRect updateRect);
-	virtual void MouseDown(BPoint where);
-	virtual void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage);
-	virtual void MouseUp(BPoint where);
 	virtual void KeyDown(const char* bytes, int32 numBytes);
 	virtual void GetPreferredSize(float* width, float* height);
 
@@ -27,10 +24,12 @@ public:
 
 	virtual status_t Invoke(BMessage* message = NULL);
 
+protected:
+	// Held down, the button shows itself pressed by its value.
+	virtual void _PressChanged(bool pressed);
+
 private:
 	bool fIsDefault;
-	bool fTracking;
-	bool fInside;
 };
 
 #endif

@@ -13,18 +13,16 @@ public:
 	virtual ~BCheckBox();
 
 	virtual void Draw(BRect updateRect);
-	virtual void MouseDown(BPoint where);
-	virtual void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage);
-	virtual void MouseUp(BPoint where);
 	virtual void KeyDown(const char* bytes, int32 numBytes);
 	virtual void GetPreferredSize(float* width, float* height);
+
+protected:
+	// A click flips the value before the message goes.
+	virtual void _Clicked();
 
 private:
 	BRect _BoxFrame();
 	void _Toggle();
-
-	bool fTracking;
-	bool fInside;
 };
 
 #endif

@@ -24,6 +24,13 @@ public:
 	virtual void DetachedFromWindow();
 	virtual void MakeFocus(bool focus = true);
 
+	// A press and release inside an enabled control is a click. While the
+	// button is held, leaving the control lets go of the press and coming
+	// back takes it up again.
+	virtual void MouseDown(BPoint where);
+	virtual void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage);
+	virtual void MouseUp(BPoint where);
+
 	virtual void SetLabel(const char* label);
 	const char*
 	Label() const
@@ -59,11 +66,24 @@ protected:
 		fValue = value;
 	}
 
+	// Held down right now: pressed, and the pointer inside.
+	bool
+	_IsPressed() const
+	{
+		return fTracking && fInside;
+	}
+	// The press tracking's hooks: the control is held down or let go (by
+	// default it redraws), and a click completed (by default it invokes).
+	virtual void _PressChanged(bool pressed);
+	virtual void _Clicked();
+
 private:
 	std::string fLabel;
 	int32 fValue;
 	bool fEnabled;
 	bool fWasNavigable;
+	bool fTracking;
+	bool fInside;
 };
 
 #endif

@@ -83,6 +83,15 @@ public:
 	{
 		return _Quitting();
 	}
+	// Kit-internal, for BMessenger: a number no other looper of the process
+	// has had, and a lock taken only while the looper with that number is
+	// still there (false once it has gone).
+	uint64
+	_Serial() const
+	{
+		return fSerial;
+	}
+	static bool _LockIfAlive(BLooper* looper, uint64 serial);
 
 protected:
 	// The loop itself: takes messages until Quit. BApplication runs it in
@@ -100,6 +109,9 @@ private:
 	bool _WaitForMessage();
 	// The next message, or NULL when there is none or the loop is to end.
 	BMessage* _TakeMessage();
+	// Takes the looper off the list of live ones, with its lock held, so
+	// that nobody can lock it through a messenger any more.
+	void _Forget();
 
 	std::deque<BMessage*> fQueue;
 	mutable std::mutex fQueueLock;
@@ -111,6 +123,7 @@ private:
 	std::thread::id fOwner;
 	int32 fLockCount;
 
+	uint64 fSerial;
 	std::thread fThread;
 	std::thread::id fLoopThread;
 	thread_id fThreadId;

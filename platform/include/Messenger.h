@@ -15,6 +15,10 @@ public:
 
 	bool IsValid() const;
 	BHandler* Target(BLooper** looper) const;
+	// Locks the target's looper, waiting while another thread holds it;
+	// false when the looper has gone, which makes this the safe way to
+	// reach a looper that may quit in its own thread meanwhile.
+	bool LockTarget() const;
 	status_t SendMessage(uint32 command, BHandler* replyTo = NULL) const;
 	status_t SendMessage(BMessage* message, BHandler* replyTo = NULL) const;
 
@@ -23,6 +27,7 @@ public:
 private:
 	BHandler* fHandler;
 	BLooper* fLooper;
+	uint64 fSerial; // the looper's, taken while it was certainly there
 };
 
 #endif

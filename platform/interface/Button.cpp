@@ -10,9 +10,7 @@
 BButton::BButton(BRect frame, const char* name, const char* label, BMessage* message,
 	uint32 resizingMode, uint32 flags)
 	: BControl(frame, name, label, message, resizingMode, flags | B_WILL_DRAW),
-	  fIsDefault(false),
-	  fTracking(false),
-	  fInside(false)
+	  fIsDefault(false)
 {
 }
 
@@ -71,38 +69,9 @@ BButton::Draw(BRect)
 
 
 void
-BButton::MouseDown(BPoint)
+BButton::_PressChanged(bool pressed)
 {
-	if (!IsEnabled())
-		return;
-	fTracking = true;
-	fInside = true;
-	SetValue(B_CONTROL_ON);
-}
-
-
-void
-BButton::MouseMoved(BPoint where, uint32, const BMessage*)
-{
-	if (!fTracking)
-		return;
-	bool inside = Bounds().Contains(where);
-	if (inside == fInside)
-		return;
-	fInside = inside;
-	SetValue(inside ? B_CONTROL_ON : B_CONTROL_OFF);
-}
-
-
-void
-BButton::MouseUp(BPoint where)
-{
-	if (!fTracking)
-		return;
-	fTracking = false;
-	SetValue(B_CONTROL_OFF);
-	if (IsEnabled() && Bounds().Contains(where))
-		Invoke();
+	SetValue(pressed ? B_CONTROL_ON : B_CONTROL_OFF);
 }
 
 

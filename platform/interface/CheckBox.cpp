@@ -17,9 +17,7 @@ const float kLabelGap = 5;
 
 BCheckBox::BCheckBox(BRect frame, const char* name, const char* label, BMessage* message,
 	uint32 resizingMode, uint32 flags)
-	: BControl(frame, name, label, message, resizingMode, flags | B_WILL_DRAW),
-	  fTracking(false),
-	  fInside(false)
+	: BControl(frame, name, label, message, resizingMode, flags | B_WILL_DRAW)
 {
 }
 
@@ -37,7 +35,7 @@ BCheckBox::Draw(BRect)
 		flags |= ControlLook::kEnabled;
 	if (Value() != B_CONTROL_OFF)
 		flags |= ControlLook::kActivated;
-	if (fTracking && fInside)
+	if (_IsPressed())
 		flags |= ControlLook::kPressed;
 	BRect box = _BoxFrame();
 	ControlLook::DrawCheckBox(this, box, ControlLook::PanelColor(), flags);
@@ -54,38 +52,9 @@ BCheckBox::Draw(BRect)
 
 
 void
-BCheckBox::MouseDown(BPoint)
+BCheckBox::_Clicked()
 {
-	if (!IsEnabled())
-		return;
-	fTracking = true;
-	fInside = true;
-	Invalidate();
-}
-
-
-void
-BCheckBox::MouseMoved(BPoint where, uint32, const BMessage*)
-{
-	if (!fTracking)
-		return;
-	bool inside = Bounds().Contains(where);
-	if (inside == fInside)
-		return;
-	fInside = inside;
-	Invalidate();
-}
-
-
-void
-BCheckBox::MouseUp(BPoint where)
-{
-	if (!fTracking)
-		return;
-	fTracking = false;
-	Invalidate();
-	if (IsEnabled() && Bounds().Contains(where))
-		_Toggle();
+	_Toggle();
 }
 
 

@@ -11,7 +11,9 @@ BControl::BControl(BRect frame, const char* name, const char* label, BMessage* m
 	  fLabel(label != NULL ? label : ""),
 	  fValue(B_CONTROL_OFF),
 	  fEnabled(true),
-	  fWasNavigable((flags & B_NAVIGABLE) != 0)
+	  fWasNavigable((flags & B_NAVIGABLE) != 0),
+	  fTracking(false),
+	  fInside(false)
 {
 }
 
@@ -49,6 +51,56 @@ BControl::MakeFocus(bool focus)
 		return;
 	BView::MakeFocus(focus);
 	Invalidate();
+}
+
+
+void
+BControl::MouseDown(BPoint)
+{
+	if (!IsEnabled())
+		return;
+	fTracking = true;
+	fInside = true;
+	_PressChanged(true);
+}
+
+
+void
+BControl::MouseMoved(BPoint where, uint32, const BMessage*)
+{
+	if (!fTracking)
+		return;
+	bool inside = Bounds().Contains(where);
+	if (inside == fInside)
+		return;
+	fInside = inside;
+	_PressChanged(inside);
+}
+
+
+void
+BControl::MouseUp(BPoint where)
+{
+	if (!fTracking)
+		return;
+	fTracking = false;
+	_PressChanged(false);
+	if (IsEnabled() && Bounds().Contains(where))
+		_Clicked();
+}
+
+
+void
+BControl::_PressChanged(bool)
+{
+	Invalidate();
+}
+
+
+void
+BControl::_Clicked()
+{
+	Invoke();
 }
 
 

@@ -1,4 +1,5 @@
-// BView: the tree, geometry, focus and hooks. Drawing is in ViewDrawing.cpp.
+// BView: the tree, geometry, focus and hooks. Drawing is in ViewDrawing.cpp,
+// how children follow their parent's resize in ViewResizing.cpp.
 #include <View.h>
 
 #include <Window.h>
@@ -72,57 +73,6 @@ forget_window(BView* view)
 	WindowInternals::ForgetView(window, view);
 	window->RemoveHandler(view);
 	p->window = NULL;
-}
-
-// How a child's edges follow its parent's growth by (dx, dy).
-static float
-edge_shift(uint32 rule, float delta)
-{
-	switch (rule) {
-		case _VIEW_RIGHT_:
-		case _VIEW_BOTTOM_:
-			return delta;
-		case _VIEW_CENTER_:
-			return delta / 2;
-		default:
-			return 0;
-	}
-}
-
-void view_follow_parent(BView* view, float dx, float dy);
-
-static void
-resize_children(BView* view, float dx, float dy)
-{
-	BView::Private* p = P(view);
-	for (size_t i = 0; i < p->children.size(); i++)
-		view_follow_parent(p->children[i], dx, dy);
-}
-
-void
-view_follow_parent(BView* view, float dx, float dy)
-{
-	BView::Private* p = P(view);
-	uint32 mode = p->resizingMode;
-	BRect old = p->frame;
-	BRect frame = old;
-	frame.left += edge_shift((mode >> 12) & 0xf, dx);
-	frame.top += edge_shift((mode >> 8) & 0xf, dy);
-	frame.right += edge_shift((mode >> 4) & 0xf, dx);
-	frame.bottom += edge_shift(mode & 0xf, dy);
-	if (frame == old)
-		return;
-	p->frame = frame;
-	float grownX = frame.Width() - old.Width();
-	float grownY = frame.Height() - old.Height();
-	if (grownX != 0 || grownY != 0)
-		resize_children(view, grownX, grownY);
-	if ((p->flags & B_FRAME_EVENTS) != 0) {
-		if (frame.LeftTop() != old.LeftTop())
-			view->FrameMoved(frame.LeftTop());
-		if (grownX != 0 || grownY != 0)
-			view->FrameResized(frame.Width(), frame.Height());
-	}
 }
 
 BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
@@ -423,7 +373,7 @@ BView::ResizeBy(float dx, float dy)
 	Invalidate();
 	frame.right += dx;
 	frame.bottom += dy;
-	resize_children(this, dx, dy);
+	cindral::ViewInternals::ResizeChildren(this, dx, dy);
 	if (fPrivate->window != NULL)
 		WindowInternals::GeometryChanged(fPrivate->window);
 	Invalidate();

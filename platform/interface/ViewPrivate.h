@@ -49,6 +49,9 @@ struct ViewInternals {
 	// Brings the view's origin and clipping up to date; false when the view
 	// cannot draw now (not in a window, or hidden).
 	static bool Prepare(const BView* view, Canvas** canvas);
+	// After the view grew by (dx, dy): its children follow their resizing
+	// modes.
+	static void ResizeChildren(BView* view, float dx, float dy);
 };
 
 // Float view coordinates to pixels: a pixel's integer coordinate is its

@@ -1,5 +1,5 @@
-// BWindow: its life, its place on the display and the redraw of its views.
-// Input and message routing are in WindowInput.cpp.
+// BWindow: its life and its place on the display. The redraw of its views
+// is in WindowRedraw.cpp, input and message routing in WindowInput.cpp.
 #include <Window.h>
 
 #include <Application.h>
@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+using cindral::device_pixels;
 using cindral::Display;
 using cindral::PixelRect;
 using cindral::WindowInternals;
@@ -31,20 +32,6 @@ public:
 		SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
 	}
 };
-
-static int32
-pixels(float extent)
-{
-	return (int32)floorf(extent + 0.5f) + 1;
-}
-
-// Frames and sizes are logical; the display counts device pixels, the
-// window's scale of them to a logical one.
-static int32
-device_pixels(float extent, float scale)
-{
-	return cindral::device_of(pixels(extent), scale);
-}
 
 // A place is kept as exactly as the display gave it (at 1.5, device pixel
 // 451 is 300.67), so that it comes back to the same device pixel.
@@ -154,10 +141,10 @@ BWindow::~BWindow()
 	delete fPrivate;
 }
 
-static cindral::DisplayWindowSpec
-display_spec(BWindow::Private* p)
+static cindral::DisplayWindowRequest
+display_window_request(BWindow::Private* p)
 {
-	cindral::DisplayWindowSpec wanted;
+	cindral::DisplayWindowRequest wanted;
 	wanted.title = p->title;
 	wanted.x = device_place(p->frame.left, p->scale);
 	wanted.y = device_place(p->frame.top, p->scale);
@@ -231,7 +218,7 @@ WindowInternals::OpenDisplay(BWindow* window)
 	// Known from here on: the frame drawn before the display was there is
 	// drawn again if the display's scale is not 1.
 	p->scale = backend->Scale();
-	DisplayWindowSpec wanted = display_spec(p);
+	DisplayWindowRequest wanted = display_window_request(p);
 	// Held while the window is made, so that the parent's display window
 	// cannot go meanwhile.
 	std::lock_guard<std::mutex> guard(DialogLock());
@@ -506,105 +493,12 @@ BWindow::IsFront() const
 	return fPrivate->active;
 }
 
-static void
-draw_tree(BView* view)
-{
-	BView::Private* v = cindral::ViewInternals::P(view);
-	cindral::Canvas* canvas;
-	if (v->hidden || !cindral::ViewInternals::Prepare(view, &canvas))
-		return;
-	bool shows = !v->clip.IsEmpty();
-	if (shows) {
-		if (v->viewColor != B_TRANSPARENT_COLOR) {
-			canvas->Fill(
-				v->clip, canvas->BoundsRect(), v->viewColor, v->viewColor, B_SOLID_HIGH, B_OP_COPY);
-		}
-		if ((v->flags & B_WILL_DRAW) != 0) {
-			PixelRect area = v->clip.Frame();
-			BRect update(area.left - v->originX, area.top - v->originY, area.right - 1 - v->originX,
-				area.bottom - 1 - v->originY);
-			view->Draw(update & view->Bounds());
-		}
-	}
-	for (size_t i = 0; i < v->children.size(); i++)
-		draw_tree(v->children[i]);
-	if (shows && (v->flags & B_WILL_DRAW) != 0)
-		view->DrawAfterChildren(view->Bounds());
-}
-
-void
-BWindow::UpdateIfNeeded()
-{
-	Private* p = fPrivate;
-	if (p->quitting)
-		return;
-	WindowInternals::PrepareCanvas(this);
-	if (!p->update.IsEmpty()) {
-		p->renderClip = p->update;
-		p->update.MakeEmpty();
-		p->rendering = true;
-		p->generation++;
-		draw_tree(p->top);
-		p->rendering = false;
-		p->generation++;
-		p->needsPresent = true;
-	}
-	if (p->needsPresent && p->display != NULL && p->showLevel <= 0) {
-		p->needsPresent = false;
-		p->display->Present(
-			p->canvas.Pixels(), p->canvas.Width(), p->canvas.Height(), p->canvas.Width());
-	}
-}
-
-void
-BWindow::DisableUpdates()
-{
-}
-
-void
-BWindow::EnableUpdates()
-{
-}
-
 namespace cindral {
-
-void
-WindowInternals::Invalidate(BWindow* window, const PixelRect& rect)
-{
-	BWindow::Private* p = window->fPrivate;
-	PixelRect r = rect.Intersect(PixelRect(0, 0, device_pixels(p->frame.Width(), p->scale),
-		device_pixels(p->frame.Height(), p->scale)));
-	if (!r.IsEmpty())
-		p->update.Include(r);
-}
 
 bool
 WindowInternals::HasBeenShown(BWindow* window)
 {
 	return window->fPrivate->shownOnce;
-}
-
-Canvas*
-WindowInternals::PrepareCanvas(BWindow* window)
-{
-	BWindow::Private* p = window->fPrivate;
-	int32 width = device_pixels(p->frame.Width(), p->scale);
-	int32 height = device_pixels(p->frame.Height(), p->scale);
-	if (p->canvas.Width() != width || p->canvas.Height() != height
-		|| p->canvas.Scale() != p->scale) {
-		p->canvas.SetSize(width, height);
-		p->canvas.SetScale(p->scale);
-		p->generation++;
-		p->update.Set(PixelRect(0, 0, width, height));
-	}
-	return &p->canvas;
-}
-
-void
-WindowInternals::DrawingDone(BWindow* window, const PixelRect&)
-{
-	if (!window->fPrivate->rendering)
-		window->fPrivate->needsPresent = true;
 }
 
 void

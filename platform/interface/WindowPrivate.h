@@ -9,6 +9,8 @@
 #include "DisplayBackend.h"
 #include "Region.h"
 
+#include <math.h>
+
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,6 +19,14 @@ class BButton;
 class BMenuBar;
 
 namespace cindral {
+
+// Frames and sizes are logical and their extents inclusive; the display
+// counts device pixels, the window's scale of them to a logical one.
+inline int32
+device_pixels(float extent, float scale)
+{
+	return device_of((int32)floorf(extent + 0.5f) + 1, scale);
+}
 
 // Kit-internal message codes of the window's own traffic.
 enum {

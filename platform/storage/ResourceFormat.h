@@ -1,6 +1,7 @@
 // The layout constants of the resource block that follows an executable's
 // ELF image. Shared by the kit's reader (Resources.cpp) and the build-time
-// writer (tools/rescomp), so that both agree on every number.
+// writer (tools/rescomp), so that both agree on every number;
+// docs/formats.md explains the layout on the program's own block.
 #ifndef RESOURCE_FORMAT_H
 #define RESOURCE_FORMAT_H
 

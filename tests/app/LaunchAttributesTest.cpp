@@ -225,3 +225,22 @@ TEST_F(LaunchAttributesTest, FailuresAreReported)
 	EXPECT_FALSE(HasCloseAttribute(&gone));
 	EXPECT_STREQ(text.String(), "default");
 }
+
+// A Save whose first step succeeds and a later one fails (a value longer
+// than any file system takes) leaves the file's attributes as they were.
+TEST_F(LaunchAttributesTest, AFailedSaveLeavesTheFileAsItWas)
+{
+	Put(kArgsAttribute, B_STRING_TYPE, "-old");
+	BNode node(fFile.c_str());
+	std::string tooLong(70000, 'd');
+	EXPECT_NE(B_OK, SaveLaunchAttributes(&node, "-new", tooLong.c_str(), false));
+	EXPECT_EQ(Raw("Cindral:Args"), Typed(B_STRING_TYPE, "-old"));
+	EXPECT_EQ(Raw("Cindral:Dir"), "<absent>");
+	EXPECT_EQ(Raw("Cindral:Close"), "<absent>");
+
+	// Args that were not there go again.
+	BNode bare(fFolder.WriteFile("bare.sh", "").c_str());
+	EXPECT_NE(B_OK, SaveLaunchAttributes(&bare, "-new", tooLong.c_str(), true));
+	std::string names = RunAndCapture("getfattr -d -m - '" + fFolder.Sub("bare.sh") + "' 2>&1");
+	EXPECT_EQ(names.find("Cindral"), std::string::npos) << names;
+}

@@ -16,139 +16,20 @@ namespace {
 
 typedef std::vector<uint8> Bytes;
 
-const Bytes kExampleA = {
-	0x31,
-	0x42,
-	0x4F,
-	0x46,
-	0x01,
-	0x00,
-	0x00,
-	0x31,
-	0x31,
-	0x00,
-	0x00,
-	0x00,
-	0x00,
-	0x00,
-	0x00,
-	0x00,
-	0x01,
-	0x0F,
-	0x54,
-	0x43,
-	0x45,
-	0x52,
-	0x10,
-	0x08,
-	0x77,
-	0x69,
-	0x6E,
-	0x66,
-	0x72,
-	0x61,
-	0x6D,
-	0x65,
-	0x00,
-	0x00,
-	0x96,
-	0x43,
-	0x00,
-	0x00,
-	0x48,
-	0x43,
-	0x00,
-	0x00,
-	0x1F,
-	0x44,
-	0x00,
-	0x80,
-	0xBF,
-	0x43,
-	0x00,
-};
+// What 0 and the rect "winframe" (300, 200, 636, 383): 49 bytes.
+const Bytes kWinframeMessage = {0x31, 0x42, 0x4F, 0x46, 0x01, 0x00, 0x00, 0x31, 0x31, 0x00, 0x00,
+	0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x0F, 0x54, 0x43, 0x45, 0x52, 0x10, 0x08, 0x77, 0x69, 0x6E,
+	0x66, 0x72, 0x61, 0x6D, 0x65, 0x00, 0x00, 0x96, 0x43, 0x00, 0x00, 0x48, 0x43, 0x00, 0x00, 0x1F,
+	0x44, 0x00, 0x80, 0xBF, 0x43, 0x00};
 
-const Bytes kExampleB = {
-	0x31,
-	0x42,
-	0x4F,
-	0x46,
-	0x01,
-	0x00,
-	0x00,
-	0x4F,
-	0x4F,
-	0x00,
-	0x00,
-	0x00,
-	0x00,
-	0x00,
-	0x00,
-	0x00,
-	0x01,
-	0x03,
-	0x52,
-	0x54,
-	0x53,
-	0x43,
-	0x02,
-	0x30,
-	0x05,
-	0x74,
-	0x79,
-	0x70,
-	0x65,
-	0x73,
-	0x0B,
-	0x00,
-	0x00,
-	0x00,
-	0x74,
-	0x65,
-	0x78,
-	0x74,
-	0x2F,
-	0x70,
-	0x6C,
-	0x61,
-	0x69,
-	0x6E,
-	0x00,
-	0x00,
-	0x19,
-	0x00,
-	0x00,
-	0x00,
-	0x61,
-	0x70,
-	0x70,
-	0x6C,
-	0x69,
-	0x63,
-	0x61,
-	0x74,
-	0x69,
-	0x6F,
-	0x6E,
-	0x2F,
-	0x6F,
-	0x63,
-	0x74,
-	0x65,
-	0x74,
-	0x2D,
-	0x73,
-	0x74,
-	0x72,
-	0x65,
-	0x61,
-	0x6D,
-	0x00,
-	0x00,
-	0x00,
-	0x00,
-	0x00,
-};
+// What 0 and the strings "types" "text/plain" and
+// "application/octet-stream": 79 bytes.
+const Bytes kTypesMessage = {0x31, 0x42, 0x4F, 0x46, 0x01, 0x00, 0x00, 0x4F, 0x4F, 0x00, 0x00, 0x00,
+	0x00, 0x00, 0x00, 0x00, 0x01, 0x03, 0x52, 0x54, 0x53, 0x43, 0x02, 0x30, 0x05, 0x74, 0x79, 0x70,
+	0x65, 0x73, 0x0B, 0x00, 0x00, 0x00, 0x74, 0x65, 0x78, 0x74, 0x2F, 0x70, 0x6C, 0x61, 0x69, 0x6E,
+	0x00, 0x00, 0x19, 0x00, 0x00, 0x00, 0x61, 0x70, 0x70, 0x6C, 0x69, 0x63, 0x61, 0x74, 0x69, 0x6F,
+	0x6E, 0x2F, 0x6F, 0x63, 0x74, 0x65, 0x74, 0x2D, 0x73, 0x74, 0x72, 0x65, 0x61, 0x6D, 0x00, 0x00,
+	0x00, 0x00, 0x00};
 
 Bytes
 Flattened(const BMessage& message)
@@ -190,7 +71,7 @@ Resealed(Bytes bytes, uint32 size = 0)
 }
 
 BMessage
-ExampleB()
+TypesMessage()
 {
 	BMessage message;
 	message.AddString("types", "text/plain");
@@ -225,10 +106,10 @@ TEST(MessageFlattenTest, WindowFrameMessageMatchesTheStoredBytes)
 	BMessage message;
 	ASSERT_EQ(B_OK, message.AddRect("winframe", BRect(300, 200, 636, 383)));
 	EXPECT_EQ(49, message.FlattenedSize());
-	EXPECT_EQ(kExampleA, Flattened(message));
+	EXPECT_EQ(kWinframeMessage, Flattened(message));
 
 	BMessage read(1234);
-	ASSERT_EQ(B_OK, Unflatten(kExampleA, &read));
+	ASSERT_EQ(B_OK, Unflatten(kWinframeMessage, &read));
 	EXPECT_EQ(0u, read.what);
 	BRect frame;
 	ASSERT_EQ(B_OK, read.FindRect("winframe", &frame));
@@ -236,15 +117,15 @@ TEST(MessageFlattenTest, WindowFrameMessageMatchesTheStoredBytes)
 	EXPECT_EQ(200, frame.top);
 	EXPECT_EQ(636, frame.right);
 	EXPECT_EQ(383, frame.bottom);
-	EXPECT_EQ(kExampleA, Flattened(read));
+	EXPECT_EQ(kWinframeMessage, Flattened(read));
 }
 
 TEST(MessageFlattenTest, TypesMessageMatchesTheStoredBytes)
 {
-	EXPECT_EQ(kExampleB, Flattened(ExampleB()));
+	EXPECT_EQ(kTypesMessage, Flattened(TypesMessage()));
 
 	BMessage read;
-	ASSERT_EQ(B_OK, Unflatten(kExampleB, &read));
+	ASSERT_EQ(B_OK, Unflatten(kTypesMessage, &read));
 	const char* first;
 	const char* second;
 	ASSERT_EQ(B_OK, read.FindString("types", 0, &first));
@@ -256,9 +137,9 @@ TEST(MessageFlattenTest, TypesMessageMatchesTheStoredBytes)
 
 TEST(MessageFlattenTest, ReadsFourByteCountsAndLengths)
 {
-	for (const Bytes* mini : {&kExampleA, &kExampleB}) {
+	for (const Bytes* mini : {&kWinframeMessage, &kTypesMessage}) {
 		Bytes wide = WideForm(*mini);
-		ASSERT_EQ(mini->size() + (mini == &kExampleA ? 3u : 6u), wide.size());
+		ASSERT_EQ(mini->size() + (mini == &kWinframeMessage ? 3u : 6u), wide.size());
 		BMessage read;
 		ASSERT_EQ(B_OK, Unflatten(wide, &read));
 		// Written back, it takes the short form again.
@@ -270,23 +151,23 @@ TEST(MessageFlattenTest, StreamsWriteAndReadExactlyOneMessage)
 {
 	BMallocIO stream;
 	ssize_t written = 0;
-	ASSERT_EQ(B_OK, ExampleB().Flatten(&stream, &written));
-	EXPECT_EQ((ssize_t)kExampleB.size(), written);
+	ASSERT_EQ(B_OK, TypesMessage().Flatten(&stream, &written));
+	EXPECT_EQ((ssize_t)kTypesMessage.size(), written);
 	stream.Write("tail", 4);
-	ASSERT_EQ(kExampleB.size() + 4, stream.BufferLength());
-	EXPECT_EQ(0, memcmp(kExampleB.data(), stream.Buffer(), kExampleB.size()));
+	ASSERT_EQ(kTypesMessage.size() + 4, stream.BufferLength());
+	EXPECT_EQ(0, memcmp(kTypesMessage.data(), stream.Buffer(), kTypesMessage.size()));
 
 	stream.Seek(0, SEEK_SET);
 	BMessage read;
 	ASSERT_EQ(B_OK, read.Unflatten(&stream));
-	EXPECT_EQ(kExampleB, Flattened(read));
+	EXPECT_EQ(kTypesMessage, Flattened(read));
 	// What follows the message is left for the caller.
-	EXPECT_EQ((off_t)kExampleB.size(), stream.Position());
+	EXPECT_EQ((off_t)kTypesMessage.size(), stream.Position());
 
 	// A buffer without a length goes by the size in its header.
 	BMessage unsized;
-	ASSERT_EQ(B_OK, unsized.Unflatten((const char*)kExampleA.data()));
-	EXPECT_EQ(kExampleA, Flattened(unsized));
+	ASSERT_EQ(B_OK, unsized.Unflatten((const char*)kWinframeMessage.data()));
+	EXPECT_EQ(kWinframeMessage, Flattened(unsized));
 }
 
 TEST(MessageFlattenTest, RoundTripsThroughARealFile)
@@ -408,8 +289,8 @@ TEST(MessageFlattenTest, DamagedInputIsRefused)
 			bytes[offset++] = value;
 		return bytes;
 	};
-	Bytes a = kExampleA;
-	Bytes b = kExampleB;
+	Bytes a = kWinframeMessage;
+	Bytes b = kTypesMessage;
 	Bytes noEnd(b.begin(), b.end() - 1);
 	Bytes extra = b;
 	extra.push_back(0);
@@ -503,7 +384,7 @@ TEST(MessageFlattenTest, DeepNestingIsRefusedNotRecursedWithoutEnd)
 TEST(MessageFlattenTest, ALyingSizeOnAStreamEndsWithTheBytes)
 {
 	// Claims two gigabytes; only the bytes that arrive are read.
-	Bytes bytes = Resealed(kExampleA, 0x7FFFFFF0);
+	Bytes bytes = Resealed(kWinframeMessage, 0x7FFFFFF0);
 	BMemoryIO stream(bytes.data(), bytes.size());
 	BMessage read;
 	EXPECT_EQ(B_NOT_A_MESSAGE, read.Unflatten(&stream));

@@ -506,6 +506,10 @@ TEST_F(InstalledTest, OfferedForScriptsAndProgramsNeverForPlainText)
 	ASSERT_NO_FATAL_FAILURE(StartServer());
 	std::string root = Root("prefix");
 	Environment env = DesktopEnvironment(root);
+	// As on a fresh account right after the install: the prefix's bin is on
+	// PATH only from the next login, and desktops hide an entry whose
+	// program they cannot find.
+	env.set["PATH"] = "/usr/bin:/bin";
 
 	struct Case {
 		const char* type;

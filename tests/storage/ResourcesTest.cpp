@@ -1,8 +1,8 @@
-// BResources on blocks written here by hand from the format: a sound one
-// found by type and id and by name, behind an ELF image and bare; and
-// damaged ones (truncated, lying counts, wild or overlapping offsets, an
-// info table that names one slot twice) that must give a status and no
-// resources, never a crash.
+// BResources on blocks written here by hand from the layout in
+// docs/formats.md: a sound one found by type and id and by name, behind an
+// ELF image and bare; and damaged ones (truncated, lying counts, wild or
+// overlapping offsets, an info table that names one slot twice) that must
+// give a status and no resources, never a crash.
 #include <DataIO.h>
 #include <File.h>
 #include <Resources.h>
@@ -60,7 +60,7 @@ struct Layout {
 	size_t infoSize;
 };
 
-// A block as the format describes it, each item its own run.
+// A block laid out as docs/formats.md describes it, each item its own run.
 Bytes
 Block(const std::vector<Item>& items, Layout* layout = NULL)
 {

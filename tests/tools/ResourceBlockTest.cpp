@@ -1,5 +1,5 @@
-// The block writer against the worked two-resource example, and attaching
-// behind ELF images of both classes.
+// The block writer against a two-resource block written out by hand, and
+// attaching behind ELF images of both classes.
 #include "ResourceBlock.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ Get32(const Bytes& bytes, size_t offset)
 }
 
 ResourceBlock
-WorkedExample()
+SignatureAndFlags()
 {
 	const char* signature = "application/x-vnd.Tovanik-Cindral";
 	ResourceBlock block;
@@ -45,11 +45,11 @@ WorkedExample()
 	return block;
 }
 
-// The worked example as the format describes it, word by word: the
-// filler repeats {FFFFFFFF, 3E9, 0} by block offset through the admin
-// part and the unknown section.
+// The signature-and-flags block word by word, laid out as docs/formats.md
+// describes a resource block: the filler repeats {FFFFFFFF, 3E9, 0} by
+// block offset through the admin part and the unknown section.
 Bytes
-ExpectedWorkedExample()
+SignatureAndFlagsBytes()
 {
 	Bytes bytes(0x822, 0);
 	const uint32 filler[3] = {0xFFFFFFFF, 0x3E9, 0};
@@ -143,10 +143,10 @@ WriteAndAttach(const TempFolder& folder, const Bytes& image, const Bytes& block)
 
 }
 
-TEST(ResourceBlockTest, WorkedExampleByteForByte)
+TEST(ResourceBlockTest, SignatureAndFlagsByteForByte)
 {
-	Bytes block = WorkedExample().Build();
-	Bytes expected = ExpectedWorkedExample();
+	Bytes block = SignatureAndFlags().Build();
+	Bytes expected = SignatureAndFlagsBytes();
 	ASSERT_EQ(expected.size(), block.size());
 	for (size_t i = 0; i < block.size(); i++)
 		ASSERT_EQ(expected[i], block[i]) << "at block offset 0x" << std::hex << i;
@@ -194,7 +194,7 @@ TEST(ResourceBlockTest, TypesInRunsAndUnnamedResources)
 TEST(ResourceBlockTest, AttachesBehindTheImageAndReplacesAnOldBlock)
 {
 	TempFolder folder;
-	Bytes block = WorkedExample().Build();
+	Bytes block = SignatureAndFlags().Build();
 	struct Case {
 		const char* what;
 		Bytes image;

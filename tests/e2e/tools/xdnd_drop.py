@@ -108,7 +108,10 @@ class Drop:
             window=target, client_type=self.atom[name],
             data=(32, (list(data) + [0] * 5)[:5]))
         target.send_event(message, event_mask=0)
-        self.display.flush()
+        # Synced rather than flushed: XdndLeave is the last request before
+        # the tool exits, and the server may drop what an exiting client
+        # wrote but it had not read yet.
+        self.display.sync()
 
     def _answer_request(self, e, payload):
         if e.type != X.SelectionRequest or e.selection != self.atom["XdndSelection"]:

@@ -52,11 +52,14 @@ def main():
     window.map()
     d.flush()
 
+    # A round trip after each message: a client that exits straight after
+    # writing a request may have it thrown away unread by the server, and
+    # XdndFinished is the last thing this target says.
     def send(to, name, data):
         message = event.ClientMessage(window=to, client_type=atom[name],
                                       data=(32, (list(data) + [0] * 5)[:5]))
         to.send_event(message, event_mask=0)
-        d.flush()
+        d.sync()
 
     offered = []
     source = None

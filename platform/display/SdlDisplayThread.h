@@ -1,0 +1,56 @@
+// The display module's one thread: it starts SDL's video, then pumps SDL's
+// events for its handler and runs the commands other threads queue for it.
+// Every SDL video call runs here, since SDL deadlocks when windows are made
+// in one thread while another pumps events.
+#ifndef CINDRAL_SDL_DISPLAY_THREAD_H
+#define CINDRAL_SDL_DISPLAY_THREAD_H
+
+#include <SDL.h>
+
+#include <deque>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace cindral {
+
+class SdlDisplayThread {
+public:
+	// Called in the display thread.
+	class Handler {
+	public:
+		virtual ~Handler() { }
+		virtual void HandleEvent(const SDL_Event& event) = 0;
+		// After every wait for events, whether one came or not.
+		virtual void Tick() = 0;
+	};
+
+	// Starts the thread and SDL's video in it; on failure says why in `error`.
+	bool Start(Handler* handler, std::string* error);
+	float
+	Scale() const
+	{
+		return fScale;
+	}
+
+	// Runs `command` in the display thread; Call waits for it.
+	void Post(std::function<void()> command);
+	void Call(std::function<void()> command);
+
+private:
+	void _Loop(std::promise<std::string>* started);
+	void _RunCommands();
+
+	Handler* fHandler = nullptr;
+	std::thread fThread;
+	float fScale = 1; // set before Start() returns, never after
+	Uint32 fWakeEvent = 0;
+	std::mutex fLock;
+	std::deque<std::function<void()>> fCommands;
+};
+
+} // namespace cindral
+
+#endif

@@ -1,0 +1,263 @@
+#include "SdlWindow.h"
+
+#include "SdlDisplayThread.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+
+namespace cindral {
+
+void
+SdlWindow::Create()
+{
+	Uint32 flags = SDL_WINDOW_HIDDEN;
+	if (fWanted.resizable)
+		flags |= SDL_WINDOW_RESIZABLE;
+	if (!fWanted.bordered)
+		flags |= SDL_WINDOW_BORDERLESS;
+	fReportedX = fWanted.x;
+	fReportedY = fWanted.y;
+	_FitOnScreen();
+	fWindow = SDL_CreateWindow(
+		fWanted.title.c_str(), fWanted.x, fWanted.y, fWanted.width, fWanted.height, flags);
+	if (fWindow == nullptr) {
+		fprintf(stderr, "cindral: cannot create a window: %s\n", SDL_GetError());
+		return;
+	}
+	SdlWindow* parent = static_cast<SdlWindow*>(fWanted.parent);
+	if (parent != nullptr && parent->Handle() != nullptr)
+		SDL_SetWindowModalFor(fWindow, parent->Handle());
+	// Created at a point, a window's frame lands there; placed afterwards,
+	// its content does, and the kit's frame is the content.
+	SDL_SetWindowPosition(fWindow, fWanted.x, fWanted.y);
+	_SetIcon();
+}
+
+// Becomes _NET_WM_ICON under X, which task bars and window switchers show.
+void
+SdlWindow::_SetIcon()
+{
+	int32_t size = fWanted.iconSize;
+	if (size <= 0 || fWanted.icon.size() != (size_t)size * size)
+		return;
+	SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+		fWanted.icon.data(), size, size, 32, size * 4, SDL_PIXELFORMAT_ARGB8888);
+	if (icon == nullptr)
+		return;
+	SDL_SetWindowIcon(fWindow, icon);
+	SDL_FreeSurface(icon);
+}
+
+void
+SdlWindow::Destroy()
+{
+	fClient = nullptr;
+	if (fWindow != nullptr)
+		SDL_DestroyWindow(fWindow);
+	fWindow = nullptr;
+}
+
+void
+SdlWindow::Blit()
+{
+	if (fWindow == nullptr)
+		return;
+	SDL_Surface* surface = SDL_GetWindowSurface(fWindow);
+	if (surface == nullptr)
+		return;
+	std::lock_guard<std::mutex> guard(fFrameLock);
+	if (fFrame.empty())
+		return;
+	int32_t width = std::min<int32_t>(fFrameWidth, surface->w);
+	int32_t height = std::min<int32_t>(fFrameHeight, surface->h);
+	SDL_LockSurface(surface);
+	if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
+		for (int32_t y = 0; y < height; y++) {
+			memcpy(static_cast<uint8_t*>(surface->pixels) + (size_t)y * surface->pitch,
+				fFrame.data() + (size_t)y * fFrameWidth, (size_t)width * 4);
+		}
+	} else {
+		SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, fFrame.data(), fFrameWidth * 4,
+			surface->format->format, surface->pixels, surface->pitch);
+	}
+	SDL_UnlockSurface(surface);
+	SDL_UpdateWindowSurface(fWindow);
+}
+
+void
+SdlWindow::SetTitle(const std::string& title)
+{
+	fThread->Post([this, title] {
+		if (fWindow != nullptr)
+			SDL_SetWindowTitle(fWindow, title.c_str());
+	});
+}
+
+void
+SdlWindow::MoveTo(int32_t x, int32_t y)
+{
+	fThread->Post([this, x, y] {
+		fWanted.x = x;
+		fWanted.y = y;
+		if (fWindow != nullptr)
+			SDL_SetWindowPosition(fWindow, x, y);
+	});
+}
+
+void
+SdlWindow::ResizeTo(int32_t width, int32_t height)
+{
+	fThread->Post([this, width, height] {
+		if (fWindow != nullptr)
+			SDL_SetWindowSize(fWindow, width, height);
+	});
+}
+
+void
+SdlWindow::SetSizeLimits(int32_t minWidth, int32_t maxWidth, int32_t minHeight, int32_t maxHeight)
+{
+	fThread->Post([=] {
+		if (fWindow == nullptr)
+			return;
+		SDL_SetWindowMinimumSize(fWindow, std::max(1, minWidth), std::max(1, minHeight));
+		SDL_SetWindowMaximumSize(fWindow, std::max(1, maxWidth), std::max(1, maxHeight));
+	});
+}
+
+void
+SdlWindow::Show()
+{
+	fThread->Post([this] {
+		if (fWindow == nullptr)
+			return;
+		SDL_ShowWindow(fWindow);
+		SDL_SetWindowPosition(fWindow, fWanted.x, fWanted.y);
+		fSettleUntil = SDL_GetTicks() + 1000;
+		Blit();
+	});
+}
+
+void
+SdlWindow::Settle()
+{
+	// A window manager places a new window by its frame, where SDL, not
+	// knowing the frame yet, put the content: once the frame's size is known
+	// the content goes where it belongs. Without a window manager there is
+	// no frame and nothing to do.
+	if (fSettleUntil == 0 || fWindow == nullptr)
+		return;
+	int top = 0, left = 0, bottom = 0, right = 0;
+	if (SDL_GetWindowBordersSize(fWindow, &top, &left, &bottom, &right) != 0
+		|| SDL_TICKS_PASSED(SDL_GetTicks(), fSettleUntil)) {
+		fSettleUntil = 0;
+		return;
+	}
+	if (top == 0 && left == 0)
+		return;
+	fSettleUntil = 0;
+	int x = 0, y = 0;
+	SDL_GetWindowPosition(fWindow, &x, &y);
+	if (x != fWanted.x || y != fWanted.y)
+		SDL_SetWindowPosition(fWindow, fWanted.x, fWanted.y);
+}
+
+void
+SdlWindow::ReportMove()
+{
+	// SDL drops a move to the place it last asked for itself, so when the
+	// window manager first puts the window elsewhere and it is then put
+	// back, the way back goes unreported: the place is compared instead.
+	if (fWindow == nullptr || fClient == nullptr)
+		return;
+	int x = 0, y = 0;
+	SDL_GetWindowPosition(fWindow, &x, &y);
+	if (x == fReportedX && y == fReportedY)
+		return;
+	fReportedX = x;
+	fReportedY = y;
+	DisplayEvent out;
+	out.kind = DisplayEvent::kMoved;
+	out.x = (float)x;
+	out.y = (float)y;
+	Deliver(out);
+}
+
+// A place stored for a screen that is gone, or for a larger one, would
+// leave the window where the user cannot reach its title bar: unless a
+// strip of its top as high as a title bar and some of its width lies on a
+// screen, it goes onto the screen nearest to it.
+void
+SdlWindow::_FitOnScreen()
+{
+	const int kTitleBar = 24;
+	const int kGrip = std::min(fWanted.width, 48);
+	int count = SDL_GetNumVideoDisplays();
+	long bestDistance = -1;
+	SDL_Rect nearest = {0, 0, 0, 0};
+	for (int i = 0; i < count; i++) {
+		SDL_Rect screen;
+		if (SDL_GetDisplayUsableBounds(i, &screen) != 0 || screen.w <= 0 || screen.h <= 0)
+			continue;
+		int left = std::max(fWanted.x, screen.x);
+		int right = std::min(fWanted.x + fWanted.width, screen.x + screen.w);
+		int top = std::max(fWanted.y - kTitleBar, screen.y);
+		int bottom = std::min(fWanted.y + kTitleBar, screen.y + screen.h);
+		if (right - left >= kGrip && bottom - top >= kTitleBar)
+			return;
+		long dx = std::max(
+			{screen.x - (fWanted.x + fWanted.width), fWanted.x - (screen.x + screen.w), 0});
+		long dy = std::max({screen.y - fWanted.y, fWanted.y - (screen.y + screen.h), 0});
+		long distance = dx * dx + dy * dy;
+		if (bestDistance < 0 || distance < bestDistance) {
+			bestDistance = distance;
+			nearest = screen;
+		}
+	}
+	if (bestDistance < 0)
+		return;
+	int maxX = nearest.x + std::max(0, nearest.w - fWanted.width);
+	int maxY = nearest.y + std::max(kTitleBar, nearest.h - fWanted.height);
+	fWanted.x = std::max(nearest.x, std::min(fWanted.x, maxX));
+	fWanted.y = std::max(nearest.y + kTitleBar, std::min(fWanted.y, maxY));
+}
+
+void
+SdlWindow::Hide()
+{
+	fThread->Post([this] {
+		if (fWindow != nullptr)
+			SDL_HideWindow(fWindow);
+	});
+}
+
+void
+SdlWindow::Activate()
+{
+	fThread->Post([this] {
+		if (fWindow == nullptr)
+			return;
+		if ((SDL_GetWindowFlags(fWindow) & SDL_WINDOW_MINIMIZED) != 0)
+			SDL_RestoreWindow(fWindow);
+		SDL_RaiseWindow(fWindow);
+	});
+}
+
+void
+SdlWindow::Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t stride)
+{
+	{
+		std::lock_guard<std::mutex> guard(fFrameLock);
+		fFrame.resize((size_t)width * height);
+		for (int32_t y = 0; y < height; y++) {
+			memcpy(
+				fFrame.data() + (size_t)y * width, pixels + (size_t)y * stride, (size_t)width * 4);
+		}
+		fFrameWidth = width;
+		fFrameHeight = height;
+	}
+	fThread->Post([this] { Blit(); });
+}
+
+} // namespace cindral

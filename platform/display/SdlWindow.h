@@ -1,0 +1,98 @@
+// One SDL window of the display module: the X (or Wayland) window, the
+// frame it shows, its icon and its placement. The DisplayWindow calls come
+// from the kit's window threads and only queue commands; everything else
+// runs in the display thread.
+#ifndef CINDRAL_SDL_WINDOW_H
+#define CINDRAL_SDL_WINDOW_H
+
+#include "DisplayBackend.h"
+#include "SdlX11.h"
+
+#include <SDL.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace cindral {
+
+class SdlDisplayThread;
+
+class SdlWindow : public DisplayWindow {
+public:
+	SdlWindow(SdlDisplayThread* thread, const DisplayWindowRequest& wanted, DisplayClient* client)
+		: fThread(thread),
+		  fWanted(wanted),
+		  fClient(client)
+	{
+	}
+
+	void SetTitle(const std::string& title) override;
+	void MoveTo(int32_t x, int32_t y) override;
+	void ResizeTo(int32_t width, int32_t height) override;
+	void SetSizeLimits(
+		int32_t minWidth, int32_t maxWidth, int32_t minHeight, int32_t maxHeight) override;
+	void Show() override;
+	void Hide() override;
+	void Activate() override;
+	void Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t stride) override;
+
+	// Display thread only.
+	void Create();
+	void Destroy();
+	bool
+	Ring()
+	{
+		return ring_bell(fWindow);
+	}
+	void Blit();
+	void Settle();
+	void ReportMove();
+	void
+	Deliver(const DisplayEvent& event)
+	{
+		if (fClient != nullptr)
+			fClient->HandleDisplayEvent(event);
+	}
+	SDL_Window*
+	Handle() const
+	{
+		return fWindow;
+	}
+	bool
+	Closable() const
+	{
+		return fWanted.closable;
+	}
+	std::vector<std::string>&
+	DropPaths()
+	{
+		return fDropPaths;
+	}
+
+private:
+	void _SetIcon();
+	void _FitOnScreen();
+
+	SdlDisplayThread* fThread;
+	// Its place is where the kit last asked for the content to be.
+	DisplayWindowRequest fWanted;
+	DisplayClient* fClient;
+	SDL_Window* fWindow = nullptr;
+	std::vector<std::string> fDropPaths;
+	// Until the window manager has told its frame's size, a shown window
+	// cannot be placed by its content; 0 once placed or given up.
+	Uint32 fSettleUntil = 0;
+	// Where the kit was last told the content is.
+	int fReportedX = 0;
+	int fReportedY = 0;
+
+	std::mutex fFrameLock;
+	std::vector<uint32_t> fFrame;
+	int32_t fFrameWidth = 0;
+	int32_t fFrameHeight = 0;
+};
+
+} // namespace cindral
+
+#endif
