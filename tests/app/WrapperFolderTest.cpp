@@ -94,6 +94,8 @@ TEST_F(WrapperFolderTest, ARuntimeFolderThatIsNotPrivateIsPassedOver)
 		{"relative", [](const std::string&) { setenv("XDG_RUNTIME_DIR", "run", 1); }},
 		{"missing", [](const std::string& runtime) { rmdir(runtime.c_str()); }},
 		{"readable by others", [](const std::string& runtime) { chmod(runtime.c_str(), 0755); }},
+		// No group bit: only the check for others refuses it.
+		{"open to others only", [](const std::string& runtime) { chmod(runtime.c_str(), 0705); }},
 		{"open to the group", [](const std::string& runtime) { chmod(runtime.c_str(), 0770); }},
 		{"a plain file",
 			[](const std::string& runtime) {

@@ -344,7 +344,7 @@ TEST(AttachedResourcesTest, InstallPutsProgramEntryAndIconsInPlace)
 		std::string entry = root + "/usr/share/applications/cindral.desktop";
 		std::string text = ReadWholeFile(entry);
 		EXPECT_NE(std::string::npos, text.find("\nName=Cindral\n"));
-		EXPECT_NE(std::string::npos, text.find("\nExec=cindral %F\n"));
+		EXPECT_NE(std::string::npos, text.find("\nExec=/usr/bin/cindral %F\n"));
 		EXPECT_NE(std::string::npos, text.find("\nMimeType=application/x-shellscript;"));
 		EXPECT_NE(std::string::npos, text.find("\nTerminal=false\n"));
 		EXPECT_NE(std::string::npos, text.find("\nIcon=cindral\n"));
