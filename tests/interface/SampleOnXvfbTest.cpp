@@ -123,6 +123,24 @@ TEST_F(SampleOnXvfb, ClicksTypingAndDropsReachTheControls)
 	Click(20, 22 + 127);
 	EXPECT_TRUE(wait_for_text(output, "keep 0\n")) << ReadWholeFile(output);
 	Click(150, 22 + 70);
+	// xdotool types a character the keyboard lacks by mapping it onto a
+	// spare key for that one press and restoring the map at once; a program
+	// that reads the map late (a loaded machine) finds the key empty and the
+	// character is lost. A key of its own for the whole test avoids that.
+	int mapped = -1;
+	ChildProcess::Output(
+		{"/usr/bin/python3", "-c",
+			"from Xlib import display, XK\n"
+			"d = display.Display()\n"
+			"first = d.display.info.min_keycode\n"
+			"count = d.display.info.max_keycode - first + 1\n"
+			"rows = d.get_keyboard_mapping(first, count)\n"
+			"free = max(first + i for i, r in enumerate(rows) if not any(r))\n"
+			"e = XK.string_to_keysym('eacute')\n"
+			"d.change_keyboard_mapping(free, [(e, XK.string_to_keysym('Eacute'))])\n"
+			"d.sync()\n"},
+		{{{"DISPLAY", server->Display()}}, {}}, 20000, &mapped);
+	ASSERT_EQ(mapped, 0);
 	server->Run({"xdotool", "type", "--delay", "20", "h\xc3\xa9llo"});
 	server->Run({"xdotool", "key", "Tab"});
 	server->Run({"xdotool", "type", "--delay", "20", "a b"});
