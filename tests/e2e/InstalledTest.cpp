@@ -240,7 +240,7 @@ protected:
 		std::string pattern = "^" + title + "$";
 		for (size_t at = 0; (at = pattern.find('.', at)) != std::string::npos; at += 2)
 			pattern.insert(at, "\\");
-		std::string window = fServer->FindWindow(pattern, 30000);
+		std::string window = fServer->FindWindow(pattern);
 		ASSERT_FALSE(window.empty()) << "no terminal titled " << title
 									 << "; stderr: " << ReadWholeFile(fSandbox.Sub("stderr"));
 		EXPECT_EQ(title, fServer->WindowName(window));
@@ -368,7 +368,7 @@ TEST_P(InstalledLayoutTest, WindowShowsItsIconAndOpensTheEditorOnADrop)
 	ASSERT_TRUE(program.Start({root + "/" + kBinDir + "/cindral"}, UserEnvironment(root),
 		fSandbox.Sub("stdout"), fSandbox.Sub("stderr")))
 		<< program.Error();
-	std::string window = fServer->FindWindow("^Cindral$", 30000);
+	std::string window = fServer->FindWindow("^Cindral$");
 	ASSERT_FALSE(window.empty()) << "no window; stderr: " << ReadWholeFile(fSandbox.Sub("stderr"));
 
 	// _NET_WM_ICON: width, height, then 0xAARRGGBB pixels, the 64 px icon.
@@ -618,7 +618,7 @@ TEST_F(InstalledTest, SaysWhyTheWindowCannotOpen)
 	ChildProcess program;
 	ASSERT_TRUE(program.Start(
 		{link}, UserEnvironment(moved), fSandbox.Sub("stdout"), fSandbox.Sub("stderr")));
-	EXPECT_FALSE(fServer->FindWindow("^Cindral$", 30000).empty())
+	EXPECT_FALSE(fServer->FindWindow("^Cindral$").empty())
 		<< ReadWholeFile(fSandbox.Sub("stderr"));
 	program.Stop();
 	EXPECT_EQ(std::string::npos, ReadWholeFile(fSandbox.Sub("stderr")).find("incomplete"));
@@ -630,7 +630,7 @@ TEST_F(InstalledTest, SaysWhyTheWindowCannotOpen)
 	ChildProcess textless;
 	ASSERT_TRUE(textless.Start({moved + "/" + kBinDir + "/cindral"}, UserEnvironment(moved),
 		fSandbox.Sub("stdout"), fSandbox.Sub("stderr")));
-	EXPECT_FALSE(fServer->FindWindow("^Cindral$", 30000).empty());
+	EXPECT_FALSE(fServer->FindWindow("^Cindral$").empty());
 	std::string said =
 		"cindral: the installation is incomplete: libcindral-text.so was not found in " + moved
 		+ "/" + kModuleDir;

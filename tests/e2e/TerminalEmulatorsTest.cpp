@@ -120,7 +120,7 @@ protected:
 		EXPECT_EQ(0, program.Wait(20000)) << ReadWholeFile(errors);
 
 		const std::string title = "^build it\\.sh$";
-		std::string window = fServer->FindWindow(title, 30000);
+		std::string window = fServer->FindWindow(title);
 		ASSERT_FALSE(window.empty()) << ReadWholeFile(errors);
 		EXPECT_EQ("build it.sh", fServer->WindowName(window));
 		ASSERT_TRUE(WaitFor([&] { return Ran(); })) << ReadWholeFile(fMarker);

@@ -264,7 +264,7 @@ protected:
 		ChildProcess program;
 		std::string errors = fSandbox.Sub(name + ".stderr");
 		ASSERT_TRUE(program.Start({kProgram}, Env(config), "", errors)) << program.Error();
-		std::string window = fServer->FindWindow("^Cindral$", 20000);
+		std::string window = fServer->FindWindow("^Cindral$");
 		ASSERT_FALSE(window.empty()) << "no window (" << name << "): " << ReadWholeFile(errors);
 		// Drawn and at rest: the same picture twice (or the expected one).
 		std::string last;
@@ -370,7 +370,7 @@ TEST_F(WindowSettingsTest, TheEndOfTheSessionSavesThePlace)
 		ChildProcess program;
 		std::string errors = config + ".stderr";
 		ASSERT_TRUE(program.Start({kProgram}, Env(config), "", errors)) << program.Error();
-		std::string window = fServer->FindWindow("^Cindral$", 20000);
+		std::string window = fServer->FindWindow("^Cindral$");
 		ASSERT_FALSE(window.empty()) << ReadWholeFile(errors);
 		std::string place = std::to_string(stored.empty() ? 300 : x) + " ";
 		ASSERT_TRUE(Eventually([&] { return Place(window).rfind(place, 0) == 0; }, 20000))
@@ -405,7 +405,7 @@ TEST_F(WindowSettingsTest, TheEndOfTheSessionSavesThePlace)
 	std::string stored = ReadWholeFile(settings);
 	ChildProcess program;
 	ASSERT_TRUE(program.Start({kProgram}, Env(config), "", config + ".stderr")) << program.Error();
-	ASSERT_FALSE(fServer->FindWindow("^Cindral$", 20000).empty());
+	ASSERT_FALSE(fServer->FindWindow("^Cindral$").empty());
 	kill(program.Pid(), SIGTERM);
 	EXPECT_EQ(program.Wait(20000), 0);
 	struct stat after;
