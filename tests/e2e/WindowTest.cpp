@@ -414,6 +414,22 @@ TEST_F(WindowTest, ADroppedFileIsEditedSavedAndRunsWithItsSettings)
 	EXPECT_EQ(ReadWholeFile(fSandbox.Sub("marker")), runDir + "|-v|two words|");
 }
 
+// Fontconfig is for characters DejaVu lacks: a window of Latin text has
+// drawn its text without ever loading the library.
+TEST_F(WindowTest, ALatinWindowNeverLoadsFontconfig)
+{
+	ASSERT_NO_FATAL_FAILURE(StartWindow());
+	int menuBar = MenuBarHeight();
+	ASSERT_TRUE(eventually([&] {
+		Picture drawn = Content();
+		return drawn.Valid() && drawn.Count(15, menuBar + 2, 150, menuBar + 16, dark) > 20;
+	})) << "the drop box never showed";
+	std::string maps = ReadWholeFile("/proc/" + std::to_string(fProgram.Pid()) + "/maps");
+	EXPECT_NE(maps.find("libcindral-text.so"), std::string::npos) << maps;
+	EXPECT_NE(maps.find("libSDL2_ttf"), std::string::npos) << maps;
+	EXPECT_EQ(maps.find("libfontconfig"), std::string::npos);
+}
+
 // A window of another program laid over ours and taken away again leaves
 // ours to draw what it showed: the frame it has already drawn, without
 // waiting for anything new to draw.
