@@ -13,6 +13,7 @@
 
 #include "SingleLaunch.h"
 
+#include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string>
@@ -91,6 +92,11 @@ BApplication::BApplication(const char* signature, status_t* error)
 void
 BApplication::_Init(const char* signature, status_t* error)
 {
+	// Every looper is a thread, and glibc gives each thread that allocates a
+	// malloc arena of its own, each keeping its own freed memory: the window,
+	// display and application threads of a start with a window held a third
+	// of a MiB more that way. They allocate little, and rarely at once.
+	mallopt(M_ARENA_MAX, 1);
 	fSignature = signature ? signature : "";
 	fLaunching = true;
 	fLaunch = NULL;

@@ -59,30 +59,18 @@ SdlWindow::Destroy()
 	fWindow = nullptr;
 }
 
+// The window's surface keeps the last frame; an exposed or newly shown
+// window needs only to be sent it again. A surface SDL made anew for a new
+// size holds no frame yet: the kit's next one, after the resize, fills it.
 void
 SdlWindow::Blit()
 {
-	if (fWindow == nullptr)
+	if (fWindow == nullptr || fDrawnWidth == 0)
 		return;
-	SDL_Surface* surface = SDL_GetWindowSurface(fWindow);
-	if (surface == nullptr)
+	int width = 0, height = 0;
+	SDL_GetWindowSizeInPixels(fWindow, &width, &height);
+	if (width != fDrawnWidth || height != fDrawnHeight)
 		return;
-	std::lock_guard<std::mutex> guard(fFrameLock);
-	if (fFrame.empty())
-		return;
-	int32_t width = std::min<int32_t>(fFrameWidth, surface->w);
-	int32_t height = std::min<int32_t>(fFrameHeight, surface->h);
-	SDL_LockSurface(surface);
-	if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
-		for (int32_t y = 0; y < height; y++) {
-			memcpy(static_cast<uint8_t*>(surface->pixels) + (size_t)y * surface->pitch,
-				fFrame.data() + (size_t)y * fFrameWidth, (size_t)width * 4);
-		}
-	} else {
-		SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, fFrame.data(), fFrameWidth * 4,
-			surface->format->format, surface->pixels, surface->pitch);
-	}
-	SDL_UnlockSurface(surface);
 	SDL_UpdateWindowSurface(fWindow);
 }
 
@@ -244,20 +232,38 @@ SdlWindow::Activate()
 	});
 }
 
+// Straight into the window's surface, waiting for the display thread, so
+// that no copy of the frame is kept besides the kit's and the surface.
 void
 SdlWindow::Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t stride)
 {
-	{
-		std::lock_guard<std::mutex> guard(fFrameLock);
-		fFrame.resize((size_t)width * height);
+	fThread->Call([&] { _Draw(pixels, width, height, stride); });
+}
+
+void
+SdlWindow::_Draw(const uint32_t* pixels, int32_t frameWidth, int32_t frameHeight, int32_t stride)
+{
+	if (fWindow == nullptr)
+		return;
+	SDL_Surface* surface = SDL_GetWindowSurface(fWindow);
+	if (surface == nullptr)
+		return;
+	int32_t width = std::min<int32_t>(frameWidth, surface->w);
+	int32_t height = std::min<int32_t>(frameHeight, surface->h);
+	SDL_LockSurface(surface);
+	if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
 		for (int32_t y = 0; y < height; y++) {
-			memcpy(
-				fFrame.data() + (size_t)y * width, pixels + (size_t)y * stride, (size_t)width * 4);
+			memcpy(static_cast<uint8_t*>(surface->pixels) + (size_t)y * surface->pitch,
+				pixels + (size_t)y * stride, (size_t)width * 4);
 		}
-		fFrameWidth = width;
-		fFrameHeight = height;
+	} else {
+		SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, pixels, stride * 4,
+			surface->format->format, surface->pixels, surface->pitch);
 	}
-	fThread->Post([this] { Blit(); });
+	SDL_UnlockSurface(surface);
+	fDrawnWidth = surface->w;
+	fDrawnHeight = surface->h;
+	SDL_UpdateWindowSurface(fWindow);
 }
 
 } // namespace cindral

@@ -10,7 +10,6 @@
 
 #include <SDL.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -73,6 +72,7 @@ public:
 private:
 	void _SetIcon();
 	void _FitOnScreen();
+	void _Draw(const uint32_t* pixels, int32_t width, int32_t height, int32_t stride);
 
 	SdlDisplayThread* fThread;
 	// Its place is where the kit last asked for the content to be.
@@ -87,10 +87,9 @@ private:
 	int fReportedX = 0;
 	int fReportedY = 0;
 
-	std::mutex fFrameLock;
-	std::vector<uint32_t> fFrame;
-	int32_t fFrameWidth = 0;
-	int32_t fFrameHeight = 0;
+	// The size of the surface the last frame went into; 0 before the first.
+	int fDrawnWidth = 0;
+	int fDrawnHeight = 0;
 };
 
 } // namespace cindral

@@ -2,7 +2,8 @@
 // drives it: the window where its frame says, a file dropped from a file
 // manager opened in the editor, the settings clicked and typed, saved on
 // the file's attributes, and then run with them; the close box quits and
-// the next start finds the window where it was left.
+// the next start finds the window where it was left; a window covered and
+// uncovered shows its frame again.
 #include "ChildProcess.h"
 #include "TempFolder.h"
 #include "Xvfb.h"
@@ -411,6 +412,64 @@ TEST_F(WindowTest, ADroppedFileIsEditedSavedAndRunsWithItsSettings)
 	ChildProcess::Output({"bash", script}, shell, 5000, &status);
 	EXPECT_EQ(status, 0);
 	EXPECT_EQ(ReadWholeFile(fSandbox.Sub("marker")), runDir + "|-v|two words|");
+}
+
+// Fontconfig is for characters DejaVu lacks: a window of Latin text has
+// drawn its text without ever loading the library.
+TEST_F(WindowTest, ALatinWindowNeverLoadsFontconfig)
+{
+	ASSERT_NO_FATAL_FAILURE(StartWindow());
+	int menuBar = MenuBarHeight();
+	ASSERT_TRUE(eventually([&] {
+		Picture drawn = Content();
+		return drawn.Valid() && drawn.Count(15, menuBar + 2, 150, menuBar + 16, dark) > 20;
+	})) << "the drop box never showed";
+	std::string maps = ReadWholeFile("/proc/" + std::to_string(fProgram.Pid()) + "/maps");
+	EXPECT_NE(maps.find("libcindral-text.so"), std::string::npos) << maps;
+	EXPECT_NE(maps.find("libSDL2_ttf"), std::string::npos) << maps;
+	EXPECT_EQ(maps.find("libfontconfig"), std::string::npos);
+}
+
+// A window of another program laid over ours and taken away again leaves
+// ours to draw what it showed: the frame it has already drawn, without
+// waiting for anything new to draw.
+TEST_F(WindowTest, AnUncoveredWindowShowsItsFrameAgain)
+{
+	ASSERT_NO_FATAL_FAILURE(StartWindow());
+	int menuBar = MenuBarHeight();
+	Picture before;
+	ASSERT_TRUE(eventually([&] {
+		before = Content("1-drawn.png");
+		return before.Valid() && before.Count(15, menuBar + 2, 150, menuBar + 16, dark) > 20;
+	})) << "the drop box never showed";
+
+	Geometry place = Place();
+	std::string go = fSandbox.Sub("uncover");
+	ChildProcess cover;
+	ASSERT_TRUE(cover.Start({"/usr/bin/python3",
+								std::string(CINDRAL_E2E_TOOLS_DIR) + "/cover_window.py",
+								fServer->Display(), std::to_string(place.x),
+								std::to_string(place.y), std::to_string(place.width),
+								std::to_string(place.height), go},
+		{}, fSandbox.Sub("cover.out"), fSandbox.Sub("cover.err")))
+		<< cover.Error();
+	auto red = [](int r, int g, int b) { return r == 255 && g == 0 && b == 0; };
+	ASSERT_TRUE(eventually([&] {
+		Picture covered = Content("2-covered.png");
+		return covered.Valid()
+			&& covered.Count(0, 0, covered.width - 1, covered.height - 1, red)
+			== covered.width * covered.height;
+	})) << "the cover never showed: " << ReadWholeFile(fSandbox.Sub("cover.err"));
+
+	fSandbox.WriteFile("uncover", "", 0644);
+	EXPECT_EQ(cover.Wait(30000), 0) << ReadWholeFile(fSandbox.Sub("cover.err"));
+	Picture after;
+	EXPECT_TRUE(eventually([&] {
+		after = Content("3-uncovered.png");
+		return after.Valid() && after.width == before.width && after.height == before.height
+			&& after.rgb == before.rgb;
+	})) << "still red where the cover was: "
+		<< after.Count(0, 0, after.width - 1, after.height - 1, red) << " pixels";
 }
 
 TEST_F(WindowTest, TheCloseBoxQuitsAndTheNextStartIsWhereTheWindowWasLeft)
