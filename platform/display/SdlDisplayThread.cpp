@@ -1,6 +1,7 @@
 #include "SdlDisplayThread.h"
 
 #include "DesktopScale.h"
+#include "SdlX11.h"
 
 #include <dlfcn.h>
 #include <signal.h>
@@ -140,8 +141,10 @@ SdlDisplayThread::_Loop(std::promise<std::string>* started)
 	DesktopSettings settings;
 	settings.gdkScale = getenv("GDK_SCALE");
 	settings.qtScaleFactor = getenv("QT_SCALE_FACTOR");
-	if (driver != nullptr && strcmp(driver, "x11") == 0)
+	if (driver != nullptr && strcmp(driver, "x11") == 0) {
 		settings.resources = x_resources();
+		survive_x11_errors();
+	}
 	fScale = composited ? 1 : desktop_scale(settings);
 	fWakeEvent = SDL_RegisterEvents(1);
 	SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
@@ -154,8 +157,8 @@ SdlDisplayThread::_Loop(std::promise<std::string>* started)
 	// X server: look again every tenth of a second.
 	SDL_Event event;
 	while (true) {
-		bool got = fHandler->HasWindows() ? SDL_WaitEventTimeout(&event, 100) != 0
-										  : _PollOrWait(&event);
+		bool got =
+			fHandler->HasWindows() ? SDL_WaitEventTimeout(&event, 100) != 0 : _PollOrWait(&event);
 		if (got && event.type == fWakeEvent)
 			_RunCommands();
 		else if (got)
@@ -181,7 +184,8 @@ SdlDisplayThread::_PollOrWait(SDL_Event* event)
 		return true;
 	{
 		std::unique_lock<std::mutex> guard(fLock);
-		fPosted.wait_for(guard, std::chrono::milliseconds(1), [this] { return !fCommands.empty(); });
+		fPosted.wait_for(
+			guard, std::chrono::milliseconds(1), [this] { return !fCommands.empty(); });
 	}
 	_RunCommands();
 	return false;

@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 
 #include <dlfcn.h>
+#include <stdio.h>
 
 namespace cindral {
 
@@ -12,12 +13,15 @@ typedef int (*XkbBellFunction)(Display*, Window, int, Atom);
 typedef int (*XBellFunction)(Display*, int);
 typedef int (*XFlushFunction)(Display*);
 typedef int (*XGetInputFocusFunction)(Display*, Window*, int*);
+typedef int (*XErrorHandlerFunction)(Display*, XErrorEvent*);
+typedef XErrorHandlerFunction (*XSetErrorHandlerFunction)(XErrorHandlerFunction);
 
 struct X11Functions {
 	XkbBellFunction xkbBell = nullptr;
 	XBellFunction bell = nullptr;
 	XFlushFunction flush = nullptr;
 	XGetInputFocusFunction getInputFocus = nullptr;
+	XSetErrorHandlerFunction setErrorHandler = nullptr;
 };
 
 // SDL loads libX11 itself when it uses X11; its functions are taken from
@@ -36,6 +40,8 @@ x11_functions()
 			found.flush = reinterpret_cast<XFlushFunction>(dlsym(library, "XFlush"));
 			found.getInputFocus =
 				reinterpret_cast<XGetInputFocusFunction>(dlsym(library, "XGetInputFocus"));
+			found.setErrorHandler =
+				reinterpret_cast<XSetErrorHandlerFunction>(dlsym(library, "XSetErrorHandler"));
 		}
 		return found;
 	}();
@@ -84,6 +90,30 @@ ring_bell(SDL_Window* window)
 		}
 	}
 	return SDL_FlashWindow(window, SDL_FLASH_BRIEFLY) == 0;
+}
+
+namespace {
+
+int
+report_x11_error(Display*, XErrorEvent* error)
+{
+	// 3 BadWindow, 9 BadDrawable: the window went away before the request
+	// reached the server.
+	if (error->error_code == 3 || error->error_code == 9)
+		return 0;
+	fprintf(stderr, "cindral: the X server refused a request (error %d, request %d.%d)\n",
+		(int)error->error_code, (int)error->request_code, (int)error->minor_code);
+	return 0;
+}
+
+} // namespace
+
+void
+survive_x11_errors()
+{
+	const X11Functions& x11 = x11_functions();
+	if (x11.setErrorHandler != nullptr)
+		x11.setErrorHandler(report_x11_error);
 }
 
 } // namespace cindral

@@ -15,6 +15,12 @@ bool ring_bell(SDL_Window* window);
 // track of it when a new window takes the focus from another one.
 bool has_x11_focus(SDL_Window* window);
 
+// Once SDL's X11 driver is up: an X error no longer ends the program. X's
+// own handler exits on any error, and some are races no client can avoid
+// (a request for a window that another client, or the window manager, has
+// just destroyed). Those pass silently; others are reported on stderr.
+void survive_x11_errors();
+
 } // namespace cindral
 
 #endif
