@@ -369,7 +369,10 @@ TEST_P(InstalledLayoutTest, WindowShowsItsIconAndOpensTheEditorOnADrop)
 		fSandbox.Sub("stdout"), fSandbox.Sub("stderr")))
 		<< program.Error();
 	std::string window = fServer->FindWindow("^Cindral$");
-	ASSERT_FALSE(window.empty()) << "no window; stderr: " << ReadWholeFile(fSandbox.Sub("stderr"));
+	ASSERT_FALSE(window.empty()) << "no window; stderr: " << ReadWholeFile(fSandbox.Sub("stderr"))
+								 << "\nthe program is " << (program.Running() ? "running" : "gone")
+								 << "; the windows:\n"
+								 << fServer->WindowTree();
 
 	// _NET_WM_ICON: width, height, then 0xAARRGGBB pixels, the 64 px icon.
 	std::string icon = fServer->Run({"/usr/bin/python3", "-c",
@@ -618,8 +621,7 @@ TEST_F(InstalledTest, SaysWhyTheWindowCannotOpen)
 	ChildProcess program;
 	ASSERT_TRUE(program.Start(
 		{link}, UserEnvironment(moved), fSandbox.Sub("stdout"), fSandbox.Sub("stderr")));
-	EXPECT_FALSE(fServer->FindWindow("^Cindral$").empty())
-		<< ReadWholeFile(fSandbox.Sub("stderr"));
+	EXPECT_FALSE(fServer->FindWindow("^Cindral$").empty()) << ReadWholeFile(fSandbox.Sub("stderr"));
 	program.Stop();
 	EXPECT_EQ(std::string::npos, ReadWholeFile(fSandbox.Sub("stderr")).find("incomplete"));
 

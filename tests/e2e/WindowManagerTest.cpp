@@ -138,7 +138,9 @@ protected:
 			<< fProgram.Error();
 		fWindow = fServer->FindWindow("^Cindral$");
 		ASSERT_FALSE(fWindow.empty())
-			<< "no window; stderr: " << ReadWholeFile(fSandbox.Sub("stderr"));
+			<< "no window; stderr: " << ReadWholeFile(fSandbox.Sub("stderr")) << "\nthe program is "
+			<< (fProgram.Running() ? "running" : "gone") << "; the windows:\n"
+			<< fServer->WindowTree();
 		Geometry last;
 		ASSERT_TRUE(eventually([&] {
 			Geometry now = Place(fWindow);

@@ -155,6 +155,12 @@ Xvfb::FindWindow(const std::string& pattern, int timeoutMs) const
 	return "";
 }
 
+std::string
+Xvfb::WindowTree() const
+{
+	return Run({"xwininfo", "-root", "-tree"});
+}
+
 bool
 Xvfb::WaitForNoWindow(const std::string& pattern, int timeoutMs) const
 {

@@ -49,6 +49,9 @@ public:
 	// expression `pattern` (as xdotool search --name takes it), polling up
 	// to `timeoutMs`; "" when none appears.
 	std::string FindWindow(const std::string& pattern, int timeoutMs = 60000) const;
+	// Every window on the server with its name, place and children
+	// (xwininfo -root -tree): what a failed wait is told with.
+	std::string WindowTree() const;
 	// True once no visible window matches `pattern`, polling up to `timeoutMs`.
 	bool WaitForNoWindow(const std::string& pattern, int timeoutMs = 60000) const;
 	// The window's WM_NAME as the server holds it; "" when it has none.
