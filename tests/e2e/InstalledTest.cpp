@@ -372,7 +372,8 @@ TEST_P(InstalledLayoutTest, WindowShowsItsIconAndOpensTheEditorOnADrop)
 	ASSERT_FALSE(window.empty()) << "no window; stderr: " << ReadWholeFile(fSandbox.Sub("stderr"))
 								 << "\nthe program is " << (program.Running() ? "running" : "gone")
 								 << "; the windows:\n"
-								 << fServer->WindowTree();
+								 << fServer->WindowTree() << "the threads:\n"
+								 << program.Threads();
 
 	// _NET_WM_ICON: width, height, then 0xAARRGGBB pixels, the 64 px icon.
 	std::string icon = fServer->Run({"/usr/bin/python3", "-c",

@@ -140,7 +140,8 @@ protected:
 		ASSERT_FALSE(fWindow.empty())
 			<< "no window; stderr: " << ReadWholeFile(fSandbox.Sub("stderr")) << "\nthe program is "
 			<< (fProgram.Running() ? "running" : "gone") << "; the windows:\n"
-			<< fServer->WindowTree();
+			<< fServer->WindowTree() << "the threads:\n"
+			<< fProgram.Threads();
 		Geometry last;
 		ASSERT_TRUE(eventually([&] {
 			Geometry now = Place(fWindow);

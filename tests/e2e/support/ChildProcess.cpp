@@ -226,3 +226,16 @@ MissingPrograms(const std::vector<std::string>& names)
 	}
 	return missing;
 }
+
+std::string
+ChildProcess::Threads() const
+{
+	std::string pid = std::to_string(fPid);
+	std::string threads = Output({"sh", "-c",
+		"for t in /proc/" + pid
+			+ "/task/*; do "
+			  "echo \"$(cat $t/comm) $(cut -d' ' -f3 $t/stat) $(cat $t/wchan)\"; done"});
+	if (!FindProgram("gdb").empty())
+		threads += Output({"gdb", "-p", pid, "-batch", "-ex", "thread apply all bt"}, {}, 60000);
+	return threads;
+}

@@ -36,6 +36,9 @@ public:
 	bool Running();
 	// SIGTERM, then SIGKILL if it has not ended after `graceMs`.
 	void Stop(int graceMs = 2000);
+	// Each thread of the running process with its state and where it waits
+	// (and their stacks where gdb is installed): what a hang is told with.
+	std::string Threads() const;
 
 	pid_t
 	Pid() const

@@ -158,7 +158,13 @@ Xvfb::FindWindow(const std::string& pattern, int timeoutMs) const
 std::string
 Xvfb::WindowTree() const
 {
-	return Run({"xwininfo", "-root", "-tree"});
+	// The tree, then each named top-level window's map state and what the
+	// window manager made of it.
+	return Run({"sh", "-c",
+		"xwininfo -root -tree; "
+		"for w in $(xwininfo -root -children | awk '/\"/ {print $1}'); do "
+		"xwininfo -id $w | grep -E 'Window id|Map State'; "
+		"xprop -id $w WM_STATE _NET_WM_STATE WM_HINTS; done"});
 }
 
 bool
