@@ -1,5 +1,6 @@
 #include "Xvfb.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -121,7 +122,7 @@ Xvfb::_StartWindowManager()
 	while (std::chrono::steady_clock::now() < deadline) {
 		std::string answer = Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
 		if (answer.find("window id #") != std::string::npos)
-			return true;
+			return _WindowManagerManages(deadline);
 		if (!fWindowManager.Running()) {
 			fError = "openbox ended at start-up";
 			return false;
@@ -129,6 +130,42 @@ Xvfb::_StartWindowManager()
 		Pause(50);
 	}
 	fError = "openbox did not take the screen in time";
+	return false;
+}
+
+// Announced is not ready: openbox just started can leave a window's first
+// map request unanswered, and the window then never shows. A probe window
+// is mapped (again, each time the request went unanswered) until openbox
+// manages it, then destroyed.
+bool
+Xvfb::_WindowManagerManages(std::chrono::steady_clock::time_point deadline)
+{
+	int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(
+		deadline - std::chrono::steady_clock::now())
+				   .count();
+	int status = -1;
+	Run({"/usr/bin/python3", "-c",
+			"import sys, time\n"
+			"from Xlib import display, X\n"
+			"d = display.Display()\n"
+			"w = d.screen().root.create_window(0, 0, 10, 10, 0, X.CopyFromParent)\n"
+			"w.set_wm_name('window manager probe')\n"
+			"managed = d.intern_atom('WM_STATE')\n"
+			"end = time.monotonic() + float(sys.argv[1]) / 1000\n"
+			"while time.monotonic() < end:\n"
+			"    w.map(); d.sync()\n"
+			"    again = time.monotonic() + 2\n"
+			"    while time.monotonic() < min(again, end):\n"
+			"        if w.get_full_property(managed, X.AnyPropertyType) is not None:\n"
+			"            w.destroy(); d.sync(); sys.exit(0)\n"
+			"        time.sleep(0.05)\n"
+			"    w.unmap(); d.sync()\n"
+			"sys.exit(1)\n",
+			std::to_string(std::max(left, 1000))},
+		&status, std::max(left, 1000) + 10000);
+	if (status == 0)
+		return true;
+	fError = "openbox did not manage a window in time";
 	return false;
 }
 

@@ -7,6 +7,7 @@
 
 #include "ChildProcess.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,7 @@ private:
 	bool _StartServer();
 	bool _WaitForServer(int timeoutMs);
 	bool _StartWindowManager();
+	bool _WindowManagerManages(std::chrono::steady_clock::time_point deadline);
 
 	ChildProcess fServer;
 	ChildProcess fWindowManager;
