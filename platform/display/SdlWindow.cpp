@@ -1,6 +1,7 @@
 #include "SdlWindow.h"
 
 #include "SdlDisplayThread.h"
+#include "SdlX11.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -120,7 +121,8 @@ SdlWindow::Show()
 	fThread->Post([this] {
 		if (fWindow == nullptr)
 			return;
-		SDL_ShowWindow(fWindow);
+		if ((SDL_GetWindowFlags(fWindow) & SDL_WINDOW_SHOWN) == 0 && !map_x11_window(fWindow))
+			SDL_ShowWindow(fWindow);
 		SDL_SetWindowPosition(fWindow, fWanted.x, fWanted.y);
 		fSettleUntil = SDL_GetTicks() + 1000;
 		Blit();
@@ -215,8 +217,13 @@ void
 SdlWindow::Hide()
 {
 	fThread->Post([this] {
-		if (fWindow != nullptr)
-			SDL_HideWindow(fWindow);
+		if (fWindow == nullptr)
+			return;
+		// Asked to map but not shown yet: SDL, not knowing of the map, would
+		// do nothing.
+		if ((SDL_GetWindowFlags(fWindow) & SDL_WINDOW_SHOWN) == 0)
+			withdraw_x11_window(fWindow);
+		SDL_HideWindow(fWindow);
 	});
 }
 

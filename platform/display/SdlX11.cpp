@@ -15,6 +15,11 @@ typedef int (*XFlushFunction)(Display*);
 typedef int (*XGetInputFocusFunction)(Display*, Window*, int*);
 typedef int (*XErrorHandlerFunction)(Display*, XErrorEvent*);
 typedef XErrorHandlerFunction (*XSetErrorHandlerFunction)(XErrorHandlerFunction);
+typedef int (*XMapRaisedFunction)(Display*, Window);
+typedef Status (*XWithdrawWindowFunction)(Display*, Window, int);
+typedef int (*XSyncFunction)(Display*, Bool);
+typedef Status (*XGetWindowAttributesFunction)(Display*, Window, XWindowAttributes*);
+typedef int (*XSetInputFocusFunction)(Display*, Window, int, Time);
 
 struct X11Functions {
 	XkbBellFunction xkbBell = nullptr;
@@ -22,6 +27,11 @@ struct X11Functions {
 	XFlushFunction flush = nullptr;
 	XGetInputFocusFunction getInputFocus = nullptr;
 	XSetErrorHandlerFunction setErrorHandler = nullptr;
+	XMapRaisedFunction mapRaised = nullptr;
+	XWithdrawWindowFunction withdraw = nullptr;
+	XSyncFunction sync = nullptr;
+	XGetWindowAttributesFunction getWindowAttributes = nullptr;
+	XSetInputFocusFunction setInputFocus = nullptr;
 };
 
 // SDL loads libX11 itself when it uses X11; its functions are taken from
@@ -42,6 +52,14 @@ x11_functions()
 				reinterpret_cast<XGetInputFocusFunction>(dlsym(library, "XGetInputFocus"));
 			found.setErrorHandler =
 				reinterpret_cast<XSetErrorHandlerFunction>(dlsym(library, "XSetErrorHandler"));
+			found.mapRaised = reinterpret_cast<XMapRaisedFunction>(dlsym(library, "XMapRaised"));
+			found.withdraw =
+				reinterpret_cast<XWithdrawWindowFunction>(dlsym(library, "XWithdrawWindow"));
+			found.sync = reinterpret_cast<XSyncFunction>(dlsym(library, "XSync"));
+			found.getWindowAttributes = reinterpret_cast<XGetWindowAttributesFunction>(
+				dlsym(library, "XGetWindowAttributes"));
+			found.setInputFocus =
+				reinterpret_cast<XSetInputFocusFunction>(dlsym(library, "XSetInputFocus"));
 		}
 		return found;
 	}();
@@ -90,6 +108,46 @@ ring_bell(SDL_Window* window)
 		}
 	}
 	return SDL_FlashWindow(window, SDL_FLASH_BRIEFLY) == 0;
+}
+
+bool
+map_x11_window(SDL_Window* window)
+{
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	const X11Functions& x11 = x11_functions();
+	if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE
+		|| info.subsystem != SDL_SYSWM_X11 || x11.mapRaised == nullptr || x11.sync == nullptr
+		|| x11.getWindowAttributes == nullptr || x11.setInputFocus == nullptr)
+		return false;
+	Display* display = info.info.x11.display;
+	Window handle = info.info.x11.window;
+	x11.mapRaised(display, handle);
+	x11.sync(display, False);
+	// Viewable at once means no window manager stood between: nobody else
+	// will give the new window the keyboard.
+	XWindowAttributes attributes;
+	if (x11.getWindowAttributes(display, handle, &attributes) != 0
+		&& attributes.map_state == IsViewable)
+		x11.setInputFocus(display, handle, RevertToNone, CurrentTime);
+	if (x11.flush != nullptr)
+		x11.flush(display);
+	return true;
+}
+
+void
+withdraw_x11_window(SDL_Window* window)
+{
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	const X11Functions& x11 = x11_functions();
+	if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE
+		|| info.subsystem != SDL_SYSWM_X11 || x11.withdraw == nullptr)
+		return;
+	Display* display = info.info.x11.display;
+	x11.withdraw(display, info.info.x11.window, DefaultScreen(display));
+	if (x11.flush != nullptr)
+		x11.flush(display);
 }
 
 namespace {

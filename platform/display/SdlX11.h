@@ -15,6 +15,16 @@ bool ring_bell(SDL_Window* window);
 // track of it when a new window takes the focus from another one.
 bool has_x11_focus(SDL_Window* window);
 
+// Display thread only. Asks X to map the window and returns without
+// waiting for the map: SDL's own show waits for it without a time limit,
+// and a window manager that never answers the request would freeze the
+// display thread for good. The map arrives as an event, which SDL turns into
+// the window's being shown. False where the window is not an X11 one.
+bool map_x11_window(SDL_Window* window);
+
+// Display thread only. Takes back a map asked for with map_x11_window.
+void withdraw_x11_window(SDL_Window* window);
+
 // Once SDL's X11 driver is up: an X error no longer ends the program. X's
 // own handler exits on any error, and some are races no client can avoid
 // (a request for a window that another client, or the window manager, has

@@ -565,3 +565,44 @@ TEST_F(WindowManagerTest, AnInactiveWindowShowsNoCaret)
 	other.Stop();
 	ASSERT_NO_FATAL_FAILURE(Quit());
 }
+
+// A window manager that takes the map requests and never answers them: the
+// window cannot show, yet the program must not freeze waiting for it, and
+// ends at log-out as usual, keeping its place.
+TEST_F(WindowManagerTest, AWindowManagerThatNeverMapsLeavesTheProgramAnswering)
+{
+	ASSERT_NO_FATAL_FAILURE(StartServer(false));
+	ChildProcess silent;
+	Environment env;
+	env.set["DISPLAY"] = fServer->Display();
+	ASSERT_TRUE(silent.Start({"/usr/bin/python3", "-c",
+								 "from Xlib import display, X\n"
+								 "d = display.Display()\n"
+								 "d.screen().root.change_attributes("
+								 "event_mask=X.SubstructureRedirectMask)\n"
+								 "d.sync()\n"
+								 "print('ready', flush=True)\n"
+								 "while True:\n"
+								 "    e = d.next_event()\n"
+								 "    if e.type == X.MapRequest:\n"
+								 "        print(hex(e.window.id), flush=True)\n"},
+		env, fSandbox.Sub("silent.out")))
+		<< silent.Error();
+	ASSERT_TRUE(
+		eventually([&] { return ReadWholeFile(fSandbox.Sub("silent.out")) == "ready\n"; }, 60000));
+	ASSERT_TRUE(fProgram.Start({kProgram}, Env(), fSandbox.Sub("stdout"), fSandbox.Sub("stderr")))
+		<< fProgram.Error();
+	std::vector<std::string> said;
+	ASSERT_TRUE(eventually(
+		[&] { return (said = lines(ReadWholeFile(fSandbox.Sub("silent.out")))).size() >= 2; },
+		60000))
+		<< "the window was never asked to be mapped";
+	EXPECT_NE(fServer->Run({"xwininfo", "-id", said[1]}).find("IsUnMapped"), std::string::npos);
+	kill(fProgram.Pid(), SIGTERM);
+	int status = fProgram.Wait(60000);
+	EXPECT_EQ(status, 0) << "the program did not end; its threads:\n"
+						 << (status == ChildProcess::kTimedOut ? fProgram.Threads() : "")
+						 << "stderr: " << ReadWholeFile(fSandbox.Sub("stderr"));
+	EXPECT_EQ(access(SettingsPath().c_str(), F_OK), 0) << "the place was not kept";
+	silent.Stop();
+}
