@@ -66,20 +66,34 @@ x11_functions()
 	return functions;
 }
 
+// The X connection and window behind an SDL window; false when the window
+// is not an X11 one.
+bool
+x11_window(SDL_Window* window, Display** display, Window* handle)
+{
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE
+		|| info.subsystem != SDL_SYSWM_X11)
+		return false;
+	*display = info.info.x11.display;
+	*handle = info.info.x11.window;
+	return true;
+}
+
 } // namespace
 
 bool
 has_x11_focus(SDL_Window* window)
 {
-	SDL_SysWMinfo info;
-	SDL_VERSION(&info.version);
-	if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE
-		|| info.subsystem != SDL_SYSWM_X11 || x11_functions().getInputFocus == nullptr)
+	Display* display = nullptr;
+	Window handle = 0;
+	if (!x11_window(window, &display, &handle) || x11_functions().getInputFocus == nullptr)
 		return false;
 	Window focus = 0;
 	int revert = 0;
-	x11_functions().getInputFocus(info.info.x11.display, &focus, &revert);
-	return focus == info.info.x11.window;
+	x11_functions().getInputFocus(display, &focus, &revert);
+	return focus == handle;
 }
 
 bool
@@ -87,16 +101,15 @@ ring_bell(SDL_Window* window)
 {
 	if (window == nullptr)
 		return false;
-	SDL_SysWMinfo info;
-	SDL_VERSION(&info.version);
-	if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+	Display* display = nullptr;
+	Window handle = 0;
+	if (x11_window(window, &display, &handle)) {
 		const X11Functions& x11 = x11_functions();
-		Display* display = info.info.x11.display;
 		bool rang = false;
 		// Through XKB the desktop's own bell settings (a sound, a visual
 		// bell) apply; the core bell is for servers without the extension.
 		if (x11.xkbBell != nullptr)
-			rang = x11.xkbBell(display, info.info.x11.window, 0, 0) != 0;
+			rang = x11.xkbBell(display, handle, 0, 0) != 0;
 		if (!rang && x11.bell != nullptr) {
 			x11.bell(display, 0);
 			rang = true;
@@ -113,15 +126,12 @@ ring_bell(SDL_Window* window)
 bool
 map_x11_window(SDL_Window* window)
 {
-	SDL_SysWMinfo info;
-	SDL_VERSION(&info.version);
 	const X11Functions& x11 = x11_functions();
-	if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE
-		|| info.subsystem != SDL_SYSWM_X11 || x11.mapRaised == nullptr || x11.sync == nullptr
+	Display* display = nullptr;
+	Window handle = 0;
+	if (!x11_window(window, &display, &handle) || x11.mapRaised == nullptr || x11.sync == nullptr
 		|| x11.getWindowAttributes == nullptr || x11.setInputFocus == nullptr)
 		return false;
-	Display* display = info.info.x11.display;
-	Window handle = info.info.x11.window;
 	x11.mapRaised(display, handle);
 	x11.sync(display, False);
 	// Viewable at once means no window manager stood between: nobody else
@@ -138,14 +148,12 @@ map_x11_window(SDL_Window* window)
 void
 withdraw_x11_window(SDL_Window* window)
 {
-	SDL_SysWMinfo info;
-	SDL_VERSION(&info.version);
 	const X11Functions& x11 = x11_functions();
-	if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE
-		|| info.subsystem != SDL_SYSWM_X11 || x11.withdraw == nullptr)
+	Display* display = nullptr;
+	Window handle = 0;
+	if (!x11_window(window, &display, &handle) || x11.withdraw == nullptr)
 		return;
-	Display* display = info.info.x11.display;
-	x11.withdraw(display, info.info.x11.window, DefaultScreen(display));
+	x11.withdraw(display, handle, DefaultScreen(display));
 	if (x11.flush != nullptr)
 		x11.flush(display);
 }
