@@ -46,7 +46,7 @@ run_ctest() {
 	folder=$1
 	shift
 	rm -f "$folder/ctest.failed"
-	{ ctest --test-dir "$folder" --output-on-failure -j2 "$@" 2>&1 \
+	{ ctest --test-dir "$folder" --output-on-failure -j"$JOBS" "$@" 2>&1 \
 		|| touch "$folder/ctest.failed"; } | tee "$folder/ctest.log"
 	[ ! -e "$folder/ctest.failed" ] || exit 1
 	if [ "${CI:-}" = true ] && grep -q '(Skipped)' "$folder/ctest.log"; then
@@ -62,12 +62,12 @@ FavoriteWindowSettingsTest e2e_SingleLaunchTest"
 
 run_tests() {
 	build
-	run_ctest build --label-exclude bench
+	run_ctest build
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCINDRAL_SANITIZE=ON
 	cmake --build build-sanitize -j"$JOBS"
 	(
 		export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
-		run_ctest build-sanitize --label-exclude "bench|nosanitize"
+		run_ctest build-sanitize
 	)
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCINDRAL_TSAN=ON
 	# shellcheck disable=SC2086

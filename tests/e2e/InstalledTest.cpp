@@ -437,8 +437,7 @@ TEST_P(InstalledLayoutTest, WindowShowsItsIconAndOpensTheEditorOnADrop)
 	ASSERT_TRUE(eventually(
 		[&] {
 			place();
-			fServer->Run({"xdotool", "mousemove", "--sync", std::to_string(x + 6 + 50),
-				std::to_string(y + menuBar + 7 + 10), "click", "1"});
+			fServer->Click(x + 6 + 50, y + menuBar + 7 + 10);
 			return eventually(
 				[&] {
 					return getxattr(file.c_str(), "user.haiku.BEOS:PREF_APP", value, sizeof(value))

@@ -264,7 +264,7 @@ TEST_F(ScaleTest, ClicksAndTypingLandWhereTheUserSeesThem)
 	};
 	auto click = [&](int x, int y) {
 		std::vector<std::string> where = at(x, y);
-		fServer->Run({"xdotool", "mousemove", "--sync", where[0], where[1], "click", "1"});
+		fServer->Click(std::stoi(where[0]), std::stoi(where[1]));
 	};
 
 	int status = -1;

@@ -224,10 +224,7 @@ protected:
 	{
 		int left = 0, top = 0, width = 0, height = 0;
 		Place(&left, &top, &width, &height);
-		// No --sync: it waits for a motion that never comes when the
-		// pointer is there already. The server keeps the order anyway.
-		fServer->Run({"xdotool", "mousemove", std::to_string(left + x), std::to_string(top + y),
-			"click", "--repeat", std::to_string(count), "--delay", "60", std::to_string(button)});
+		fServer->Click(left + x, top + y, button, count);
 	}
 	void
 	Key(const std::string& keys) const

@@ -184,8 +184,7 @@ protected:
 	Click(const std::string& window, int x, int y) const
 	{
 		Geometry place = Place(window);
-		fServer->Run({"xdotool", "mousemove", "--sync", std::to_string(place.x + x),
-			std::to_string(place.y + y), "click", "1"});
+		fServer->Click(place.x + x, place.y + y);
 	}
 
 	void
@@ -227,9 +226,7 @@ protected:
 			4)
 			<< extents;
 		Geometry box = Place(window);
-		fServer->Run(
-			{"xdotool", "mousemove", "--sync", std::to_string(box.x + box.width + right - 11),
-				std::to_string(box.y - top + 10), "click", "1"});
+		fServer->Click(box.x + box.width + right - 11, box.y - top + 10);
 	}
 
 	std::string

@@ -268,8 +268,7 @@ protected:
 	Click(int x, int y) const
 	{
 		Geometry place = Place();
-		fServer->Run({"xdotool", "mousemove", "--sync", std::to_string(place.x + x),
-			std::to_string(place.y + y), "click", "1"});
+		fServer->Click(place.x + x, place.y + y);
 	}
 
 	// A click at (x, y) in the editor.
@@ -495,9 +494,7 @@ TEST_F(WindowTest, TheCloseBoxQuitsAndTheNextStartIsWhereTheWindowWasLeft)
 		<< extents;
 	ASSERT_GT(top, 10) << "no title bar";
 	fServer->Screenshot(fSandbox.Sub("5-moved.png"));
-	fServer->Run(
-		{"xdotool", "mousemove", "--sync", std::to_string(moved.x + moved.width + right - 11),
-			std::to_string(moved.y - top + 10), "click", "1"});
+	fServer->Click(moved.x + moved.width + right - 11, moved.y - top + 10);
 	ASSERT_EQ(fProgram.Wait(10000), 0) << "the close box did not quit the program; stderr: "
 									   << ReadWholeFile(fSandbox.Sub("stderr"));
 	EXPECT_TRUE(fServer->WaitForNoWindow("^Cindral$", 2000));

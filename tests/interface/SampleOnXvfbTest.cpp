@@ -61,8 +61,7 @@ protected:
 	void
 	Click(int x, int y)
 	{
-		server->Run({"xdotool", "mousemove", "--sync", std::to_string(kLeft + x),
-			std::to_string(kTop + y), "click", "1"});
+		server->Click(kLeft + x, kTop + y);
 	}
 
 	TempFolder folder;

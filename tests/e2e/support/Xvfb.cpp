@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -227,6 +228,24 @@ Xvfb::WindowName(const std::string& window) const
 	if (!name.empty() && name.back() == '\n')
 		name.pop_back();
 	return name;
+}
+
+void
+Xvfb::MovePointer(int x, int y) const
+{
+	int atX = -1, atY = -1;
+	std::string where = Run({"xdotool", "getmouselocation"});
+	if (sscanf(where.c_str(), "x:%d y:%d", &atX, &atY) == 2 && atX == x && atY == y)
+		return;
+	Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
+
+void
+Xvfb::Click(int x, int y, int button, int count) const
+{
+	MovePointer(x, y);
+	Run({"xdotool", "click", "--repeat", std::to_string(count), "--delay", "60",
+		std::to_string(button)});
 }
 
 bool

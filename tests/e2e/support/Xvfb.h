@@ -57,6 +57,13 @@ public:
 	bool WaitForNoWindow(const std::string& pattern, int timeoutMs = 60000) const;
 	// The window's WM_NAME as the server holds it; "" when it has none.
 	std::string WindowName(const std::string& window) const;
+	// Moves the pointer to (x, y) on the screen and returns once the server
+	// has it there. xdotool's own --sync waits about 15 s for a motion that
+	// never comes when the pointer is already at the place, so that case
+	// moves nothing.
+	void MovePointer(int x, int y) const;
+	// Moves the pointer to (x, y) and clicks `button` `count` times.
+	void Click(int x, int y, int button = 1, int count = 1) const;
 	// The whole screen as a picture file (PNG for a .png path).
 	bool Screenshot(const std::string& path) const;
 
