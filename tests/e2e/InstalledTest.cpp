@@ -175,17 +175,20 @@ protected:
 		return env;
 	}
 
-	// A desktop of its own where the install is the only application: the
-	// install's data folder first, then the system's MIME database alone.
+	// A desktop of its own: `dataHome` as the user's data folder, then a
+	// system folder with the system's MIME database and what a test puts in
+	// its applications/.
 	Environment
-	DesktopEnvironment(const std::string& root) const
+	DesktopEnvironment(const std::string& dataHome) const
 	{
-		Environment env = UserEnvironment(root);
+		Environment env = UserEnvironment(Root("prefix"));
 		std::string system = fSandbox.Sub("system-data");
 		mkdir(system.c_str(), 0700);
 		symlink("/usr/share/mime", (system + "/mime").c_str());
+		// gio and xdg-mime write the user's choices here.
+		mkdir(fSandbox.Sub("config").c_str(), 0700);
 		mkdir(fSandbox.Sub("config-dirs").c_str(), 0700);
-		env.set["XDG_DATA_HOME"] = root + "/" + kDataDir;
+		env.set["XDG_DATA_HOME"] = dataHome;
 		env.set["XDG_DATA_DIRS"] = system;
 		env.set["XDG_CONFIG_DIRS"] = fSandbox.Sub("config-dirs");
 		env.set["BROWSER"] = "/bin/false";
@@ -221,12 +224,13 @@ protected:
 		return status;
 	}
 
-	// A script that records its folder and arguments in the sandbox's `marker`.
+	// A script that records its folder and arguments in the sandbox's
+	// `marker`, adding to what is there: a second run shows.
 	std::string
 	WriteScript(const std::string& relative, const std::string& marker)
 	{
 		return fSandbox.WriteFile(relative,
-			"#!/bin/sh\nprintf '%s|' \"$(pwd)\" \"$@\" > " + shell_quoted(fSandbox.Sub(marker))
+			"#!/bin/sh\nprintf '%s|' \"$(pwd)\" \"$@\" >> " + shell_quoted(fSandbox.Sub(marker))
 				+ "\n",
 			0755);
 	}
@@ -254,6 +258,7 @@ protected:
 		fServer->Run({"xdotool", "windowactivate", "--sync", window});
 		fServer->Run({"xdotool", "key", "--clearmodifiers", "Return"});
 		EXPECT_TRUE(fServer->WaitForNoWindow(pattern, 20000)) << "Enter did not close it";
+		EXPECT_EQ(expected, ReadWholeFile(fSandbox.Sub(marker))) << "it ran more than once";
 	}
 
 	TempFolder fSandbox;
@@ -482,77 +487,116 @@ TEST_F(InstalledTest, OnlyALiveInstallRefreshesTheDesktopCaches)
 	EXPECT_FALSE(exists(staged + "/applications/mimeinfo.cache"));
 	EXPECT_FALSE(exists(staged + "/icons/hicolor/icon-theme.cache"));
 
+	// The entry lists no type, so the refreshed database names it for none.
 	std::string live = sInstalls->prefix + "/" + kDataDir;
 	std::string cache = ReadWholeFile(live + "/applications/mimeinfo.cache");
-	for (const char* type : {"application/x-shellscript", "text/x-shellscript",
-			 "application/x-pie-executable", "text/x-python3", "application/x-perl"})
-		EXPECT_NE(std::string::npos, cache.find(std::string("\n") + type + "=cindral.desktop;"))
-			<< type;
-	for (const char* type : {"text/plain", "application/octet-stream"})
-		EXPECT_EQ(std::string::npos, cache.find(std::string("\n") + type + "=")) << type;
+	EXPECT_EQ(0u, cache.find("[MIME Cache]\n")) << cache;
+	EXPECT_EQ(std::string::npos, cache.find("cindral")) << cache;
 	// The icon cache made before the install now knows the icon.
 	std::string icons = ReadWholeFile(live + "/icons/hicolor/icon-theme.cache");
 	ASSERT_NE(std::string::npos, icons.find("other")) << "no cache was made to begin with";
 	EXPECT_NE(std::string::npos, icons.find("cindral"));
 }
 
-// In a desktop where Cindral is the only application installed, GIO never
-// makes it the opener of plain text or data, but offers it for scripts and
-// programs; xdg-open runs a script with it once it is the default, and
-// never a text file.
-TEST_F(InstalledTest, OfferedForScriptsAndProgramsNeverForPlainText)
+// The types a desktop entry for scripts and programs would list; the
+// viewer of the test's desktop opens all but the last four.
+const char* const kScriptTypes[] = {"application/x-shellscript", "text/x-shellscript",
+	"application/x-perl", "text/x-perl", "text/x-python", "text/x-python3", "text/x-script.python",
+	"application/x-ruby", "text/x-ruby", "text/x-tcl", "application/x-sharedlib",
+	"application/x-executable", "application/x-pie-executable", "application/x-csh", "text/tcl"};
+const size_t kViewerTypes = 11;
+
+// A desktop with another program for scripts, installed system-wide, and
+// the user's data folder at `dataHome`: before the install an empty one,
+// after it the prefix's share/ (as ~/.local/share is for ~/.local). The
+// install into the live prefix refreshed the desktop database there.
+// Installing changes no type's default, and offers Cindral for none; Open
+// With (gio launch) runs a script with it once, and so does a double-click
+// (gio open, xdg-open) once it is chosen as the default, never a text file.
+TEST_F(InstalledTest, InstallingChangesNoDefaultAndOpenWithRunsAScriptOnce)
 {
-	std::string missing =
-		missing_display_tools() + MissingPrograms({"gio", "xdg-mime", "xdg-open", "file"});
+	std::string missing = missing_display_tools()
+		+ MissingPrograms({"gio", "xdg-mime", "xdg-open", "file", "update-desktop-database"});
 	SKIP_WITHOUT(missing);
 	// The window manager lets the test give the terminal the keyboard.
 	ASSERT_NO_FATAL_FAILURE(StartServer());
 	std::string root = Root("prefix");
-	Environment env = DesktopEnvironment(root);
+	std::string types;
+	for (size_t i = 0; i < kViewerTypes; i++)
+		types += std::string(kScriptTypes[i]) + ";";
+	fSandbox.WriteFile("system-data/applications/viewer.desktop",
+		"[Desktop Entry]\nType=Application\nName=Viewer\nExec=/bin/true %F\nMimeType=" + types
+			+ "\n");
+	int status = -1;
+	RunAndCapture(
+		"update-desktop-database " + shell_quoted(fSandbox.Sub("system-data/applications")),
+		&status);
+	ASSERT_EQ(0, status);
+	mkdir(fSandbox.Sub("empty-data").c_str(), 0700);
+	Environment before = DesktopEnvironment(fSandbox.Sub("empty-data"));
+	Environment env = DesktopEnvironment(root + "/" + kDataDir);
 	// As on a fresh account right after the install: the prefix's bin is on
 	// PATH only from the next login, and desktops hide an entry whose
 	// program they cannot find.
 	env.set["PATH"] = "/usr/bin:/bin";
 
-	struct Case {
-		const char* type;
-		bool offered;
+	std::vector<std::string> all(std::begin(kScriptTypes), std::end(kScriptTypes));
+	all.insert(all.end(), {"text/plain", "application/octet-stream"});
+	auto gioMime = [&](const std::string& type, const Environment& e) {
+		std::string answer = ChildProcess::Output({"gio", "mime", type}, e, 20000, &status);
+		EXPECT_EQ(0, status) << type;
+		return answer;
 	};
-	for (Case c : {Case {"text/plain", false}, Case {"application/octet-stream", false},
-			 Case {"text/x-csrc", false}, Case {"application/zip", false},
-			 Case {"application/x-shellscript", true}, Case {"text/x-shellscript", true},
-			 Case {"application/x-perl", true}, Case {"text/x-python3", true},
-			 Case {"application/x-ruby", true}, Case {"text/tcl", true},
-			 Case {"application/x-executable", true}, Case {"application/x-pie-executable", true},
-			 Case {"application/x-sharedlib", true}}) {
-		int status = -1;
-		std::string answer = ChildProcess::Output({"gio", "mime", c.type}, env, 20000, &status);
-		EXPECT_EQ(0, status) << c.type;
-		EXPECT_EQ(c.offered, answer.find("cindral.desktop") != std::string::npos) << c.type << ":\n"
-																				  << answer;
+	for (size_t i = 0; i < all.size(); i++) {
+		std::string was = gioMime(all[i], before);
+		std::string is = gioMime(all[i], env);
+		EXPECT_EQ(was.substr(0, was.find('\n')), is.substr(0, is.find('\n'))) << all[i];
+		// The others have no opener, or inherit one (a csh script is a
+		// shell script); programs have none.
+		if (i < kViewerTypes)
+			EXPECT_EQ(0u, is.find("Default application for")) << is;
+		else if (all[i].find("executable") != std::string::npos)
+			EXPECT_EQ(0u, is.find("No default applications for")) << is;
+		EXPECT_EQ(std::string::npos, is.find("cindral")) << is;
 	}
 
-	int status = -1;
-	ChildProcess::Output({"xdg-mime", "default", "cindral.desktop", "text/x-shellscript",
-							 "application/x-shellscript"},
-		env, 20000, &status);
+	// Open With: the entry started as a desktop starts the chosen program.
+	std::string script = WriteScript("stick/script.sh", "ran");
+	std::string entry = root + "/" + kDataDir + "/applications/cindral.desktop";
+	auto opened = [&](const std::vector<std::string>& opener) {
+		ChildProcess process;
+		if (!process.Start(opener, env, fSandbox.Sub("stdout"), fSandbox.Sub("stderr")))
+			return -2;
+		return process.Wait(30000);
+	};
+	ASSERT_EQ(0, opened({"gio", "launch", entry, script})) << ReadWholeFile(fSandbox.Sub("stderr"));
+	ExpectRunInXterm("script.sh", "ran", fSandbox.Sub("home") + "|");
+	unlink(fSandbox.Sub("ran").c_str());
+
+	// The one documented command; GIO's own choice, as its dialogs make it.
+	ASSERT_EQ("", ChildProcess::Output({"xdg-mime", "default", "cindral.desktop",
+										   "application/x-shellscript", "text/x-shellscript"},
+					  env, 20000, &status));
 	ASSERT_EQ(0, status);
-	EXPECT_EQ("cindral.desktop\n",
-		ChildProcess::Output({"xdg-mime", "query", "default", "text/x-shellscript"}, env));
+	ChildProcess::Output({"gio", "mime", "text/x-python3", "cindral.desktop"}, env, 20000, &status);
+	ASSERT_EQ(0, status);
+	for (const char* type : {"application/x-shellscript", "text/x-shellscript", "text/x-python3"}) {
+		EXPECT_EQ("cindral.desktop\n",
+			ChildProcess::Output({"xdg-mime", "query", "default", type}, env))
+			<< type;
+		EXPECT_EQ(0u, gioMime(type, env).find("Default application for “" + std::string(type)
+								 + "”: cindral.desktop\n"));
+	}
+	// The types not chosen keep their opener; a shared library has none.
+	for (const char* type : {"application/x-perl", "text/plain", "application/x-sharedlib"})
+		EXPECT_EQ(gioMime(type, before), gioMime(type, env)) << type;
 
 	// An executable text file, as every file is on a FAT stick.
 	std::string notes = fSandbox.WriteFile(
 		"stick/notes.txt", "touch " + shell_quoted(fSandbox.Sub("notes-ran")) + "\n", 0755);
-	std::string script = WriteScript("stick/script.sh", "ran");
-	auto open = [&](const std::string& path) {
-		ChildProcess opener;
-		ASSERT_TRUE(
-			opener.Start({"xdg-open", path}, env, fSandbox.Sub("stdout"), fSandbox.Sub("stderr")))
-			<< opener.Error();
-		opener.Wait(30000);
-	};
-	open(notes);
-	open(script);
+	// Nothing opens plain text in this desktop, and xdg-open says so.
+	EXPECT_EQ(3, opened({"xdg-open", notes}));
+	ASSERT_EQ(0, opened({"gio", "open", script})) << ReadWholeFile(fSandbox.Sub("stderr"));
 	ExpectRunInXterm("script.sh", "ran", fSandbox.Sub("home") + "|");
 	// By now the text file's terminal would have run too.
 	EXPECT_FALSE(exists(fSandbox.Sub("notes-ran"))) << "a text file was run";

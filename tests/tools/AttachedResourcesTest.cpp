@@ -345,7 +345,8 @@ TEST(AttachedResourcesTest, InstallPutsProgramEntryAndIconsInPlace)
 		std::string text = ReadWholeFile(entry);
 		EXPECT_NE(std::string::npos, text.find("\nName=Cindral\n"));
 		EXPECT_NE(std::string::npos, text.find("\nExec=/usr/bin/cindral %F\n"));
-		EXPECT_NE(std::string::npos, text.find("\nMimeType=application/x-shellscript;"));
+		// Offered in every Open With dialog's full list, preferred for no type.
+		EXPECT_EQ(std::string::npos, text.find("\nMimeType="));
 		EXPECT_NE(std::string::npos, text.find("\nTerminal=false\n"));
 		EXPECT_NE(std::string::npos, text.find("\nIcon=cindral\n"));
 
