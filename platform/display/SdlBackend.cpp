@@ -9,6 +9,7 @@
 #include "SdlTranslate.h"
 #include "SdlWindow.h"
 #include "SdlX11.h"
+#include "Utf8.h"
 
 #include <InterfaceDefs.h>
 
@@ -210,18 +211,10 @@ SdlBackend::HandleEvent(const SDL_Event& event)
 				const char* text = event.text.text;
 				out.kind = DisplayEvent::kKeyDown;
 				out.modifiers = kit_modifiers(SDL_GetModState());
-				for (size_t i = 0; text[i] != '\0';) {
-					size_t length = 1;
-					unsigned char lead = (unsigned char)text[i];
-					if (lead >= 0xf0)
-						length = 4;
-					else if (lead >= 0xe0)
-						length = 3;
-					else if (lead >= 0xc0)
-						length = 2;
-					out.bytes.assign(text + i, strnlen(text + i, length));
+				size_t size = strlen(text);
+				for (size_t i = 0; i < size; i += out.bytes.size()) {
+					out.bytes.assign(text + i, Utf8::Length(text + i, size - i));
 					window->Deliver(out);
-					i += out.bytes.size();
 				}
 			}
 			break;

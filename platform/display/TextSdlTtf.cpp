@@ -4,6 +4,7 @@
 // Fallback fonts are found through fontconfig (TextFontconfig.cpp).
 #include "TextModule.h"
 #include "TextFontconfig.h"
+#include "Utf8.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -54,12 +55,9 @@ metrics(void* handle, int* ascent, int* descent, int* height, int* lineSkip)
 static const char*
 right_to_left_script(const char* utf8)
 {
-	for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p != 0; p++) {
-		if (p[0] < 0xd6 || p[0] > 0xef || (p[1] & 0xc0) != 0x80)
-			continue;
-		uint32_t c = p[0] < 0xe0    ? ((p[0] & 0x1f) << 6) | (p[1] & 0x3f)
-			: (p[2] & 0xc0) == 0x80 ? ((p[0] & 0x0f) << 12) | ((p[1] & 0x3f) << 6) | (p[2] & 0x3f)
-									: 0;
+	size_t size = strlen(utf8);
+	for (size_t i = 0, length; i < size; i += length) {
+		uint32_t c = Utf8::Decode(utf8 + i, size - i, &length);
 		if ((c >= 0x590 && c < 0x600) || (c >= 0xfb1d && c < 0xfb50))
 			return "Hebr";
 		if ((c >= 0x600 && c < 0x900) || (c >= 0xfb50 && c < 0xfe00) || (c >= 0xfe70 && c < 0xff00))

@@ -1,7 +1,7 @@
 #include "AlertView.h"
 
 #include "ControlLook.h"
-
+#include "Utf8.h"
 
 #include <cmath>
 
@@ -19,9 +19,7 @@ LineEnd(BView* view, const std::string& text, size_t start, float width)
 	size_t lastSpace = std::string::npos;
 	size_t i = start;
 	while (i < text.size()) {
-		size_t next = i + 1;
-		while (next < text.size() && ((unsigned char)text[next] & 0xC0) == 0x80)
-			next++;
+		size_t next = i + Utf8::Length(text.data() + i, text.size() - i);
 		if (view->StringWidth(text.c_str() + start, (int32)(next - start)) > width) {
 			if (lastSpace != std::string::npos)
 				return lastSpace;

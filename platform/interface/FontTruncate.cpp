@@ -4,6 +4,8 @@
 
 #include <String.h>
 
+#include "Utf8.h"
+
 #include <string>
 #include <vector>
 
@@ -14,10 +16,8 @@ static std::vector<size_t>
 character_starts(const std::string& text)
 {
 	std::vector<size_t> starts;
-	for (size_t i = 0; i < text.size(); i++) {
-		if (((unsigned char)text[i] & 0xC0) != 0x80)
-			starts.push_back(i);
-	}
+	for (size_t i = 0; i < text.size(); i += Utf8::Length(text.data() + i, text.size() - i))
+		starts.push_back(i);
 	starts.push_back(text.size());
 	return starts;
 }

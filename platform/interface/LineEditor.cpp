@@ -1,29 +1,6 @@
 #include "LineEditor.h"
 
-namespace {
-
-bool
-IsContinuation(unsigned char c)
-{
-	return (c & 0xC0) == 0x80;
-}
-
-
-// Length of the UTF-8 sequence starting with `lead`, or 1 for a byte that
-// cannot start one.
-int32
-SequenceLength(unsigned char lead)
-{
-	if (lead >= 0xF0 && lead <= 0xF4)
-		return 4;
-	if (lead >= 0xE0)
-		return lead <= 0xEF ? 3 : 1;
-	if (lead >= 0xC2)
-		return 2;
-	return 1;
-}
-
-}
+#include "Utf8.h"
 
 
 LineEditor::LineEditor()
@@ -270,18 +247,7 @@ LineEditor::PreviousCharacter(int32 offset) const
 	offset = _Clamp(offset);
 	if (offset == 0)
 		return 0;
-	// Step back over continuation bytes, but only as far as one sequence
-	// can reach, and only if the lead byte found really starts a sequence
-	// that long.
-	int32 start = offset - 1;
-	int32 back = 0;
-	while (start > 0 && back < 3 && IsContinuation((unsigned char)fText[start])) {
-		start--;
-		back++;
-	}
-	if (back > 0 && SequenceLength((unsigned char)fText[start]) == back + 1)
-		return start;
-	return offset - 1;
+	return (int32)Utf8::Previous(fText.data(), (size_t)offset);
 }
 
 
@@ -292,14 +258,7 @@ LineEditor::NextCharacter(int32 offset) const
 	int32 size = (int32)fText.size();
 	if (offset >= size)
 		return size;
-	int32 length = SequenceLength((unsigned char)fText[offset]);
-	if (offset + length > size)
-		return offset + 1;
-	for (int32 i = 1; i < length; i++) {
-		if (!IsContinuation((unsigned char)fText[offset + i]))
-			return offset + 1;
-	}
-	return offset + length;
+	return offset + (int32)Utf8::Length(fText.data() + offset, (size_t)(size - offset));
 }
 
 

@@ -1,23 +1,14 @@
 #include "TextCharacters.h"
 
+#include "Utf8.h"
+
 namespace cindral {
 
 uint32_t
 next_character(const std::string& text, size_t* i)
 {
-	unsigned char lead = (unsigned char)text[*i];
-	int length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
-	if (*i + length > text.size())
-		length = 1;
-	uint32_t c = length == 1 ? lead : lead & (0x3f >> (length - 1));
-	for (int k = 1; k < length; k++) {
-		unsigned char next = (unsigned char)text[*i + k];
-		if ((next & 0xc0) != 0x80) {
-			*i += 1;
-			return lead;
-		}
-		c = (c << 6) | (next & 0x3f);
-	}
+	size_t length;
+	uint32_t c = Utf8::Decode(text.data() + *i, text.size() - *i, &length);
 	*i += length;
 	return c;
 }

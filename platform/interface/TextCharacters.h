@@ -10,8 +10,8 @@
 
 namespace cindral {
 
-// The character at `*i`, moving `*i` past it. A byte that starts none
-// stands for itself, so broken names still show something.
+// The character at `*i`, moving `*i` past it; a byte that starts none is
+// U+FFFD (Utf8.h).
 uint32_t next_character(const std::string& text, size_t* i);
 // Marks that sit on the character before them, joiners and variation
 // selectors: they go with it into its run and its image.

@@ -3,6 +3,7 @@
 #include <Window.h>
 
 #include "HeadlessBackend.h"
+#include "Utf8.h"
 #include "WindowPrivate.h"
 
 #include <png.h>
@@ -287,19 +288,11 @@ void
 WindowHarness::Type(const std::string& text)
 {
 	for (size_t i = 0; i < text.size();) {
-		size_t length = 1;
-		unsigned char lead = (unsigned char)text[i];
-		if (lead >= 0xf0)
-			length = 4;
-		else if (lead >= 0xe0)
-			length = 3;
-		else if (lead >= 0xc0)
-			length = 2;
 		DisplayEvent event;
 		event.kind = DisplayEvent::kKeyDown;
-		event.bytes = text.substr(i, length);
+		event.bytes = text.substr(i, Utf8::Length(text.data() + i, text.size() - i));
 		_Inject(event);
-		i += length;
+		i += event.bytes.size();
 	}
 	Sync();
 }
