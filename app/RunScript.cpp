@@ -79,7 +79,10 @@ CindralApp::RunScript(const entry_ref* ref)
 	FullQuote(&fullPath);
 
 	BString script("#!/bin/sh\n");
-	script << "cd " << dir << "\n";
+	// The file runs only in its own folder: after a cd that failed (the
+	// folder is gone, closed to us, or too long) the shell's message stays
+	// on screen above the prompt instead.
+	script << "cd " << dir << " &&\n";
 	script << fullPath << " " << args << "\n";
 	if (!HasCloseAttribute(&node))
 		script << "read -p \"\n(Press Enter to quit)\"\n";

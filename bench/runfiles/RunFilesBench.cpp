@@ -117,7 +117,7 @@ FloorCost(const std::vector<std::string>& files, const fs::path& folder)
 			fgetxattr(fd, name, value, sizeof(value));
 		close(fd);
 		std::string script =
-			"#!/bin/sh\ncd \n'" + file + "' \nread -p \"\n(Press Enter to quit)\"\n";
+			"#!/bin/sh\ncd  &&\n'" + file + "' \nread -p \"\n(Press Enter to quit)\"\n";
 		int wrapper;
 		std::string name;
 		do {

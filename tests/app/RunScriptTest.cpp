@@ -101,7 +101,7 @@ TEST_F(RunScriptTest, FileWithoutAttributes)
 
 	EXPECT_EQ(Script("1"),
 		"#!/bin/sh\n"
-		"cd \n" + file + " \n"
+		"cd  &&\n" + file + " \n"
 		"read -p \"\n(Press Enter to quit)\"\n");
 	ASSERT_EQ(sCommands.size(), 1u);
 	EXPECT_EQ(sCommands[0], "/boot/beos/apps/Terminal -t build.sh \"" + Folder() + "/1\" &");
@@ -123,7 +123,7 @@ TEST_F(RunScriptTest, FileWithAllAttributesAndScriptsAlreadyThere)
 
 	EXPECT_EQ(Script("3"),
 		"#!/bin/sh\n"
-		"cd /data/work\n" + fFiles.Path() + "/data/my\\ scripts/it\\'s\\ \\#1\\ \\(new\\).sh"
+		"cd /data/work &&\n" + fFiles.Path() + "/data/my\\ scripts/it\\'s\\ \\#1\\ \\(new\\).sh"
 		" -v \"two words\" > log.txt\n");
 	ASSERT_EQ(sCommands.size(), 1u);
 	EXPECT_EQ(sCommands[0],
@@ -172,7 +172,7 @@ TEST_F(RunScriptTest, CloseOfAnyValueDropsThePrompt)
 		std::string file = fFiles.WriteFile("c" + std::to_string(number) + ".sh", "");
 		SetAttr(file, "Cindral:Close", value);
 		Run(file);
-		EXPECT_EQ(Script(std::to_string(number)), "#!/bin/sh\ncd \n" + file + " \n");
+		EXPECT_EQ(Script(std::to_string(number)), "#!/bin/sh\ncd  &&\n" + file + " \n");
 		number++;
 	}
 }
@@ -181,7 +181,7 @@ TEST_F(RunScriptTest, NameAndPathWithTabNewlineOrNothing)
 {
 	std::string file = fFiles.WriteFile("t\tn\n.sh", "");
 	Run(file);
-	EXPECT_EQ(Script("1"), "#!/bin/sh\ncd \n" + fFiles.Path() + "/t'\t'n'\n'.sh \n"
+	EXPECT_EQ(Script("1"), "#!/bin/sh\ncd  &&\n" + fFiles.Path() + "/t'\t'n'\n'.sh \n"
 		"read -p \"\n(Press Enter to quit)\"\n");
 	EXPECT_EQ(
 		sCommands.back(), "/boot/beos/apps/Terminal -t t'\t'n'\n'.sh \"" + Folder() + "/1\" &");
@@ -213,7 +213,7 @@ TEST_F(RunScriptTest, AReferenceWithoutAPathIsSkipped)
 		"cindral: cannot run a.sh: its path cannot be found\n");
 	ASSERT_EQ(sCommands.size(), 1u);
 	EXPECT_EQ(sCommands[0], "/boot/beos/apps/Terminal -t b.sh \"" + Folder() + "/1\" &");
-	EXPECT_EQ(Script("1"), "#!/bin/sh\ncd \n" + file + " \nread -p \"\n(Press Enter to quit)\"\n");
+	EXPECT_EQ(Script("1"), "#!/bin/sh\ncd  &&\n" + file + " \nread -p \"\n(Press Enter to quit)\"\n");
 	EXPECT_EQ(ReadWholeFile(Folder() + "/2"), "");
 	EXPECT_EQ(fApp->ExitStatus(), 1);
 }
@@ -224,4 +224,50 @@ TEST_F(RunScriptTest, TerminalPathIsQuotedLikeAFileName)
 	std::string file = fFiles.WriteFile("a.sh", "");
 	Run(file);
 	EXPECT_EQ(sCommands.back(), "/opt/my\\ term/run\\$1 -t a.sh \"" + Folder() + "/1\" &");
+}
+
+// The wrapper as bash runs it: a working folder that cannot be entered
+// never runs the file, in this folder or any other; the shell's own message
+// stays above the prompt. A folder that can be entered still runs it there.
+TEST_F(RunScriptTest, TheFileRunsOnlyInAFolderThatCouldBeEntered)
+{
+	std::string work = fFiles.Sub("work");
+	ASSERT_EQ(mkdir(work.c_str(), 0700), 0);
+	// Longer than an attribute takes here: the wrapper gets it from the
+	// environment, as "$HOME" would come.
+	std::string tooLong;
+	while (tooLong.size() < 5000)
+		tooLong += "/" + std::string(250, 'd');
+	struct Case {
+		const char* name;
+		std::string dir;
+		bool runs;
+	} cases[] = {
+		{"missing", fFiles.Sub("missing"), false},
+		{"a file, not a folder", fFiles.WriteFile("plain", ""), false},
+		{"longer than the system takes", "$LONG_DIR", false},
+		{"a folder that exists", work, true},
+	};
+	int number = 1;
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::string marker = fFiles.Sub("ran-" + std::to_string(number));
+		std::string file = fFiles.WriteFile("s" + std::to_string(number) + ".sh",
+			"#!/bin/sh\npwd > '" + marker + "'\n", 0755);
+		SetAttr(file, "Cindral:Dir", "\"" + c.dir + "\"");
+		Run(file);
+		int status = 0;
+		std::string shown = RunAndCapture("cd / && echo | LONG_DIR=" + tooLong + " bash '" + Folder() + "/"
+				+ std::to_string(number) + "' 2>&1",
+			&status);
+		if (c.runs) {
+			EXPECT_EQ(ReadWholeFile(marker), work + "\n");
+		} else {
+			EXPECT_EQ(access(marker.c_str(), F_OK), -1) << ReadWholeFile(marker);
+			size_t message = shown.find("cd: ");
+			EXPECT_NE(message, std::string::npos) << shown;
+			EXPECT_LT(message, shown.find("(Press Enter to quit)")) << shown;
+		}
+		number++;
+	}
 }

@@ -172,7 +172,7 @@ TEST_F(RunFilesTest, TheRoadOfOneFile)
 	EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
 
 	EXPECT_EQ(ReadWholeFile(Folder() + "/1"),
-		"#!/bin/sh\ncd \n" + file + " \nread -p \"\n(Press Enter to quit)\"\n");
+		"#!/bin/sh\ncd  &&\n" + file + " \nread -p \"\n(Press Enter to quit)\"\n");
 	auto starts = Recorded(1);
 	ASSERT_EQ(starts.size(), 1u);
 	EXPECT_EQ(starts[0], (std::vector<std::string> {"-t", "build.sh", Folder() + "/1"}));

@@ -403,7 +403,7 @@ TEST_F(WindowTest, ADroppedFileIsEditedSavedAndRunsWithItsSettings)
 	std::string quoted = file;
 	quoted.replace(quoted.find("my tools"), 8, "my\\ tools");
 	EXPECT_EQ(
-		ReadWholeFile(script), "#!/bin/sh\ncd " + dirText + "\n" + quoted + " " + argsText + "\n");
+		ReadWholeFile(script), "#!/bin/sh\ncd " + dirText + " &&\n" + quoted + " " + argsText + "\n");
 
 	// And run as the terminal runs it, it ends at once in that folder.
 	Environment shell;

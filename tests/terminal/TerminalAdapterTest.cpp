@@ -93,7 +93,7 @@ ShellEscaped(const std::string& path)
 std::string
 WrapperText(const std::string& program, const std::string& arguments)
 {
-	return "#!/bin/sh\ncd \n" + ShellEscaped(program) + " " + arguments + "\n"
+	return "#!/bin/sh\ncd  &&\n" + ShellEscaped(program) + " " + arguments + "\n"
 		"read -p \"\n(Press Enter to quit)\"\n";
 }
 
