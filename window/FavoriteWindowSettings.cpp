@@ -18,6 +18,9 @@
 static const char* kFolderNames[] = {"Tovanik", "Cindral"};
 static const char* kFileName = "settings";
 
+// The most a settings file may hold (its message is 49 bytes).
+static const ssize_t kMaxSettingsSize = 4096;
+
 // Beyond this every window system's coordinates end (X11's are 16-bit).
 static const float kFarthestEdge = 32767;
 
@@ -30,7 +33,9 @@ FavoriteWindow::MakeSettingsFolder()
 	status_t status = find_directory(B_USER_SETTINGS_DIRECTORY, &path, true, NULL);
 	if (status != B_OK)
 		return status;
-	BEntry settings(path.Path(), false);
+	// The user's own folder may be a link (dotfile managers make
+	// ~/.config one); the folders below it are ours, and are not.
+	BEntry settings(path.Path(), true);
 	if (!settings.Exists() || !settings.IsDirectory())
 		return B_ERROR;
 	BDirectory current(path.Path());
@@ -104,8 +109,23 @@ FavoriteWindow::ReadSettings()
 	status = file.SetTo(&folder, kFileName, B_READ_ONLY);
 	if (status != B_OK)
 		return status;
+	// The message is 49 bytes. A file of more than a few KiB is damaged,
+	// and is judged by its size before anything is read: a start must not
+	// spend its memory or its time on a settings file of a GiB.
+	off_t size;
+	status = file.GetSize(&size);
+	if (status != B_OK)
+		return status;
+	if (size > kMaxSettingsSize)
+		return B_BAD_DATA;
+	char bytes[kMaxSettingsSize + 1];
+	ssize_t length = file.Read(bytes, sizeof(bytes));
+	if (length < 0)
+		return (status_t)length;
+	if (length > kMaxSettingsSize)
+		return B_BAD_DATA;
 	BMessage settings;
-	status = settings.Unflatten(&file);
+	status = settings.Unflatten(bytes, length);
 	if (status != B_OK)
 		return status;
 	BRect frame;
@@ -185,6 +205,11 @@ FavoriteWindow::SaveSettings()
 		status = B_DEVICE_FULL;
 	file.Unset();
 	BEntry entry(&folder, temporary.String());
+	// An empty folder in the file's place is replaced as well; one that
+	// holds anything is the user's, and the save fails.
+	BEntry old(&folder, kFileName, false);
+	if (status == B_OK && old.IsDirectory())
+		old.Remove();
 	if (status == B_OK)
 		status = entry.Rename(kFileName, true);
 	if (status != B_OK)

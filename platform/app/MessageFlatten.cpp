@@ -491,6 +491,15 @@ BMessage::Unflatten(BDataIO* stream)
 	size_t claimed = ByteOrder::ReadLittle32(bytes.data() + 8);
 	if (claimed < kHeaderSize + 1)
 		return B_NOT_A_MESSAGE;
+	// A header may claim up to 4 GiB: where the stream knows its size, a
+	// claim beyond its end is refused before anything is read for it.
+	if (BPositionIO* positioned = dynamic_cast<BPositionIO*>(stream)) {
+		off_t size;
+		off_t position = positioned->Position();
+		if (positioned->GetSize(&size) == B_OK && position >= 0
+			&& (off_t)(claimed - kHeaderSize) > size - position)
+			return B_NOT_A_MESSAGE;
+	}
 	while (have < claimed) {
 		size_t step = std::min(kReadStep, claimed - have);
 		bytes.resize(have + step);

@@ -390,3 +390,40 @@ TEST(MessageFlattenTest, ALyingSizeOnAStreamEndsWithTheBytes)
 	EXPECT_EQ(B_NOT_A_MESSAGE, read.Unflatten(&stream));
 	EXPECT_EQ(B_NOT_A_MESSAGE, Unflatten(bytes, &read));
 }
+
+// A stream that knows its size and counts what is asked of it.
+class CountingIO : public BMemoryIO {
+public:
+	CountingIO(const Bytes& bytes)
+		: BMemoryIO(bytes.data(), bytes.size())
+	{
+	}
+	ssize_t
+	ReadAt(off_t position, void* buffer, size_t size) override
+	{
+		fAsked += size;
+		return BMemoryIO::ReadAt(position, buffer, size);
+	}
+	size_t fAsked = 0;
+};
+
+// Where the stream's size is known, a claim past its end is refused after
+// the header, before anything is read or allocated for the claim; what
+// lies before the message in the stream is taken into account.
+TEST(MessageFlattenTest, AClaimPastTheEndOfAKnownStreamIsRefusedAfterTheHeader)
+{
+	Bytes lying = Resealed(kWinframeMessage, 0x7FFFFFF0);
+	CountingIO stream(lying);
+	BMessage read;
+	EXPECT_EQ(B_NOT_A_MESSAGE, read.Unflatten(&stream));
+	EXPECT_EQ(stream.fAsked, 17u) << "the header alone";
+
+	Bytes behind = {'x', 'y'};
+	Bytes good(kWinframeMessage.begin(), kWinframeMessage.end());
+	behind.insert(behind.end(), good.begin(), good.end());
+	CountingIO after(behind);
+	after.Seek(2, SEEK_SET);
+	EXPECT_EQ(B_OK, read.Unflatten(&after));
+	BRect frame;
+	EXPECT_EQ(B_OK, read.FindRect("winframe", &frame));
+}

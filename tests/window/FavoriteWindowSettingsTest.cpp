@@ -230,6 +230,31 @@ TEST_F(FavoriteWindowSettingsTest, MissingOrUnusableContentLeavesTheBuiltFrame)
 	}
 }
 
+// A settings message is 49 bytes. One of more than 4 KiB is damaged, even
+// when it is a well-formed message with a frame, and so is the good frame
+// followed by anything: neither is read, and the next save replaces it.
+TEST_F(FavoriteWindowSettingsTest, AFileOfMoreThanAFewKiBIsDamagedAndReplaced)
+{
+	BRect built = BuiltFrame();
+	BRect stored(10, 20, 400, 300);
+	BMessage large;
+	large.AddRect("winframe", stored);
+	large.AddString("padding", std::string(5000, 'x').c_str());
+	std::string good = Flattened(stored);
+	for (const std::string& content : {Flattened(large), good + std::string(5000, '\0')}) {
+		SCOPED_TRACE(content.size());
+		WriteSettings(content);
+		HiddenWindow w;
+		EXPECT_EQ(w.Call(&FavoriteWindow::ReadSettings), B_BAD_DATA);
+		EXPECT_EQ(w.Frame(), built);
+		EXPECT_EQ(w.Call(&FavoriteWindow::SaveSettings), B_OK);
+		EXPECT_EQ(Stored(), Flattened(built));
+	}
+	// Exactly at the limit it is still read.
+	WriteSettings(good + std::string(4096 - good.size(), '\0'));
+	EXPECT_EQ(HiddenWindow().Frame(), stored);
+}
+
 TEST_F(FavoriteWindowSettingsTest, AFileOrLinkWhereAFolderBelongsStopsReadingAndSaving)
 {
 	struct {
@@ -316,6 +341,49 @@ TEST_F(FavoriteWindowSettingsTest, AMissingSettingsFolderIsMadePrivate)
 		EXPECT_TRUE(S_ISDIR(st.st_mode));
 		EXPECT_EQ(st.st_mode & 0777, 0700u);
 		EXPECT_EQ(ReadWholeFile(settings.Path(std::string(c.made) + "/Tovanik/Cindral/settings")),
+			Flattened(moved));
+		EXPECT_EQ(HiddenWindow().Frame(), moved);
+	}
+	setenv("HOME", oldHome.c_str(), 1);
+}
+
+// The settings folder itself may be a link the user made (dotfile managers
+// make ~/.config one): on a fresh account the folders are made through it,
+// and the frame is kept from the first run on.
+TEST_F(FavoriteWindowSettingsTest, ASettingsFolderThatIsALinkIsUsed)
+{
+	struct {
+		const char* what;
+		const char* link;
+		bool xdg;
+	} cases[] = {
+		{"~/.config a link", "home/.config", false},
+		{"XDG_CONFIG_HOME a link", "config-link", true},
+	};
+	std::string oldHome = getenv("HOME");
+	for (auto& c : cases) {
+		SCOPED_TRACE(c.what);
+		FreshSettings settings;
+		mkdir(settings.Path("home").c_str(), 0700);
+		mkdir(settings.Path("dotfiles").c_str(), 0700);
+		ASSERT_EQ(symlink(settings.Path("dotfiles").c_str(), settings.Path(c.link).c_str()), 0);
+		setenv("HOME", settings.Path("home").c_str(), 1);
+		if (c.xdg)
+			setenv("XDG_CONFIG_HOME", settings.Path(c.link).c_str(), 1);
+		else
+			unsetenv("XDG_CONFIG_HOME");
+		BRect moved;
+		{
+			HiddenWindow w;
+			w.window->Lock();
+			w.window->MoveTo(70, 80);
+			moved = w.window->Frame();
+			w.window->Unlock();
+			EXPECT_EQ(w.Call(&FavoriteWindow::MakeSettingsFolder), B_OK);
+			EXPECT_EQ(w.Call(&FavoriteWindow::SaveSettings), B_OK);
+		}
+		EXPECT_TRUE(IsFolder(settings.Path("dotfiles/Tovanik/Cindral")));
+		EXPECT_EQ(ReadWholeFile(settings.Path("dotfiles/Tovanik/Cindral/settings")),
 			Flattened(moved));
 		EXPECT_EQ(HiddenWindow().Frame(), moved);
 	}
@@ -533,14 +601,26 @@ TEST_F(FavoriteWindowSettingsTest, OnlyARegularFileIsReadAndNoLinkIsWrittenThrou
 		EXPECT_TRUE(S_ISREG(st.st_mode));
 		EXPECT_EQ(ReadWholeFile(other), before) << "written through the link";
 	}
-	// A folder there cannot be read or replaced; the save leaves nothing.
+	// An empty folder there is not read, and the save replaces it; one
+	// that holds anything is left as it is, and the save leaves nothing.
 	std::string at = fSettings.SettingsFile();
 	unlink(at.c_str());
 	ASSERT_EQ(mkdir(at.c_str(), 0700), 0);
+	{
+		HiddenWindow w;
+		EXPECT_EQ(w.Call(&FavoriteWindow::ReadSettings), B_BAD_TYPE);
+		EXPECT_EQ(w.Call(&FavoriteWindow::SaveSettings), B_OK);
+		EXPECT_EQ(Stored(), Flattened(built));
+	}
+	unlink(at.c_str());
+	ASSERT_EQ(mkdir(at.c_str(), 0700), 0);
+	std::string kept = at + "/mine";
+	fclose(fopen(kept.c_str(), "w"));
 	HiddenWindow w;
 	EXPECT_EQ(w.Call(&FavoriteWindow::ReadSettings), B_BAD_TYPE);
 	EXPECT_NE(w.Call(&FavoriteWindow::SaveSettings), B_OK);
 	EXPECT_EQ(Listing(fSettings), "settings\n");
+	EXPECT_TRUE(Exists(kept));
 }
 
 // The new content never goes through a link planted where an earlier
