@@ -6,6 +6,7 @@
 #include <Message.h>
 #include <Roster.h>
 
+#include "Eventually.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -54,13 +55,11 @@ protected:
 	std::string
 	OpenedUpTo(const std::string& last)
 	{
-		auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-		std::string opened = ReadWholeFile(fRecord);
-		while (opened.find(last + "\n") == std::string::npos
-			&& std::chrono::steady_clock::now() < deadline) {
-			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		std::string opened;
+		Eventually([&] {
 			opened = ReadWholeFile(fRecord);
-		}
+			return opened.find(last + "\n") != std::string::npos;
+		});
 		return opened;
 	}
 };

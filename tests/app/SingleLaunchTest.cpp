@@ -8,6 +8,7 @@
 #include "LaunchSocket.h"
 #include "SingleLaunch.h"
 
+#include "Eventually.h"
 #include "TempFolder.h"
 
 #include <Looper.h>
@@ -105,19 +106,6 @@ private:
 	std::vector<BMessage> fReceived;
 	std::promise<void>* fDrained = nullptr;
 };
-
-template<typename Condition>
-bool
-WaitFor(Condition condition, int timeoutMs = 10000)
-{
-	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-	while (!condition()) {
-		if (std::chrono::steady_clock::now() > end)
-			return false;
-		usleep(2000);
-	}
-	return true;
-}
 
 class SingleLaunchTest : public testing::Test {
 protected:
@@ -270,7 +258,7 @@ TEST_F(SingleLaunchTest, FilesRunWithTheStartsEnvironment)
 	setenv("TMUX", "start-tmux", 1);
 	SingleLaunch later;
 	auto outcome = Start(&later, {"/a.sh", "/b.sh"});
-	ASSERT_TRUE(WaitFor([this] { return fInstance.Listener()->CountWaiting() == 1; }));
+	ASSERT_TRUE(Eventually([this] { return fInstance.Listener()->CountWaiting() == 1; }));
 	setenv("TERMINAL", "instance-terminal", 1);
 	setenv("CINDRAL_TERMINAL", "instance-adapter", 1);
 	unsetenv("TMUX");
@@ -305,7 +293,7 @@ TEST_F(SingleLaunchTest, QuittingInstanceRefusesAndLaterStartTakesOver)
 	StartInstance(true);
 	SingleLaunch later;
 	auto outcome = Start(&later, {"/late.sh"});
-	ASSERT_TRUE(WaitFor([this] { return fInstance.Listener()->CountWaiting() == 1; }));
+	ASSERT_TRUE(Eventually([this] { return fInstance.Listener()->CountWaiting() == 1; }));
 	EXPECT_FALSE(Ready(outcome, 200)) << "answered before the instance settled";
 
 	fInstance.Stop();
@@ -346,7 +334,7 @@ TEST_F(SingleLaunchTest, QueuedFilesOfStoppingInstanceAreRefused)
 	fLooper->PostMessage(kMsgGate);
 	SingleLaunch later;
 	auto outcome = Start(&later, {"/queued.sh"});
-	ASSERT_TRUE(WaitFor([this] { return fInstance.Listener()->CountWaiting() == 1; }));
+	ASSERT_TRUE(Eventually([this] { return fInstance.Listener()->CountWaiting() == 1; }));
 	fInstance.Stop();
 	ASSERT_TRUE(Ready(outcome));
 	EXPECT_EQ(outcome.get(), SingleLaunch::kRunHere);

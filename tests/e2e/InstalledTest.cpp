@@ -5,8 +5,12 @@
 // for scripts and never for plain text, and what is installed beside it
 // (icons, manual page, desktop entry) is complete and clean.
 #include "ChildProcess.h"
-#include "TempFolder.h"
+#include "Eventually.h"
+#include "ProgramSandbox.h"
+#include "StoredBytes.h"
 #include "Xvfb.h"
+
+#include <TypeConstants.h>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +22,6 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -42,18 +45,6 @@ const std::string kModuleDir = CINDRAL_MODULE_INSTALL_DIR;
 const std::string kBinDir = CINDRAL_INSTALL_BINDIR;
 const std::string kDataDir = CINDRAL_INSTALL_DATADIR;
 const std::string kManDir = CINDRAL_INSTALL_MANDIR;
-
-bool
-eventually(const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-	while (!condition()) {
-		if (std::chrono::steady_clock::now() >= end)
-			return false;
-		std::this_thread::sleep_for(std::chrono::milliseconds(50));
-	}
-	return true;
-}
 
 bool
 exists(const std::string& path)
@@ -133,8 +124,7 @@ protected:
 	SetUp() override
 	{
 		ASSERT_EQ("", sInstalls->failure);
-		for (const char* dir : {"tmp", "config", "runtime", "home"})
-			mkdir(fSandbox.Sub(dir).c_str(), 0700);
+		mkdir(fSandbox.Sub("home").c_str(), 0700);
 	}
 
 	// The root of an install as it lies on the disk.
@@ -157,21 +147,12 @@ protected:
 	Environment
 	UserEnvironment(const std::string& root) const
 	{
-		Environment env;
-		env.unset = {"WAYLAND_DISPLAY", "CINDRAL_DISPLAY", "SDL_VIDEODRIVER", "CINDRAL_MODULE_DIR",
-			"CINDRAL_TERMINAL", "CINDRAL_FONT_DIR"};
-		if (fServer)
-			env.set["DISPLAY"] = fServer->Display();
-		else
-			env.unset.push_back("DISPLAY");
+		Environment env = fSandbox.Env(fServer ? fServer->Display() : "");
+		env.unset.insert(
+			env.unset.end(), {"CINDRAL_MODULE_DIR", "CINDRAL_TERMINAL", "CINDRAL_FONT_DIR"});
 		env.set["HOME"] = fSandbox.Sub("home");
-		env.set["TMPDIR"] = fSandbox.Sub("tmp");
-		env.set["XDG_CONFIG_HOME"] = fSandbox.Sub("config");
-		env.set["XDG_RUNTIME_DIR"] = fSandbox.Sub("runtime");
 		env.set["PATH"] = root + "/" + kBinDir + ":/usr/local/bin:/usr/bin:/bin";
 		env.set["TERMINAL"] = "xterm";
-		env.set["LSAN_OPTIONS"] = std::string("suppressions=") + CINDRAL_SOURCE_DIR
-			+ "/tests/interface/system-libraries.supp";
 		return env;
 	}
 
@@ -250,7 +231,7 @@ protected:
 		EXPECT_EQ(title, fServer->WindowName(window));
 		EXPECT_NE(std::string::npos,
 			fServer->Run({"xprop", "-id", window, "WM_CLASS"}).find("\"XTerm\""));
-		ASSERT_TRUE(eventually([&] { return exists(fSandbox.Sub(marker)); }, 30000))
+		ASSERT_TRUE(Eventually([&] { return exists(fSandbox.Sub(marker)); }))
 			<< "the script did not run";
 		EXPECT_EQ(expected, ReadWholeFile(fSandbox.Sub(marker)));
 		// Keep-open: the window waits for Enter, typed as a user types it.
@@ -261,7 +242,7 @@ protected:
 		EXPECT_EQ(expected, ReadWholeFile(fSandbox.Sub(marker))) << "it ran more than once";
 	}
 
-	TempFolder fSandbox;
+	ProgramSandbox fSandbox;
 	std::unique_ptr<Xvfb> fServer;
 };
 
@@ -271,13 +252,7 @@ class InstalledLayoutTest : public InstalledTest,
 std::string
 missing_display_tools()
 {
-	std::string missing =
-		Xvfb::MissingTools(true) + MissingPrograms({"xwininfo", "xterm", "convert"});
-	int status = -1;
-	RunAndCapture("/usr/bin/python3 -c 'import Xlib' 2>/dev/null", &status);
-	if (status != 0)
-		missing += " python3-xlib";
-	return missing;
+	return Xvfb::MissingTools(true) + MissingPrograms({"xwininfo", "xterm", "convert"});
 }
 
 } // namespace
@@ -370,15 +345,9 @@ TEST_P(InstalledLayoutTest, WindowShowsItsIconAndOpensTheEditorOnADrop)
 	std::string root = Root(GetParam());
 	std::string file = WriteScript("dropped/tool.sh", "unused");
 	ChildProcess program;
-	ASSERT_TRUE(program.Start({root + "/" + kBinDir + "/cindral"}, UserEnvironment(root),
-		fSandbox.Sub("stdout"), fSandbox.Sub("stderr")))
-		<< program.Error();
-	std::string window = fServer->FindWindow("^Cindral$");
-	ASSERT_FALSE(window.empty()) << "no window; stderr: " << ReadWholeFile(fSandbox.Sub("stderr"))
-								 << "\nthe program is " << (program.Running() ? "running" : "gone")
-								 << "; the windows:\n"
-								 << fServer->WindowTree() << "the threads:\n"
-								 << program.Threads();
+	std::string window;
+	ASSERT_TRUE(fSandbox.StartWindow(
+		*fServer, &program, UserEnvironment(root), &window, {root + "/" + kBinDir + "/cindral"}));
 
 	// _NET_WM_ICON: width, height, then 0xAARRGGBB pixels, the 64 px icon.
 	std::string icon = fServer->Run({"/usr/bin/python3", "-c",
@@ -409,50 +378,27 @@ TEST_P(InstalledLayoutTest, WindowShowsItsIconAndOpensTheEditorOnADrop)
 	// manager may still be placing it.
 	int x = -1, y = -1, menuBar = 0;
 	auto place = [&] {
-		int height = 0;
-		std::istringstream lines(fServer->Run({"xwininfo", "-id", window}));
-		for (std::string line; std::getline(lines, line);) {
-			auto value = [&](const char* label, int* field) {
-				size_t at = line.find(label);
-				if (at != std::string::npos)
-					*field = std::stoi(line.substr(at + strlen(label)));
-			};
-			value("Absolute upper-left X:", &x);
-			value("Absolute upper-left Y:", &y);
-			value("Height:", &height);
-		}
-		menuBar = height - 163;
+		WindowPlace now = fServer->Place(window);
+		x = now.x;
+		y = now.y;
+		menuBar = now.height - 163;
 	};
-	int status = -1;
-	ASSERT_TRUE(eventually(
-		[&] {
-			place();
-			fServer->Run({"/usr/bin/python3", std::string(CINDRAL_E2E_TOOLS_DIR) + "/xdnd_drop.py",
-							 "--display", fServer->Display(), "--x", std::to_string(x + 168), "--y",
-							 std::to_string(y + menuBar + 80), file},
-				&status);
-			return status == 0;
-		},
-		20000))
-		<< "the window refused the drop";
+	ASSERT_TRUE(Eventually([&] {
+		place();
+		return fServer->Drop(x + 168, y + menuBar + 80, {file}) == 0;
+	})) << "the window refused the drop";
 
 	// The editor is open on the dropped file when its "Open in Terminal"
 	// box writes the file's preferred application.
-	char value[256];
-	ASSERT_TRUE(eventually(
-		[&] {
-			place();
-			fServer->Click(x + 6 + 50, y + menuBar + 7 + 10);
-			return eventually(
-				[&] {
-					return getxattr(file.c_str(), "user.haiku.BEOS:PREF_APP", value, sizeof(value))
-						> 0;
-				},
-				2000);
-		},
-		30000))
-		<< "no editor for the dropped file";
-	EXPECT_EQ(std::string("EMIMapplication/x-vnd.Tovanik-Cindral", 37), std::string(value, 37));
+	ASSERT_TRUE(Eventually([&] {
+		place();
+		fServer->Click(x + 6 + 50, y + menuBar + 7 + 10);
+		// A click before the editor took the drop is lost: click again.
+		return Eventually(
+			[&] { return ReadAttribute(file, "BEOS:PREF_APP") != "<none>"; }, 2000);
+	})) << "no editor for the dropped file";
+	EXPECT_EQ(ReadAttribute(file, "BEOS:PREF_APP"),
+		StoredAttribute(B_MIME_TYPE, kSignatureText));
 	program.Stop();
 }
 
@@ -680,7 +626,7 @@ TEST_F(InstalledTest, SaysWhyTheWindowCannotOpen)
 	std::string said =
 		"cindral: the installation is incomplete: libcindral-text.so was not found in " + moved
 		+ "/" + kModuleDir;
-	EXPECT_TRUE(eventually([&] {
+	EXPECT_TRUE(Eventually([&] {
 		return ReadWholeFile(fSandbox.Sub("stderr")).find(said) != std::string::npos;
 	})) << ReadWholeFile(fSandbox.Sub("stderr"));
 	textless.Stop();
@@ -741,7 +687,7 @@ TEST_F(InstalledTest, OptionsAnswerOnlyWhenTheyCannotBeAFile)
 			std::sort(all.begin(), all.end());
 			return all;
 		};
-		eventually([&] { return titles().size() >= c.ran.size(); });
+		Eventually([&] { return titles().size() >= c.ran.size(); });
 		EXPECT_EQ(c.ran, titles());
 	}
 
@@ -758,7 +704,7 @@ TEST_F(InstalledTest, OptionsAnswerOnlyWhenTheyCannotBeAFile)
 	std::string out;
 	EXPECT_EQ(0, Run(root, {"--version"}, env, &out, nullptr, folder));
 	EXPECT_EQ("", out);
-	EXPECT_TRUE(eventually([&] { return ReadWholeFile(record) == "--version\n"; }))
+	EXPECT_TRUE(Eventually([&] { return ReadWholeFile(record) == "--version\n"; }))
 		<< ReadWholeFile(record);
 	// Its wrapper runs the file by its full path.
 	EXPECT_NE("",

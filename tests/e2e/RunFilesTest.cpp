@@ -2,7 +2,9 @@
 // wrapper script is written and its Terminal started in order, and the
 // program ends with status 0 while the terminals go on.
 #include "ChildProcess.h"
-#include "TempFolder.h"
+#include "Eventually.h"
+#include "ProgramSandbox.h"
+#include "StoredBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +16,8 @@
 #include <stdlib.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
-
-static const std::string kProgram = std::string(CINDRAL_BUILD_DIR) + "/cindral";
 
 class RunFilesTest : public testing::Test {
 protected:
@@ -32,20 +31,14 @@ protected:
 			"printf '%s\\n' \"$line\" >> \"$RECORD\"\n",
 			0755);
 		fRecord = fSandbox.Sub("record");
-		for (const char* folder : {"tmp", "run", "config"})
-			mkdir(fSandbox.Sub(folder).c_str(), 0700);
 	}
 
 	Environment
 	Env() const
 	{
-		Environment env;
-		env.set["TMPDIR"] = fSandbox.Sub("tmp");
-		env.set["XDG_RUNTIME_DIR"] = fSandbox.Sub("run");
-		env.set["XDG_CONFIG_HOME"] = fSandbox.Sub("config");
+		Environment env = fSandbox.Env();
 		env.set["CINDRAL_TERMINAL"] = fRecorder;
 		env.set["RECORD"] = fRecord;
-		env.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
 		return env;
 	}
 
@@ -55,7 +48,7 @@ protected:
 		std::string* errors = nullptr)
 	{
 		std::vector<std::string> argv = {
-			"/bin/sh", "-c", "cd \"$1\" && shift && exec \"$@\"", "sh", cwd, kProgram};
+			"/bin/sh", "-c", "cd \"$1\" && shift && exec \"$@\"", "sh", cwd, kCindral};
 		argv.insert(argv.end(), args.begin(), args.end());
 		std::string errorFile = fSandbox.Sub("stderr");
 		ChildProcess child;
@@ -72,12 +65,10 @@ protected:
 	std::vector<std::vector<std::string>>
 	Recorded(size_t expected = 0) const
 	{
-		for (int waited = 0; waited < 5000; waited += 20) {
+		Eventually([&] {
 			std::string all = ReadWholeFile(fRecord);
-			if ((size_t)std::count(all.begin(), all.end(), '\n') >= expected)
-				break;
-			std::this_thread::sleep_for(std::chrono::milliseconds(20));
-		}
+			return (size_t)std::count(all.begin(), all.end(), '\n') >= expected;
+		});
 		std::vector<std::vector<std::string>> starts;
 		std::istringstream lines(ReadWholeFile(fRecord));
 		std::string line;
@@ -107,7 +98,7 @@ protected:
 	std::string
 	Folder() const
 	{
-		return fSandbox.Sub("run/Tovanik Cindral");
+		return fSandbox.Runtime() + "/Tovanik Cindral";
 	}
 	std::string
 	ScriptLine3(const std::string& name) const
@@ -119,7 +110,7 @@ protected:
 		return line;
 	}
 
-	TempFolder fSandbox;
+	ProgramSandbox fSandbox;
 	std::string fRecorder;
 	std::string fRecord;
 };
@@ -158,9 +149,7 @@ TEST_F(RunFilesTest, TheRoadOfOneFile)
 {
 	TempFolder data;
 	std::string file = data.WriteFile("tools/build.sh", "echo building\n", 0755);
-	std::string signature("application/x-vnd.Tovanik-Cindral", 34);
-	std::string raw = std::string("EMIM", 4) + signature;
-	ASSERT_EQ(setxattr(file.c_str(), "user.haiku.BEOS:PREF_APP", raw.data(), raw.size(), 0), 0);
+	ASSERT_TRUE(MakePreferred(file));
 	std::string slowTerminal = fSandbox.WriteFile(
 		"bin/slow-terminal", "#!/bin/sh\n\"" + fRecorder + "\" \"$@\"\nsleep 5\n", 0755);
 	Environment env = Env();
@@ -180,7 +169,7 @@ TEST_F(RunFilesTest, TheRoadOfOneFile)
 	RunAndCapture("pgrep -f '" + slowTerminal + "' >/dev/null", &status);
 	EXPECT_EQ(status, 0) << "the terminal should still run";
 
-	std::string settings = ReadWholeFile(fSandbox.Sub("config/Tovanik/Cindral/settings"));
+	std::string settings = ReadWholeFile(fSandbox.SettingsFile());
 	EXPECT_EQ(settings.size(), 49u);
 	EXPECT_EQ(settings.substr(0, 4), "1BOF");
 }
@@ -237,7 +226,7 @@ TEST_F(RunFilesTest, AStartWithFilesOpensNoFontAndNoModule)
 		std::string trace = fSandbox.Sub("trace");
 		ChildProcess child;
 		ASSERT_TRUE(child.Start(
-			{"strace", "-f", "-qq", "-o", trace, "-e", "trace=open,openat", kProgram, file}, env))
+			{"strace", "-f", "-qq", "-o", trace, "-e", "trace=open,openat", kCindral, file}, env))
 			<< child.Error();
 		ASSERT_EQ(child.Wait(20000), 0) << c.what;
 		ASSERT_EQ(Recorded(1).size(), 1u) << c.what;
@@ -248,7 +237,7 @@ TEST_F(RunFilesTest, AStartWithFilesOpensNoFontAndNoModule)
 		std::string line;
 		bool any = false;
 		while (std::getline(lines, line)) {
-			any = any || line.find(kProgram) != std::string::npos;
+			any = any || line.find(kCindral) != std::string::npos;
 			if (line.find(".ttf") != std::string::npos)
 				fontsOpened.push_back(line);
 			if (line.find("libcindral-") != std::string::npos
@@ -321,7 +310,7 @@ TEST_F(RunFilesTest, FilesThatCannotBeRunAreSkippedOneLineEach)
 		RunAndCapture("rm -f '" + fRecord + "'");
 		std::vector<std::string> argv = c.python ? python : sh;
 		argv.insert(argv.end(), c.shell.begin(), c.shell.end());
-		argv.insert(argv.end(), {kProgram, c.skipped, absolute});
+		argv.insert(argv.end(), {kCindral, c.skipped, absolute});
 		std::string errorFile = fSandbox.Sub("stderr");
 		ChildProcess child;
 		ASSERT_TRUE(child.Start(argv, Env(), "", errorFile)) << c.what;
@@ -437,7 +426,7 @@ TEST_F(RunFilesTest, TwoStartsAtOnceNeverShareAScript)
 		second.push_back(work.WriteFile("second" + std::to_string(i) + ".sh", ""));
 	}
 	auto start = [&](const std::vector<std::string>& files, ChildProcess* child) {
-		std::vector<std::string> argv = {kProgram};
+		std::vector<std::string> argv = {kCindral};
 		argv.insert(argv.end(), files.begin(), files.end());
 		ASSERT_TRUE(child->Start(argv, Env()));
 	};
@@ -494,7 +483,7 @@ TEST_F(RunFilesTest, FailureToCreateAScriptEndsTheRun)
 	std::vector<std::string> argv;
 	if (root)
 		argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-	argv.insert(argv.end(), {kProgram, base + "/a.sh", base + "/a.sh"});
+	argv.insert(argv.end(), {kCindral, base + "/a.sh", base + "/a.sh"});
 	std::string errorFile = fSandbox.Sub("stderr");
 	ChildProcess child;
 	ASSERT_TRUE(child.Start(argv, env, "", errorFile)) << child.Error();
@@ -531,7 +520,7 @@ TEST_F(RunFilesTest, AWrapperNotWrittenWholeIsNeverRun)
 	} cases[] = {{"a file size limit of 20 bytes", false}, {"a full disk", true}};
 	for (const Case& c : cases) {
 		Environment env = Env();
-		std::vector<std::string> argv = {kProgram, file};
+		std::vector<std::string> argv = {kCindral, file};
 		std::string folder = Folder();
 		if (c.fullDisk) {
 			if (geteuid() != 0) {

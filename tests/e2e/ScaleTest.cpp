@@ -3,17 +3,19 @@
 // window is that much larger on the screen and everything in it is drawn
 // at that scale, while the frame it stores keeps the same logical numbers.
 #include "ChildProcess.h"
-#include "TempFolder.h"
+#include "Eventually.h"
+#include "ProgramSandbox.h"
+#include "StoredBytes.h"
 #include "Xvfb.h"
 
-#include <Message.h>
+#include <Rect.h>
+#include <TypeConstants.h>
 
 #include <gtest/gtest.h>
 
 #include <math.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 
 #include <chrono>
 #include <functional>
@@ -24,51 +26,7 @@
 
 namespace {
 
-const std::string kProgram = std::string(CINDRAL_BUILD_DIR) + "/cindral";
-const BRect kStored(100, 80, 436, 263);
-
-struct Geometry {
-	int x = -1;
-	int y = -1;
-	int width = 0;
-	int height = 0;
-	bool
-	operator==(const Geometry& o) const
-	{
-		return x == o.x && y == o.y && width == o.width && height == o.height;
-	}
-};
-
-std::string
-stored_settings(BRect frame)
-{
-	BMessage message;
-	message.AddRect("winframe", frame);
-	std::string bytes((size_t)message.FlattenedSize(), '\0');
-	message.Flatten(&bytes[0], (ssize_t)bytes.size());
-	return bytes;
-}
-
-// The file's attribute `name` as stored (type code, then bytes), or "".
-std::string
-raw_attribute(const std::string& path, const std::string& name)
-{
-	char buffer[4096];
-	ssize_t size = getxattr(path.c_str(), ("user.haiku." + name).c_str(), buffer, sizeof(buffer));
-	return size < 0 ? "" : std::string(buffer, (size_t)size);
-}
-
-bool
-eventually(const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-	while (!condition()) {
-		if (std::chrono::steady_clock::now() >= end)
-			return false;
-		std::this_thread::sleep_for(std::chrono::milliseconds(50));
-	}
-	return true;
-}
+const std::string kStoredBytes = FlattenedFrame(100, 80, 436, 263);
 
 class ScaleTest : public testing::Test {
 protected:
@@ -86,7 +44,7 @@ protected:
 	// GDK_SCALE ("" for none): where its window is, how many dark pixels
 	// it shows, and whether the stored frame came back as it was.
 	struct Run {
-		Geometry place;
+		WindowPlace place;
 		int dark = 0;
 		std::string stored;
 	};
@@ -102,20 +60,10 @@ protected:
 	}
 
 	Environment
-	Env(const TempFolder& sandbox, const std::string& gdkScale) const
+	Env(const ProgramSandbox& sandbox, const std::string& gdkScale) const
 	{
-		for (const char* dir :
-			{"tmp", "config", "runtime", "config/Tovanik", "config/Tovanik/Cindral"}) {
-			mkdir(sandbox.Sub(dir).c_str(), 0700);
-		}
-		Environment env;
-		env.set["DISPLAY"] = fServer->Display();
-		env.set["TMPDIR"] = sandbox.Sub("tmp");
-		env.set["XDG_CONFIG_HOME"] = sandbox.Sub("config");
-		env.set["XDG_RUNTIME_DIR"] = sandbox.Sub("runtime");
-		env.set["LSAN_OPTIONS"] = std::string("suppressions=") + CINDRAL_SOURCE_DIR
-			+ "/tests/interface/system-libraries.supp";
-		env.unset = {"WAYLAND_DISPLAY", "CINDRAL_DISPLAY", "SDL_VIDEODRIVER", "QT_SCALE_FACTOR"};
+		Environment env = sandbox.Env(fServer->Display());
+		env.unset.push_back("QT_SCALE_FACTOR");
 		if (gdkScale.empty())
 			env.unset.push_back("GDK_SCALE");
 		else
@@ -127,21 +75,19 @@ protected:
 	Start(const std::string& resources, const std::string& gdkScale)
 	{
 		Run run;
-		TempFolder sandbox;
+		ProgramSandbox sandbox;
 		Environment env = Env(sandbox, gdkScale);
-		std::string settings = sandbox.Sub("config/Tovanik/Cindral/settings");
-		sandbox.WriteFile("config/Tovanik/Cindral/settings", stored_settings(kStored), 0644);
+		std::string settings = sandbox.SettingsFile();
+		sandbox.WriteFile("config/Tovanik/Cindral/settings", kStoredBytes, 0644);
 		SetResources(resources);
 		ChildProcess program;
-		EXPECT_TRUE(program.Start({kProgram}, env, sandbox.Sub("stdout"), sandbox.Sub("stderr")))
-			<< program.Error();
-		std::string window = fServer->FindWindow("^Cindral$");
-		EXPECT_FALSE(window.empty()) << ReadWholeFile(sandbox.Sub("stderr"));
+		std::string window;
+		EXPECT_TRUE(sandbox.StartWindow(*fServer, &program, env, &window));
 		if (window.empty())
 			return run;
 		// Drawn is after mapped: wait until the screen holds still.
 		int lastDark = -1;
-		eventually([&] {
+		Eventually([&] {
 			run.place = Place(window);
 			run.dark = DarkPixels(run.place);
 			bool still = run.dark > 0 && run.dark == lastDark;
@@ -154,37 +100,20 @@ protected:
 		return run;
 	}
 
-	Geometry
+	WindowPlace
 	Place(const std::string& window) const
 	{
-		std::istringstream lines(fServer->Run({"xwininfo", "-id", window}));
-		Geometry place;
-		std::string line;
-		while (std::getline(lines, line)) {
-			auto value = [&](const char* label, int* field) {
-				size_t at = line.find(label);
-				if (at != std::string::npos)
-					*field = std::stoi(line.substr(at + strlen(label)));
-			};
-			value("Absolute upper-left X:", &place.x);
-			value("Absolute upper-left Y:", &place.y);
-			value("Width:", &place.width);
-			value("Height:", &place.height);
-		}
-		return place;
+		return fServer->Place(window);
 	}
 
 	// Text and lines, in the window's part of a screenshot.
 	int
-	DarkPixels(const Geometry& place) const
+	DarkPixels(const WindowPlace& place) const
 	{
 		TempFolder shots;
-		std::string shot = shots.Sub("screen.png");
-		if (place.width <= 0 || !fServer->Screenshot(shot))
+		std::string rgb = fServer->Pixels(place, shots.Sub("screen.png"));
+		if (rgb.empty())
 			return -1;
-		std::string crop = std::to_string(place.width) + "x" + std::to_string(place.height) + "+"
-			+ std::to_string(place.x) + "+" + std::to_string(place.y);
-		std::string rgb = RunAndCapture("convert '" + shot + "' -crop " + crop + " rgb:-");
 		int dark = 0;
 		for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
 			const unsigned char* p = (const unsigned char*)rgb.data() + i;
@@ -201,9 +130,9 @@ protected:
 TEST_F(ScaleTest, TheWindowIsDrawnAtTheDesktopsScale)
 {
 	Run plain = Start("", "");
-	ASSERT_EQ(plain.place, (Geometry {100, 80, 337, 184}));
+	ASSERT_EQ(plain.place, (WindowPlace {100, 80, 337, 184}));
 	ASSERT_GT(plain.dark, 0);
-	EXPECT_EQ(plain.stored, stored_settings(kStored));
+	EXPECT_EQ(plain.stored, kStoredBytes);
 
 	struct Case {
 		const char* resources;
@@ -220,11 +149,11 @@ TEST_F(ScaleTest, TheWindowIsDrawnAtTheDesktopsScale)
 		SCOPED_TRACE(std::string(c.resources) + " GDK_SCALE=" + c.gdkScale);
 		auto device = [&c](float logical) { return (int)floorf(logical * c.scale + 0.5f); };
 		Run run = Start(c.resources, c.gdkScale);
-		EXPECT_EQ(run.place, (Geometry {device(100), device(80), device(337), device(184)}));
+		EXPECT_EQ(run.place, (WindowPlace {device(100), device(80), device(337), device(184)}));
 		// Everything drawn grows with the area, text included.
 		EXPECT_GT(run.dark, plain.dark * c.scale * c.scale * 0.75);
 		EXPECT_LT(run.dark, plain.dark * c.scale * c.scale * 1.33);
-		EXPECT_EQ(run.stored, stored_settings(kStored));
+		EXPECT_EQ(run.stored, kStoredBytes);
 	}
 }
 
@@ -236,18 +165,16 @@ TEST_F(ScaleTest, ClicksAndTypingLandWhereTheUserSeesThem)
 {
 	const float scale = 1.5f;
 	auto device = [scale](float logical) { return (int)floorf(logical * scale + 0.5f); };
-	TempFolder sandbox;
+	ProgramSandbox sandbox;
 	Environment env = Env(sandbox, "");
 	SetResources("Xft.dpi:\t144\n");
 	std::string file = sandbox.WriteFile("build \xe5\xb7\xa5\xe5\x85\xb7.sh", "#!/bin/sh\n", 0755);
 	ChildProcess program;
-	ASSERT_TRUE(program.Start({kProgram}, env, sandbox.Sub("stdout"), sandbox.Sub("stderr")))
-		<< program.Error();
-	std::string window = fServer->FindWindow("^Cindral$");
-	ASSERT_FALSE(window.empty()) << ReadWholeFile(sandbox.Sub("stderr"));
-	Geometry place;
+	std::string window;
+	ASSERT_TRUE(sandbox.StartWindow(*fServer, &program, env, &window));
+	WindowPlace place;
 	int lastDark = -1;
-	ASSERT_TRUE(eventually([&] {
+	ASSERT_TRUE(Eventually([&] {
 		place = Place(window);
 		int dark = DarkPixels(place);
 		bool still = dark > 0 && dark == lastDark;
@@ -267,26 +194,21 @@ TEST_F(ScaleTest, ClicksAndTypingLandWhereTheUserSeesThem)
 		fServer->Click(std::stoi(where[0]), std::stoi(where[1]));
 	};
 
-	int status = -1;
-	fServer->Run(
-		{"/usr/bin/python3", std::string(CINDRAL_E2E_TOOLS_DIR) + "/xdnd_drop.py", "--display",
-			fServer->Display(), "--x", std::to_string(place.x + place.width / 2), "--y",
-			std::to_string(place.y + place.height / 2), file},
-		&status, 60000);
-	ASSERT_EQ(status, 0) << "the window refused the drop";
+	ASSERT_EQ(fServer->Drop(place.x + place.width / 2, place.y + place.height / 2, {file}), 0)
+		<< "the window refused the drop";
 	int dropBoxDark = lastDark;
-	ASSERT_TRUE(eventually([&] { return DarkPixels(place) != dropBoxDark; }))
+	ASSERT_TRUE(Eventually([&] { return DarkPixels(place) != dropBoxDark; }))
 		<< "the editor never showed";
 
-	const std::string signature("application/x-vnd.Tovanik-Cindral\0", 34);
 	click(50, 10);
-	ASSERT_TRUE(eventually([&] {
-		return raw_attribute(file, "BEOS:PREF_APP") == "EMIM" + signature;
+	ASSERT_TRUE(Eventually([&] {
+		return ReadAttribute(file, "BEOS:PREF_APP")
+			== StoredAttribute(B_MIME_TYPE, kSignatureText);
 	})) << "the click did not reach Open in Terminal";
 	click(200, 70);
 	fServer->Run({"xdotool", "type", "--delay", "20", "--", "~/scaled"});
 	click(260, 127);
-	EXPECT_TRUE(eventually([&] { return raw_attribute(file, "Cindral:Dir") == "RTSC~/scaled"; }))
+	EXPECT_TRUE(Eventually([&] { return ReadAttribute(file, "Cindral:Dir") == StoredAttribute(B_STRING_TYPE, "~/scaled"); }))
 		<< "Save did not store what was typed";
 	program.Stop(5000);
 }

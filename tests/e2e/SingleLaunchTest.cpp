@@ -4,7 +4,8 @@
 // blocks nobody; two first starts agree on one instance. The terminal is
 // a recorder that writes which instance ran which file.
 #include "ChildProcess.h"
-#include "TempFolder.h"
+#include "Eventually.h"
+#include "ProgramSandbox.h"
 #include "Xvfb.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,6 @@
 #include <thread>
 #include <vector>
 
-static const std::string kProgram = std::string(CINDRAL_BUILD_DIR) + "/cindral";
-
 namespace {
 
 struct Record {
@@ -34,19 +33,6 @@ struct Record {
 	std::string title;  // the file's name
 	std::string script; // the wrapper script
 };
-
-template<typename Condition>
-bool
-WaitFor(Condition condition, int timeoutMs)
-{
-	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-	while (!condition()) {
-		if (std::chrono::steady_clock::now() > end)
-			return false;
-		std::this_thread::sleep_for(std::chrono::milliseconds(20));
-	}
-	return true;
-}
 
 }
 
@@ -62,24 +48,19 @@ protected:
 		fRecord = fSandbox.Sub("record");
 		// A runtime folder of this test's own, so that no instance of
 		// another test (or of the user) is found.
-		for (const char* folder : {"run", "tmp", "config", "work"})
-			ASSERT_EQ(mkdir(fSandbox.Sub(folder).c_str(), 0700), 0);
+		ASSERT_EQ(mkdir(fSandbox.Sub("work").c_str(), 0700), 0);
 	}
 
 	Environment
 	Env(const std::string& mark, bool headless = true) const
 	{
-		Environment env;
-		env.set["XDG_RUNTIME_DIR"] = fSandbox.Sub("run");
-		env.set["TMPDIR"] = fSandbox.Sub("tmp");
-		env.set["XDG_CONFIG_HOME"] = fSandbox.Sub("config");
+		const char* display = getenv("DISPLAY");
+		Environment env = fSandbox.Env(headless || display == nullptr ? "" : display);
 		env.set["CINDRAL_TERMINAL"] = fRecorder;
 		env.set["RECORD"] = fRecord;
 		env.set["MARK"] = mark;
-		if (headless) {
+		if (headless)
 			env.set["CINDRAL_DISPLAY"] = "headless";
-			env.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
-		}
 		return env;
 	}
 
@@ -89,7 +70,7 @@ protected:
 		const std::vector<std::string>& args, const Environment& env, const std::string& cwd = "")
 	{
 		std::vector<std::string> argv = {"/bin/sh", "-c", "cd \"$1\" && shift && exec \"$@\"", "sh",
-			cwd.empty() ? fSandbox.Sub("work") : cwd, kProgram};
+			cwd.empty() ? fSandbox.Sub("work") : cwd, kCindral};
 		argv.insert(argv.end(), args.begin(), args.end());
 		auto child = std::make_unique<ChildProcess>();
 		EXPECT_TRUE(child->Start(argv, env, "", fSandbox.Sub("stderr-" + env.set.at("MARK"))))
@@ -103,7 +84,7 @@ protected:
 	InstanceListens() const
 	{
 		bool listens = false;
-		DIR* folder = opendir(fSandbox.Sub("run").c_str());
+		DIR* folder = opendir(fSandbox.Runtime().c_str());
 		if (folder == nullptr)
 			return false;
 		while (dirent* entry = readdir(folder)) {
@@ -112,7 +93,7 @@ protected:
 				continue;
 			sockaddr_un address = {};
 			address.sun_family = AF_UNIX;
-			std::string path = fSandbox.Sub("run/" + name);
+			std::string path = fSandbox.Runtime() + "/" + name;
 			snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
 			int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
 			listens = listens || connect(fd, (sockaddr*)&address, sizeof(address)) == 0;
@@ -130,7 +111,7 @@ protected:
 	StartInstance(bool headless = true)
 	{
 		auto instance = Launch({}, Env("instance", headless));
-		EXPECT_TRUE(WaitFor([&] { return InstanceListens() || !instance->Running(); }, 10000));
+		EXPECT_TRUE(Eventually([&] { return InstanceListens() || !instance->Running(); }));
 		auto probe = Launch({}, Env("probe", headless));
 		EXPECT_EQ(probe->Wait(15000), 0) << "a start without files did not hand over: "
 										 << ReadWholeFile(fSandbox.Sub("stderr-probe"));
@@ -159,9 +140,9 @@ protected:
 	}
 
 	bool
-	WaitForRecords(size_t count, int timeoutMs = 15000) const
+	WaitForRecords(size_t count) const
 	{
-		return WaitFor([&] { return Records().size() >= count; }, timeoutMs);
+		return Eventually([&] { return Records().size() >= count; });
 	}
 
 	std::string
@@ -170,7 +151,7 @@ protected:
 		return fSandbox.WriteFile("work/" + name, "echo " + name + "\n", 0755);
 	}
 
-	TempFolder fSandbox;
+	ProgramSandbox fSandbox;
 	std::string fRecorder;
 	std::string fRecord;
 };
@@ -212,20 +193,18 @@ TEST_F(SingleLaunchTest, FilesOpenedWhileWindowIsShownRunInTheInstance)
 	ASSERT_FALSE(otherWindow.empty());
 	// Whether the window manager focuses a new window by itself depends on
 	// timing; ask it to.
-	ASSERT_TRUE(WaitFor(
+	ASSERT_TRUE(Eventually(
 		[&] {
 			server.Run({"xdotool", "windowactivate", "--sync", otherWindow});
 			return server.Run({"xdotool", "getactivewindow"}) != window + "\n";
-		},
-		5000))
+		}))
 		<< "the other window never took the focus";
 	auto again = Launch({}, Env("again", false));
 	EXPECT_EQ(again->Wait(15000), 0);
-	EXPECT_TRUE(WaitFor(
+	EXPECT_TRUE(Eventually(
 		[&] {
 			return server.Run({"xdotool", "getactivewindow"}) == window + "\n";
-		},
-		5000))
+		}))
 		<< "the window was not brought to the front";
 	EXPECT_EQ(
 		server.Run({"xdotool", "search", "--onlyvisible", "--name", "^Cindral$"}), window + "\n");
@@ -236,15 +215,14 @@ TEST_F(SingleLaunchTest, FilesOpenedWhileWindowIsShownRunInTheInstance)
 		return server.Run({"xprop", "-id", window, "_NET_WM_STATE"}).find("_NET_WM_STATE_HIDDEN")
 			!= std::string::npos;
 	};
-	ASSERT_TRUE(WaitFor(hidden, 5000)) << "the window was not minimised";
+	ASSERT_TRUE(Eventually(hidden)) << "the window was not minimised";
 	auto third = Launch({}, Env("third", false));
 	EXPECT_EQ(third->Wait(15000), 0);
-	EXPECT_TRUE(WaitFor([&] { return !hidden(); }, 5000)) << "the window stayed minimised";
-	EXPECT_TRUE(WaitFor(
+	EXPECT_TRUE(Eventually([&] { return !hidden(); })) << "the window stayed minimised";
+	EXPECT_TRUE(Eventually(
 		[&] {
 			return server.Run({"xdotool", "getactivewindow"}) == window + "\n";
-		},
-		5000))
+		}))
 		<< "the window was not focused";
 	EXPECT_TRUE(instance->Running());
 	other.Stop();
@@ -299,7 +277,7 @@ TEST_F(SingleLaunchTest, KilledInstanceDoesNotBlockTheNextStart)
 	ASSERT_EQ(instance->Wait(5000), 128 + SIGKILL);
 	// What the killed instance left behind.
 	bool socketLeft = false;
-	if (DIR* folder = opendir(fSandbox.Sub("run").c_str())) {
+	if (DIR* folder = opendir(fSandbox.Runtime().c_str())) {
 		while (dirent* entry = readdir(folder))
 			socketLeft =
 				socketLeft || std::string(entry->d_name).find(".socket") != std::string::npos;
@@ -323,7 +301,7 @@ TEST_F(SingleLaunchTest, TwoFirstStartsAgreeOnOneInstance)
 {
 	auto first = Launch({}, Env("first"));
 	auto second = Launch({}, Env("second"));
-	ASSERT_TRUE(WaitFor([&] { return !first->Running() || !second->Running(); }, 15000))
+	ASSERT_TRUE(Eventually([&] { return !first->Running() || !second->Running(); }))
 		<< "both still run";
 	ChildProcess* gone = first->Running() ? second.get() : first.get();
 	ChildProcess* stays = first->Running() ? first.get() : second.get();
@@ -360,11 +338,11 @@ TEST_F(SingleLaunchTest, SocketFolder)
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.name);
-		RemoveTree(fSandbox.Sub("tmp"));
-		ASSERT_EQ(mkdir(fSandbox.Sub("tmp").c_str(), 0700), 0);
-		RemoveTree(fSandbox.Sub("run"));
-		ASSERT_EQ(mkdir(fSandbox.Sub("run").c_str(), 0700), 0);
-		chmod(fSandbox.Sub("run").c_str(), c.runtimeMode);
+		RemoveTree(fSandbox.Tmp());
+		ASSERT_EQ(mkdir(fSandbox.Tmp().c_str(), 0700), 0);
+		RemoveTree(fSandbox.Runtime());
+		ASSERT_EQ(mkdir(fSandbox.Runtime().c_str(), 0700), 0);
+		chmod(fSandbox.Runtime().c_str(), c.runtimeMode);
 		if (c.fallbackMode != 0) {
 			ASSERT_EQ(mkdir(fSandbox.Sub(fallback).c_str(), 0700), 0);
 			chmod(fSandbox.Sub(fallback).c_str(), c.fallbackMode);
@@ -382,7 +360,7 @@ TEST_F(SingleLaunchTest, SocketFolder)
 		auto instance = Launch({}, instanceEnv);
 		std::string folder = c.socketFolder == nullptr
 			? ""
-			: fSandbox.Sub(std::string(c.socketFolder) == "run" ? "run" : fallback);
+			: std::string(c.socketFolder) == "run" ? fSandbox.Runtime() : fSandbox.Sub(fallback);
 		auto hasSocket = [&] {
 			DIR* dir = opendir(folder.c_str());
 			bool found = false;
@@ -397,7 +375,7 @@ TEST_F(SingleLaunchTest, SocketFolder)
 			return found;
 		};
 		if (c.socketFolder != nullptr)
-			EXPECT_TRUE(WaitFor(hasSocket, 10000)) << "no socket in " << folder;
+			EXPECT_TRUE(Eventually(hasSocket)) << "no socket in " << folder;
 		else
 			std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
@@ -515,7 +493,7 @@ TEST_F(SingleLaunchTest, KilledInstanceLosesNoFile)
 			}
 			starts.push_back(Launch(args, Env("kill" + std::to_string(i))));
 		}
-		WaitFor([&] { return Records().size() >= (size_t)killAfter; }, 30000);
+		Eventually([&] { return Records().size() >= (size_t)killAfter; });
 		kill(instance->Pid(), SIGKILL);
 		EXPECT_EQ(instance->Wait(10000), 128 + SIGKILL);
 
@@ -541,7 +519,7 @@ TEST_F(SingleLaunchTest, KilledInstanceLosesNoFile)
 		}
 		mayHaveRun = unknown.size();
 		size_t total = (size_t)kStarts * kFiles;
-		ASSERT_TRUE(WaitForRecords(total - mayHaveRun, 60000))
+		ASSERT_TRUE(WaitForRecords(total - mayHaveRun))
 			<< Records().size() << " of " << total - mayHaveRun;
 		std::this_thread::sleep_for(std::chrono::milliseconds(500));
 		std::map<std::string, int> runs;
@@ -571,8 +549,8 @@ TEST_F(SingleLaunchTest, FileThatFailsInTheInstanceIsReported)
 {
 	auto instance = StartInstance();
 	std::vector<std::string> folders;
-	FindFolders(fSandbox.Sub("tmp"), "Tovanik Cindral", &folders);
-	FindFolders(fSandbox.Sub("run"), "Tovanik Cindral", &folders);
+	FindFolders(fSandbox.Tmp(), "Tovanik Cindral", &folders);
+	FindFolders(fSandbox.Runtime(), "Tovanik Cindral", &folders);
 	ASSERT_FALSE(folders.empty()) << "the instance made no folder for wrapper scripts";
 	for (const std::string& folder : folders)
 		RemoveTree(folder);
@@ -611,7 +589,7 @@ TEST_F(SingleLaunchTest, FilesRunWithTheirStartsEnvironment)
 	// Headless windows, but a display for the terminals to open on.
 	Environment instanceEnv = onDisplay("instance", ":87");
 	auto instance = Launch({}, instanceEnv);
-	ASSERT_TRUE(WaitFor([&] { return InstanceListens() || !instance->Running(); }, 10000));
+	ASSERT_TRUE(Eventually([&] { return InstanceListens() || !instance->Running(); }));
 	auto probe = Launch({}, onDisplay("probe", ":87"));
 	ASSERT_EQ(probe->Wait(15000), 0) << ReadWholeFile(fSandbox.Sub("stderr-probe"));
 

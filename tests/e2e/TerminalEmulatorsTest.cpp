@@ -4,11 +4,10 @@
 // and the window waits for Enter before it closes. An emulator that cannot
 // start on this display makes way for the next one.
 #include "ChildProcess.h"
-#include "TempFolder.h"
+#include "Eventually.h"
+#include "ProgramSandbox.h"
+#include "StoredBytes.h"
 #include "Xvfb.h"
-
-#include <Node.h>
-#include <TypeConstants.h>
 
 #include <gtest/gtest.h>
 
@@ -23,8 +22,6 @@
 
 namespace {
 
-const std::string kProgram = std::string(CINDRAL_BUILD_DIR) + "/cindral";
-
 // A developer's machine may lack an emulator, and then the case is skipped
 // with a message; CI installs them all, and there a missing one fails.
 #define SKIP_UNLESS_INSTALLED(...) \
@@ -37,18 +34,6 @@ const std::string kProgram = std::string(CINDRAL_BUILD_DIR) + "/cindral";
 		} \
 	} while (0)
 
-bool
-WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
-{
-	auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-	while (!condition()) {
-		if (std::chrono::steady_clock::now() >= deadline)
-			return false;
-		std::this_thread::sleep_for(std::chrono::milliseconds(50));
-	}
-	return true;
-}
-
 class TerminalEmulatorsTest : public testing::Test {
 protected:
 	void
@@ -59,9 +44,6 @@ protected:
 			GTEST_SKIP() << "missing: " << missing;
 		fServer.reset(new Xvfb());
 		ASSERT_TRUE(fServer->InitCheck()) << fServer->Error();
-		mkdir(fSandbox.Sub("tmp").c_str(), 0700);
-		mkdir(fSandbox.Sub("config").c_str(), 0700);
-		mkdir(fSandbox.Sub("runtime").c_str(), 0700);
 		mkdir(fSandbox.Sub("bin").c_str(), 0755);
 		for (const char* tool : {"sh", "bash", "rm", "readlink"})
 			Link(tool);
@@ -70,10 +52,8 @@ protected:
 		fScript = fSandbox.WriteFile("work/build it.sh",
 			"#!/bin/sh\nprintf 'pwd=%s args=' \"$PWD\" > '" + fMarker + "'\n"
 			"printf '%s|' \"$@\" >> '" + fMarker + "'\n", 0755);
-		BNode node(fScript.c_str());
-		const std::string args = "one 'two words'";
-		node.WriteAttr("Cindral:Args", B_STRING_TYPE, 0, args.data(), args.size());
-		node.WriteAttr("Cindral:Dir", B_STRING_TYPE, 0, fFolder.data(), fFolder.size());
+		ASSERT_TRUE(WriteText(fScript, "Cindral:Args", "one 'two words'"));
+		ASSERT_TRUE(WriteText(fScript, "Cindral:Dir", fFolder));
 	}
 
 	// Puts an installed program on the private PATH, which holds only the
@@ -89,15 +69,11 @@ protected:
 	Environment
 	Env(const std::string& terminal) const
 	{
-		Environment env;
-		env.set["DISPLAY"] = fServer->Display();
+		Environment env = fSandbox.Env(fServer->Display());
 		env.set["TERMINAL"] = terminal;
 		env.set["PATH"] = fSandbox.Sub("bin");
-		env.set["TMPDIR"] = fSandbox.Sub("tmp");
-		env.set["XDG_CONFIG_HOME"] = fSandbox.Sub("config");
-		env.set["XDG_RUNTIME_DIR"] = fSandbox.Sub("runtime");
 		env.set["HOME"] = fSandbox.Sub("");
-		env.unset = {"WAYLAND_DISPLAY", "CINDRAL_TERMINAL", "TMUX"};
+		env.unset.insert(env.unset.end(), {"CINDRAL_TERMINAL", "TMUX"});
 		return env;
 	}
 
@@ -115,7 +91,7 @@ protected:
 		unlink(fMarker.c_str());
 		const std::string errors = fSandbox.Sub("errors");
 		ChildProcess program;
-		ASSERT_TRUE(program.Start({kProgram, fScript}, Env(terminal), "", errors))
+		ASSERT_TRUE(program.Start({kCindral, fScript}, Env(terminal), "", errors))
 			<< program.Error();
 		EXPECT_EQ(0, program.Wait(20000)) << ReadWholeFile(errors);
 
@@ -123,7 +99,7 @@ protected:
 		std::string window = fServer->FindWindow(title);
 		ASSERT_FALSE(window.empty()) << ReadWholeFile(errors);
 		EXPECT_EQ("build it.sh", fServer->WindowName(window));
-		ASSERT_TRUE(WaitFor([&] { return Ran(); })) << ReadWholeFile(fMarker);
+		ASSERT_TRUE(Eventually([&] { return Ran(); })) << ReadWholeFile(fMarker);
 
 		// The script is done; the window stays for the prompt. Keys go in
 		// through XTEST to the focused window, which every emulator takes.
@@ -134,7 +110,7 @@ protected:
 		fErrors = ReadWholeFile(errors);
 	}
 
-	TempFolder fSandbox;
+	ProgramSandbox fSandbox;
 	std::unique_ptr<Xvfb> fServer;
 	std::string fMarker;
 	std::string fFolder;

@@ -4,7 +4,9 @@
 // side), and the result read back where the user's edit ends up: the
 // file's attribute after Save (Enter).
 #include "ChildProcess.h"
-#include "TempFolder.h"
+#include "Eventually.h"
+#include "ProgramSandbox.h"
+#include "StoredBytes.h"
 #include "Xvfb.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +18,11 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <thread>
 #include <vector>
 
 namespace {
 
-const std::string kProgram = std::string(CINDRAL_BUILD_DIR) + "/cindral";
-const std::string kSignature("application/x-vnd.Tovanik-Cindral\0", 34);
 // The editor's place in the window: the background box starts at (1, H + 2)
 // below the menu bar of height H, and the editor sits at (5, 5) in it.
 const int kEditorLeft = 6;
@@ -37,39 +36,6 @@ const int kWordX[] = {kTextLeft + 30, kTextLeft + 93, kTextLeft + 153};
 // Right of any text in the field, still inside it.
 const int kFieldEnd = kEditorLeft + 305;
 
-bool
-eventually(const std::function<bool()>& condition, int timeoutMs = 60000)
-{
-	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-	while (true) {
-		if (condition())
-			return true;
-		if (std::chrono::steady_clock::now() >= end)
-			return false;
-		std::this_thread::sleep_for(std::chrono::milliseconds(50));
-	}
-}
-
-void
-set_text_attribute(const std::string& path, const std::string& name, const std::string& text)
-{
-	std::string value = "RTSC" + text;
-	ASSERT_EQ(
-		setxattr(path.c_str(), ("user.haiku." + name).c_str(), value.data(), value.size(), 0), 0)
-		<< name;
-}
-
-// The text stored in the attribute `name`; "<none>" when it is missing.
-std::string
-text_attribute(const std::string& path, const std::string& name)
-{
-	char buffer[8192];
-	ssize_t size = getxattr(path.c_str(), ("user.haiku." + name).c_str(), buffer, sizeof(buffer));
-	if (size < 4)
-		return "<none>";
-	return std::string(buffer + 4, (size_t)size - 4);
-}
-
 class TextEditingTest : public testing::Test {
 protected:
 	void
@@ -77,16 +43,13 @@ protected:
 	{
 		std::string missing =
 			Xvfb::MissingTools(true) + MissingPrograms({"xdotool", "xclip", "xwininfo", "convert"});
-		int status = -1;
-		RunAndCapture("/usr/bin/python3 -c 'import Xlib' 2>/dev/null", &status);
-		if (status != 0)
-			missing += " python3-xlib";
 		if (!missing.empty())
 			GTEST_SKIP() << "missing: " << missing;
 		fServer.reset(new Xvfb(true));
 		ASSERT_TRUE(fServer->InitCheck()) << fServer->Error();
 		// A key held past the repeat delay, as a loaded machine may hold
 		// xdotool's, would arrive twice.
+		int status = -1;
 		fServer->Run(
 			{"/usr/bin/python3", "-c",
 				"import sys\nfrom Xlib import X, display\n"
@@ -95,35 +58,21 @@ protected:
 				fServer->Display()},
 			&status);
 		ASSERT_EQ(status, 0) << "could not turn off the keyboard's repeat";
-		for (const char* dir : {"tmp", "config", "runtime"})
-			mkdir(fSandbox.Sub(dir).c_str(), 0700);
 		fFile = fSandbox.WriteFile("tool.sh", "#!/bin/sh\n", 0755);
-		std::string app = "EMIM" + kSignature;
-		ASSERT_EQ(
-			setxattr(fFile.c_str(), "user.haiku.BEOS:PREF_APP", app.data(), app.size(), 0), 0);
+		ASSERT_TRUE(MakePreferred(fFile));
 
-		Environment env;
-		env.set["DISPLAY"] = fServer->Display();
-		env.set["TMPDIR"] = fSandbox.Sub("tmp");
-		env.set["XDG_CONFIG_HOME"] = fSandbox.Sub("config");
-		env.set["XDG_RUNTIME_DIR"] = fSandbox.Sub("runtime");
+		Environment env = fSandbox.Env(fServer->Display());
 		env.set["CINDRAL_TERMINAL"] = "/bin/true";
-		env.set["LSAN_OPTIONS"] = std::string("suppressions=") + CINDRAL_SOURCE_DIR
-			+ "/tests/interface/system-libraries.supp";
 		// Clicks of a double click may lie far apart on a loaded machine;
 		// a long double-click time keeps them one click of two, while
 		// ClickAside keeps separate clicks apart.
 		env.set["SDL_MOUSE_DOUBLE_CLICK_TIME"] = "3000";
-		env.unset = {"WAYLAND_DISPLAY", "CINDRAL_DISPLAY", "SDL_VIDEODRIVER"};
-		ASSERT_TRUE(fProgram.Start({kProgram}, env, fSandbox.Sub("stdout"), fSandbox.Sub("stderr")))
-			<< fProgram.Error();
-		fWindow = fServer->FindWindow("^Cindral$");
-		ASSERT_FALSE(fWindow.empty()) << ReadWholeFile(fSandbox.Sub("stderr"));
+		ASSERT_TRUE(fSandbox.StartWindow(*fServer, &fProgram, env, &fWindow));
 		// Placed, framed by openbox and drawn (mostly the light grey of
 		// the kit, where a window not drawn yet is black): the picture
 		// stops changing.
 		std::string last;
-		ASSERT_TRUE(eventually([&] {
+		ASSERT_TRUE(Eventually([&] {
 			std::string now = Content();
 			size_t light = 0;
 			for (char c : now)
@@ -145,24 +94,6 @@ protected:
 		fProgram.Stop();
 	}
 
-	void
-	Place(int* x, int* y, int* width, int* height) const
-	{
-		std::istringstream lines(fServer->Run({"xwininfo", "-id", fWindow}));
-		std::string line;
-		while (std::getline(lines, line)) {
-			auto value = [&](const char* label, int* field) {
-				size_t at = line.find(label);
-				if (at != std::string::npos)
-					*field = std::stoi(line.substr(at + strlen(label)));
-			};
-			value("Absolute upper-left X:", x);
-			value("Absolute upper-left Y:", y);
-			value("Width:", width);
-			value("Height:", height);
-		}
-	}
-
 	// The window's content as raw RGB, as the X server holds it.
 	std::string
 	Content() const
@@ -174,9 +105,7 @@ protected:
 	int
 	MenuBarHeight() const
 	{
-		int x = 0, y = 0, width = 0, height = 0;
-		Place(&x, &y, &width, &height);
-		return height - 163;
+		return fServer->Place(fWindow).height - 163;
 	}
 	int
 	DirY() const
@@ -193,17 +122,12 @@ protected:
 	void
 	Edit(const std::string& dir, const std::string& args = "args")
 	{
-		set_text_attribute(fFile, "Cindral:Dir", dir);
-		set_text_attribute(fFile, "Cindral:Args", args);
-		int x = 0, y = 0, width = 0, height = 0;
-		Place(&x, &y, &width, &height);
-		int status = -1;
-		fServer->Run({"/usr/bin/python3", std::string(CINDRAL_E2E_TOOLS_DIR) + "/xdnd_drop.py",
-						 "--display", fServer->Display(), "--x", std::to_string(x + 168), "--y",
-						 std::to_string(y + MenuBarHeight() + 80), "--timeout", "60", fFile},
-			&status, 90000);
-		ASSERT_EQ(status, 0) << "the window refused the drop";
-		ASSERT_TRUE(eventually([&] {
+		ASSERT_TRUE(WriteText(fFile, "Cindral:Dir", dir));
+		ASSERT_TRUE(WriteText(fFile, "Cindral:Args", args));
+		WindowPlace place = fServer->Place(fWindow);
+		ASSERT_EQ(fServer->Drop(place.x + 168, place.y + MenuBarHeight() + 80, {fFile}), 0)
+			<< "the window refused the drop";
+		ASSERT_TRUE(Eventually([&] {
 			std::string now = Content();
 			return !now.empty() && now != fDropBox;
 		})) << "the editor never showed";
@@ -214,7 +138,7 @@ protected:
 	Save()
 	{
 		Key("Return");
-		ASSERT_TRUE(eventually([&] { return Content() == fDropBox; }))
+		ASSERT_TRUE(Eventually([&] { return Content() == fDropBox; }))
 			<< "the editor did not close";
 	}
 
@@ -222,9 +146,8 @@ protected:
 	void
 	Click(int x, int y, int button = 1, int count = 1) const
 	{
-		int left = 0, top = 0, width = 0, height = 0;
-		Place(&left, &top, &width, &height);
-		fServer->Click(left + x, top + y, button, count);
+		WindowPlace place = fServer->Place(fWindow);
+		fServer->Click(place.x + x, place.y + y, button, count);
 	}
 	void
 	Key(const std::string& keys) const
@@ -277,12 +200,12 @@ protected:
 			ClickAside();
 			c.act();
 			ASSERT_NO_FATAL_FAILURE(Save());
-			EXPECT_EQ(text_attribute(fFile, "Cindral:Dir"), c.expected);
-			EXPECT_EQ(text_attribute(fFile, "Cindral:Args"), "args") << "the other field";
+			EXPECT_EQ(AttributeBytes(fFile, "Cindral:Dir"), c.expected);
+			EXPECT_EQ(AttributeBytes(fFile, "Cindral:Args"), "args") << "the other field";
 		}
 	}
 
-	TempFolder fSandbox;
+	ProgramSandbox fSandbox;
 	std::unique_ptr<Xvfb> fServer;
 	ChildProcess fProgram;
 	std::string fWindow;
@@ -399,7 +322,7 @@ TEST_F(TextEditingTest, TheMiddleButtonPastesThePrimarySelection)
 	Environment env;
 	env.set["DISPLAY"] = fServer->Display();
 	ASSERT_TRUE(xclip.Start({"xclip", "-quiet", "-selection", "primary", "-i", file}, env));
-	ASSERT_TRUE(eventually([&] { return Selection("primary") == "PRIM"; }));
+	ASSERT_TRUE(Eventually([&] { return Selection("primary") == "PRIM"; }));
 	ASSERT_NO_FATAL_FAILURE(Edit(kWords));
 	// At the start of the text, which is where the click lands, not where
 	// the caret was.
@@ -407,18 +330,18 @@ TEST_F(TextEditingTest, TheMiddleButtonPastesThePrimarySelection)
 	ClickDirEnd();
 	Click(kTextLeft + 1, DirY(), 2);
 	ASSERT_NO_FATAL_FAILURE(Save());
-	EXPECT_EQ(text_attribute(fFile, "Cindral:Dir"), "PRIM" + kWords);
+	EXPECT_EQ(AttributeBytes(fFile, "Cindral:Dir"), "PRIM" + kWords);
 
 	// From the field itself: a word selected in Arguments is offered, and
 	// pasted into Working dir.
 	ASSERT_NO_FATAL_FAILURE(Edit(kWords, "one twotwo three"));
 	Click(kTextLeft + 50, ArgsY(), 1, 2);
-	EXPECT_TRUE(eventually([&] { return Selection("primary") == "twotwo"; }))
+	EXPECT_TRUE(Eventually([&] { return Selection("primary") == "twotwo"; }))
 		<< Selection("primary");
 	Click(kTextLeft + 1, DirY(), 2);
 	ASSERT_NO_FATAL_FAILURE(Save());
-	EXPECT_EQ(text_attribute(fFile, "Cindral:Dir"), "twotwo" + kWords);
-	EXPECT_EQ(text_attribute(fFile, "Cindral:Args"), "one twotwo three");
+	EXPECT_EQ(AttributeBytes(fFile, "Cindral:Dir"), "twotwo" + kWords);
+	EXPECT_EQ(AttributeBytes(fFile, "Cindral:Args"), "one twotwo three");
 }
 
 TEST_F(TextEditingTest, TheRightClickMenuEditsTheField)
@@ -431,7 +354,7 @@ TEST_F(TextEditingTest, TheRightClickMenuEditsTheField)
 				Click(kWordX[1], DirY(), 1, 3);
 				Click(kWordX[1], DirY(), 3);
 				Key("Down Return");
-				EXPECT_TRUE(eventually([&] { return Selection("clipboard") == kWords; }));
+				EXPECT_TRUE(Eventually([&] { return Selection("clipboard") == kWords; }));
 			},
 			"<none>"},
 		// Copy the second word; then, with no selection, Cut and Copy are
@@ -441,7 +364,7 @@ TEST_F(TextEditingTest, TheRightClickMenuEditsTheField)
 				Click(kWordX[1], DirY(), 1, 2);
 				Click(kWordX[1], DirY(), 3);
 				Key("Down Down Return");
-				EXPECT_TRUE(eventually([&] { return Selection("clipboard") == "bbbbbbbb"; }));
+				EXPECT_TRUE(Eventually([&] { return Selection("clipboard") == "bbbbbbbb"; }));
 				Key("End");
 				Click(kWordX[1], DirY(), 3);
 				Key("Down Return");
@@ -479,9 +402,7 @@ TEST_F(TextEditingTest, TheRightClickMenuEditsTheField)
 			[&] {
 				ClickDirEnd();
 				Click(kWordX[1], DirY(), 3);
-				int x = 0, y = 0, width = 0, height = 0;
-				Place(&x, &y, &width, &height);
-				Click(kWordX[1] + 40, height - 10);
+				Click(kWordX[1] + 40, fServer->Place(fWindow).height - 10);
 				Type("X");
 			},
 			"X"},

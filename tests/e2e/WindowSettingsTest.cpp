@@ -4,7 +4,9 @@
 // leaves a good settings file behind where it can write one; none waits.
 // Ended by the signals of a session's end, the window saves its place.
 #include "ChildProcess.h"
-#include "TempFolder.h"
+#include "Eventually.h"
+#include "ProgramSandbox.h"
+#include "StoredBytes.h"
 #include "Xvfb.h"
 
 #include <gtest/gtest.h>
@@ -25,37 +27,6 @@
 
 namespace {
 
-const std::string kProgram = std::string(CINDRAL_BUILD_DIR) + "/cindral";
-
-// The stored form of a message with the one rect "winframe".
-std::string
-Flattened(float left, float top, float right, float bottom)
-{
-	std::string bytes;
-	auto u32 = [&](uint32_t value) {
-		for (int shift = 0; shift < 32; shift += 8)
-			bytes += (char)((value >> shift) & 0xff);
-	};
-	auto f32 = [&](float value) {
-		uint32_t word;
-		memcpy(&word, &value, 4);
-		u32(word);
-	};
-	u32(0x464F4231);
-	u32(0x31000001);
-	u32(49);
-	u32(0);
-	bytes += "\x01\x0F";
-	u32(0x52454354); // 'RECT'
-	bytes += "\x10\x08winframe";
-	f32(left);
-	f32(top);
-	f32(right);
-	f32(bottom);
-	bytes += '\0';
-	return bytes;
-}
-
 void
 Write(const std::string& path, const std::string& bytes)
 {
@@ -63,18 +34,6 @@ Write(const std::string& path, const std::string& bytes)
 	ASSERT_NE(file, nullptr) << path;
 	fwrite(bytes.data(), 1, bytes.size(), file);
 	fclose(file);
-}
-
-bool
-Eventually(const std::function<bool()>& condition, int timeoutMs)
-{
-	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-	while (!condition()) {
-		if (std::chrono::steady_clock::now() >= end)
-			return false;
-		std::this_thread::sleep_for(std::chrono::milliseconds(50));
-	}
-	return true;
 }
 
 struct Case {
@@ -106,7 +65,7 @@ LinkTo(const std::string& target)
 std::string
 Good()
 {
-	return Flattened(40, 50, 500, 300);
+	return FlattenedFrame(40, 50, 500, 300);
 }
 
 // A message whose header claims far more than the file holds.
@@ -125,15 +84,15 @@ Cases(const std::string& sandbox)
 	std::string otherFifo = sandbox + "/elsewhere.fifo";
 	std::string otherGood = sandbox + "/elsewhere.settings";
 	return {
-		{"NaN left edge", Bytes(Flattened(kNaN, 50, 500, 300)), true},
-		{"NaN everywhere", Bytes(Flattened(kNaN, kNaN, kNaN, kNaN)), true},
-		{"infinite right edge", Bytes(Flattened(40, 50, kInf, 300)), true},
-		{"minus infinity top edge", Bytes(Flattened(40, -kInf, 500, 300)), true},
-		{"huge size", Bytes(Flattened(0, 0, 1e30f, 1e30f)), true},
-		{"wider than any window system", Bytes(Flattened(0, 0, 70000, 300)), true},
-		{"negative width", Bytes(Flattened(500, 50, 40, 300)), true},
-		{"negative height", Bytes(Flattened(40, 300, 500, 50)), true},
-		{"far beyond every coordinate", Bytes(Flattened(-1e9f, 1e9f, -1e9f + 400, 1e9f + 200)),
+		{"NaN left edge", Bytes(FlattenedFrame(kNaN, 50, 500, 300)), true},
+		{"NaN everywhere", Bytes(FlattenedFrame(kNaN, kNaN, kNaN, kNaN)), true},
+		{"infinite right edge", Bytes(FlattenedFrame(40, 50, kInf, 300)), true},
+		{"minus infinity top edge", Bytes(FlattenedFrame(40, -kInf, 500, 300)), true},
+		{"huge size", Bytes(FlattenedFrame(0, 0, 1e30f, 1e30f)), true},
+		{"wider than any window system", Bytes(FlattenedFrame(0, 0, 70000, 300)), true},
+		{"negative width", Bytes(FlattenedFrame(500, 50, 40, 300)), true},
+		{"negative height", Bytes(FlattenedFrame(40, 300, 500, 50)), true},
+		{"far beyond every coordinate", Bytes(FlattenedFrame(-1e9f, 1e9f, -1e9f + 400, 1e9f + 200)),
 			true},
 		{"empty", Bytes(""), true},
 		{"cut off in the header", Bytes(Good().substr(0, 10)), true},
@@ -202,22 +161,14 @@ protected:
 			GTEST_SKIP() << "missing: " << missing;
 		fServer.reset(new Xvfb());
 		ASSERT_TRUE(fServer->InitCheck()) << fServer->Error();
-		for (const char* dir : {"tmp", "run"})
-			mkdir(fSandbox.Sub(dir).c_str(), 0700);
 	}
 
 	Environment
 	Env(const std::string& config) const
 	{
-		Environment env;
-		env.set["DISPLAY"] = fServer->Display();
-		env.set["TMPDIR"] = fSandbox.Sub("tmp");
-		env.set["XDG_RUNTIME_DIR"] = fSandbox.Sub("run");
+		Environment env = fSandbox.Env(fServer->Display());
 		env.set["XDG_CONFIG_HOME"] = config;
 		env.set["CINDRAL_TERMINAL"] = "/bin/true";
-		env.set["LSAN_OPTIONS"] = std::string("suppressions=") + CINDRAL_SOURCE_DIR
-			+ "/tests/interface/system-libraries.supp";
-		env.unset = {"WAYLAND_DISPLAY", "CINDRAL_DISPLAY", "SDL_VIDEODRIVER"};
 		return env;
 	}
 
@@ -225,34 +176,10 @@ protected:
 	std::string
 	Place(const std::string& window) const
 	{
-		std::istringstream lines(fServer->Run({"xwininfo", "-id", window}));
-		int values[4] = {-1, -1, 0, 0};
-		const char* labels[] = {
-			"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"};
-		for (std::string line; std::getline(lines, line);) {
-			for (int i = 0; i < 4; i++) {
-				size_t at = line.find(labels[i]);
-				if (at != std::string::npos)
-					values[i] = std::stoi(line.substr(at + strlen(labels[i])));
-			}
-		}
-		std::ostringstream place;
-		place << values[0] << " " << values[1] << " " << values[2] << " " << values[3];
-		return place.str();
-	}
-
-	// The window's content pixels as the screen shows them.
-	std::string
-	Picture(const std::string& place, const std::string& name) const
-	{
-		std::string shot = fSandbox.Sub(name + ".png");
-		if (!fServer->Screenshot(shot))
-			return "";
-		int x, y, width, height;
-		std::istringstream(place) >> x >> y >> width >> height;
-		std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+"
-			+ std::to_string(x) + "+" + std::to_string(y);
-		return RunAndCapture("convert '" + shot + "' -crop " + crop + " rgb:-");
+		WindowPlace place = fServer->Place(window);
+		std::ostringstream text;
+		text << place.x << " " << place.y << " " << place.width << " " << place.height;
+		return text.str();
 	}
 
 	// One start: the window it shows, drawn, then Ctrl+Q. `place` and
@@ -263,21 +190,20 @@ protected:
 	{
 		ChildProcess program;
 		std::string errors = fSandbox.Sub(name + ".stderr");
-		ASSERT_TRUE(program.Start({kProgram}, Env(config), "", errors)) << program.Error();
-		std::string window = fServer->FindWindow("^Cindral$");
-		ASSERT_FALSE(window.empty()) << "no window (" << name << "): " << ReadWholeFile(errors);
+		std::string window;
+		ASSERT_TRUE(fSandbox.StartWindow(*fServer, &program, Env(config), &window, {}, name + "."))
+			<< name;
 		// Drawn and at rest: the same picture twice (or the expected one).
 		std::string last;
-		ASSERT_TRUE(Eventually(
-			[&] {
-				*place = Place(window);
-				std::string now = Picture(*place, name);
-				bool done =
-					expectedPicture.empty() ? !now.empty() && now == last : now == expectedPicture;
-				last = now;
-				return done;
-			},
-			20000))
+		ASSERT_TRUE(Eventually([&] {
+			WindowPlace now = fServer->Place(window);
+			*place = Place(window);
+			std::string pixels = fServer->Pixels(now, fSandbox.Sub(name + ".png"));
+			bool done = expectedPicture.empty() ? !pixels.empty() && pixels == last
+												: pixels == expectedPicture;
+			last = pixels;
+			return done;
+		}))
 			<< "the window never showed as a fresh start shows it (" << name << ")";
 		*picture = last;
 		fServer->Run({"xdotool", "windowfocus", "--sync", window});
@@ -286,7 +212,7 @@ protected:
 		EXPECT_EQ(program.Wait(20000), 0) << name << ": " << ReadWholeFile(errors);
 	}
 
-	TempFolder fSandbox;
+	ProgramSandbox fSandbox;
 	std::unique_ptr<Xvfb> fServer;
 };
 
@@ -369,16 +295,16 @@ TEST_F(WindowSettingsTest, TheEndOfTheSessionSavesThePlace)
 		}
 		ChildProcess program;
 		std::string errors = config + ".stderr";
-		ASSERT_TRUE(program.Start({kProgram}, Env(config), "", errors)) << program.Error();
+		ASSERT_TRUE(program.Start({kCindral}, Env(config), "", errors)) << program.Error();
 		std::string window = fServer->FindWindow("^Cindral$");
 		ASSERT_FALSE(window.empty()) << ReadWholeFile(errors);
 		std::string place = std::to_string(stored.empty() ? 300 : x) + " ";
-		ASSERT_TRUE(Eventually([&] { return Place(window).rfind(place, 0) == 0; }, 20000))
+		ASSERT_TRUE(Eventually([&] { return Place(window).rfind(place, 0) == 0; }))
 			<< Place(window);
 		int movedX = (stored.empty() ? 300 : x) + 15;
 		fServer->Run({"xdotool", "windowmove", "--sync", window, std::to_string(movedX), "170"});
 		std::string moved = std::to_string(movedX) + " 170 ";
-		ASSERT_TRUE(Eventually([&] { return Place(window).rfind(moved, 0) == 0; }, 20000))
+		ASSERT_TRUE(Eventually([&] { return Place(window).rfind(moved, 0) == 0; }))
 			<< Place(window);
 		kill(program.Pid(), signal);
 		EXPECT_EQ(program.Wait(20000), 0) << ReadWholeFile(errors);
@@ -404,7 +330,7 @@ TEST_F(WindowSettingsTest, TheEndOfTheSessionSavesThePlace)
 	ASSERT_EQ(stat(settings.c_str(), &before), 0);
 	std::string stored = ReadWholeFile(settings);
 	ChildProcess program;
-	ASSERT_TRUE(program.Start({kProgram}, Env(config), "", config + ".stderr")) << program.Error();
+	ASSERT_TRUE(program.Start({kCindral}, Env(config), "", config + ".stderr")) << program.Error();
 	ASSERT_FALSE(fServer->FindWindow("^Cindral$").empty());
 	kill(program.Pid(), SIGTERM);
 	EXPECT_EQ(program.Wait(20000), 0);

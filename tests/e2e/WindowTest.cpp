@@ -5,10 +5,14 @@
 // the next start finds the window where it was left; a window covered and
 // uncovered shows its frame again.
 #include "ChildProcess.h"
-#include "TempFolder.h"
+#include "Eventually.h"
+#include "ProgramSandbox.h"
+#include "StoredBytes.h"
+#include "WindowFixture.h"
 #include "Xvfb.h"
 
 #include <Message.h>
+#include <TypeConstants.h>
 
 #include <gtest/gtest.h>
 
@@ -26,18 +30,10 @@
 
 namespace {
 
-const std::string kProgram = std::string(CINDRAL_BUILD_DIR) + "/cindral";
 // The editor's place in the window: the background box starts at (1, H + 2)
 // below the menu bar of height H, and the editor sits at (5, 5) in it.
 const int kEditorLeft = 6;
 const int kEditorInset = 7;
-
-struct Geometry {
-	int x = -1;
-	int y = -1;
-	int width = 0;
-	int height = 0;
-};
 
 // The window's content as the screen shows it, 8-bit RGB.
 struct Picture {
@@ -92,33 +88,6 @@ light(int r, int g, int b)
 	return r > 200 && g > 200 && b > 200;
 }
 
-// Polls `condition` until it holds or `timeoutMs` has passed.
-bool
-eventually(const std::function<bool()>& condition, int timeoutMs = 30000)
-{
-	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-	while (true) {
-		if (condition())
-			return true;
-		if (std::chrono::steady_clock::now() >= end)
-			return false;
-		std::this_thread::sleep_for(std::chrono::milliseconds(50));
-	}
-}
-
-// The file's attribute `name` as stored: the 4-byte type code, then the
-// bytes; "<none>" when it is missing.
-std::string
-raw_attribute(const std::string& path, const std::string& name)
-{
-	std::string key = "user.haiku." + name;
-	char buffer[8192];
-	ssize_t size = getxattr(path.c_str(), key.c_str(), buffer, sizeof(buffer));
-	if (size < 0)
-		return "<none>";
-	return std::string(buffer, (size_t)size);
-}
-
 std::string
 describe(BRect r)
 {
@@ -138,25 +107,16 @@ attribute_names(const std::string& path)
 	return names;
 }
 
-class WindowTest : public testing::Test {
+class WindowTest : public WindowFixture {
 protected:
 	void
 	SetUp() override
 	{
 		std::string missing =
 			Xvfb::MissingTools(true) + MissingPrograms({"xwininfo", "convert", "bash"});
-		int status = -1;
-		RunAndCapture("/usr/bin/python3 -c 'import Xlib' 2>/dev/null", &status);
-		if (status != 0)
-			missing += " python3-xlib";
 		if (!missing.empty())
 			GTEST_SKIP() << "missing: " << missing;
-		fServer.reset(new Xvfb(true));
-		ASSERT_TRUE(fServer->InitCheck()) << fServer->Error();
-		for (const char* dir : {"tmp", "config", "runtime"})
-			mkdir(fSandbox.Sub(dir).c_str(), 0700);
-		fRecorder = fSandbox.WriteFile(
-			"bin/recorder", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$RECORD\"\n", 0755);
+		ASSERT_NO_FATAL_FAILURE(StartServer());
 	}
 
 	// The screenshots of a failed test stay in the build folder to look at.
@@ -172,69 +132,6 @@ protected:
 		printf("screenshots: %s\n", keep.c_str());
 	}
 
-	Environment
-	Env() const
-	{
-		Environment env;
-		env.set["DISPLAY"] = fServer->Display();
-		env.set["TMPDIR"] = fSandbox.Sub("tmp");
-		env.set["XDG_CONFIG_HOME"] = fSandbox.Sub("config");
-		env.set["XDG_RUNTIME_DIR"] = fSandbox.Sub("runtime");
-		env.set["CINDRAL_TERMINAL"] = fRecorder;
-		env.set["RECORD"] = fSandbox.Sub("record");
-		// Under the sanitizers, the leaks of SDL's own libraries are theirs.
-		env.set["LSAN_OPTIONS"] = std::string("suppressions=") + CINDRAL_SOURCE_DIR
-			+ "/tests/interface/system-libraries.supp";
-		env.unset = {"WAYLAND_DISPLAY", "CINDRAL_DISPLAY", "SDL_VIDEODRIVER"};
-		return env;
-	}
-
-	// Starts the program without files and waits for its window.
-	void
-	StartWindow()
-	{
-		ASSERT_TRUE(
-			fProgram.Start({kProgram}, Env(), fSandbox.Sub("stdout"), fSandbox.Sub("stderr")))
-			<< fProgram.Error();
-		fWindow = fServer->FindWindow("^Cindral$");
-		ASSERT_FALSE(fWindow.empty())
-			<< "no window; stderr: " << ReadWholeFile(fSandbox.Sub("stderr"));
-		// Mapped is not yet placed: the window manager frames the window
-		// and the program then puts its content where it belongs.
-		Geometry last;
-		ASSERT_TRUE(eventually([&] {
-			Geometry now = Place();
-			bool still = now.x == last.x && now.y == last.y && now.width == last.width
-				&& now.height == last.height;
-			last = now;
-			if (still)
-				return true;
-			std::this_thread::sleep_for(std::chrono::milliseconds(250));
-			return false;
-		})) << "the window did not come to rest";
-	}
-
-	// The window's content area on the screen, as the X server has it.
-	Geometry
-	Place() const
-	{
-		std::istringstream lines(fServer->Run({"xwininfo", "-id", fWindow}));
-		Geometry place;
-		std::string line;
-		while (std::getline(lines, line)) {
-			auto value = [&](const char* label, int* field) {
-				size_t at = line.find(label);
-				if (at != std::string::npos)
-					*field = std::stoi(line.substr(at + strlen(label)));
-			};
-			value("Absolute upper-left X:", &place.x);
-			value("Absolute upper-left Y:", &place.y);
-			value("Width:", &place.width);
-			value("Height:", &place.height);
-		}
-		return place;
-	}
-
 	// The menu bar's height H, from the content height 160 + H + 2 + 1.
 	int
 	MenuBarHeight() const
@@ -247,28 +144,13 @@ protected:
 	Picture
 	Content(const std::string& name = "") const
 	{
-		Geometry place = Place();
+		WindowPlace place = Place();
 		Picture picture;
-		std::string shot = fSandbox.Sub("screen.png");
-		if (!fServer->Screenshot(shot))
-			return picture;
-		std::string crop = std::to_string(place.width) + "x" + std::to_string(place.height) + "+"
-			+ std::to_string(place.x) + "+" + std::to_string(place.y);
-		int status = -1;
-		picture.rgb = RunAndCapture("convert '" + shot + "' -crop " + crop + " rgb:-", &status);
+		picture.rgb =
+			fServer->Pixels(place, fSandbox.Sub("screen.png"), name.empty() ? "" : fSandbox.Sub(name));
 		picture.width = place.width;
 		picture.height = place.height;
-		if (!name.empty())
-			RunAndCapture("convert '" + shot + "' -crop " + crop + " '" + fSandbox.Sub(name) + "'");
 		return picture;
-	}
-
-	// A click at (x, y) in the window's content.
-	void
-	Click(int x, int y) const
-	{
-		Geometry place = Place();
-		fServer->Click(place.x + x, place.y + y);
 	}
 
 	// A click at (x, y) in the editor.
@@ -284,11 +166,6 @@ protected:
 		fServer->Run({"xdotool", "type", "--delay", "20", "--", text});
 	}
 
-	TempFolder fSandbox;
-	std::unique_ptr<Xvfb> fServer;
-	ChildProcess fProgram;
-	std::string fWindow;
-	std::string fRecorder;
 };
 
 } // namespace
@@ -302,7 +179,7 @@ TEST_F(WindowTest, ADroppedFileIsEditedSavedAndRunsWithItsSettings)
 	ASSERT_TRUE(attribute_names(file).empty());
 
 	ASSERT_NO_FATAL_FAILURE(StartWindow());
-	Geometry place = Place();
+	WindowPlace place = Place();
 	EXPECT_EQ(place.x, 300);
 	EXPECT_EQ(place.y, 200);
 	EXPECT_EQ(place.width, 337);
@@ -317,15 +194,11 @@ TEST_F(WindowTest, ADroppedFileIsEditedSavedAndRunsWithItsSettings)
 			&& p.Count(0, 0, p.width - 1, p.height - 1, light) > p.width * p.height / 2;
 	};
 	Picture dropBox;
-	ASSERT_TRUE(eventually([&] { return labelShown(dropBox = Content("1-drop-box.png")); }))
+	ASSERT_TRUE(Eventually([&] { return labelShown(dropBox = Content("1-drop-box.png")); }))
 		<< "the drop box never showed";
 
-	int status = -1;
-	fServer->Run({"/usr/bin/python3", std::string(CINDRAL_E2E_TOOLS_DIR) + "/xdnd_drop.py",
-					 "--display", fServer->Display(), "--x", std::to_string(place.x + 168), "--y",
-					 std::to_string(place.y + menuBar + 80), "--timeout", "60", file},
-		&status, 90000);
-	ASSERT_EQ(status, 0) << "the window refused the drop";
+	ASSERT_EQ(fServer->Drop(place.x + 168, place.y + menuBar + 80, {file}), 0)
+		<< "the window refused the drop";
 
 	// Editor coordinates of the Working dir field's text area, right of its label.
 	const int fieldLeft = 150, fieldRight = 310, dirTop = 62, dirBottom = 78;
@@ -337,7 +210,7 @@ TEST_F(WindowTest, ADroppedFileIsEditedSavedAndRunsWithItsSettings)
 	const int fieldArea = (fieldRight - fieldLeft + 1) * (dirBottom - dirTop + 1);
 	// A file without a preferred application opens with its fields disabled.
 	Picture editor;
-	ASSERT_TRUE(eventually([&] {
+	ASSERT_TRUE(Eventually([&] {
 		editor = Content("2-editor.png");
 		return editor.Valid() && editor.rgb != dropBox.rgb
 			&& field(editor, dirTop, dirBottom, light) == fieldArea;
@@ -346,10 +219,9 @@ TEST_F(WindowTest, ADroppedFileIsEditedSavedAndRunsWithItsSettings)
 
 	// "Open in Terminal", the check box in the editor's top border.
 	ClickEditor(50, 10);
-	ASSERT_TRUE(eventually([&] { return field(Content(), dirTop, dirBottom, white) == fieldArea; }))
+	ASSERT_TRUE(Eventually([&] { return field(Content(), dirTop, dirBottom, white) == fieldArea; }))
 		<< "the fields were not enabled";
-	const std::string signature("application/x-vnd.Tovanik-Cindral\0", 34);
-	EXPECT_EQ(raw_attribute(file, "BEOS:PREF_APP"), "EMIM" + signature)
+	EXPECT_EQ(ReadAttribute(file, "BEOS:PREF_APP"), StoredAttribute(B_MIME_TYPE, kSignatureText))
 		<< "the preferred application is written at once";
 
 	// What a shell user types: a folder with a space in quotes.
@@ -360,7 +232,7 @@ TEST_F(WindowTest, ADroppedFileIsEditedSavedAndRunsWithItsSettings)
 	ClickEditor(200, 95);
 	Type(argsText);
 	ClickEditor(30, 127);
-	EXPECT_TRUE(eventually([&] {
+	EXPECT_TRUE(Eventually([&] {
 		return field(Content("3-typed.png"), dirTop, dirBottom, dark) > 30;
 	})) << "the typed text never showed";
 	// Before Save nothing but the preferred application is on the file.
@@ -368,12 +240,13 @@ TEST_F(WindowTest, ADroppedFileIsEditedSavedAndRunsWithItsSettings)
 
 	// Save brings the drop box back, exactly as it was.
 	ClickEditor(260, 127);
-	EXPECT_TRUE(eventually([&] { return Content("4-saved.png").rgb == dropBox.rgb; }))
+	EXPECT_TRUE(Eventually([&] { return Content("4-saved.png").rgb == dropBox.rgb; }))
 		<< "the drop box did not come back";
-	EXPECT_EQ(raw_attribute(file, "Cindral:Args"), "RTSC" + argsText);
-	EXPECT_EQ(raw_attribute(file, "Cindral:Dir"), "RTSC" + dirText);
-	EXPECT_EQ(raw_attribute(file, "Cindral:Close"), std::string("RTSCY\0", 6));
-	EXPECT_EQ(raw_attribute(file, "BEOS:PREF_APP"), "EMIM" + signature);
+	EXPECT_EQ(ReadAttribute(file, "Cindral:Args"), StoredAttribute(B_STRING_TYPE, argsText));
+	EXPECT_EQ(ReadAttribute(file, "Cindral:Dir"), StoredAttribute(B_STRING_TYPE, dirText));
+	EXPECT_EQ(ReadAttribute(file, "Cindral:Close"),
+		StoredAttribute(B_STRING_TYPE, std::string("Y\0", 2)));
+	EXPECT_EQ(ReadAttribute(file, "BEOS:PREF_APP"), StoredAttribute(B_MIME_TYPE, kSignatureText));
 	EXPECT_EQ(attribute_names(file),
 		(std::set<std::string> {"user.haiku.BEOS:PREF_APP", "user.haiku.Cindral:Args",
 			"user.haiku.Cindral:Close", "user.haiku.Cindral:Dir"}));
@@ -387,12 +260,12 @@ TEST_F(WindowTest, ADroppedFileIsEditedSavedAndRunsWithItsSettings)
 	ChildProcess run;
 	Environment env = Env();
 	env.unset.push_back("DISPLAY");
-	ASSERT_TRUE(run.Start({kProgram, file}, env));
+	ASSERT_TRUE(run.Start({kCindral, file}, env));
 	ASSERT_EQ(run.Wait(10000), 0);
 	// The Terminal runs in the background: it may record after the start ends.
-	std::string script = fSandbox.Sub("runtime/Tovanik Cindral/1");
+	std::string script = fSandbox.Runtime() + "/Tovanik Cindral/1";
 	std::vector<std::string> args;
-	eventually([&] {
+	Eventually([&] {
 		std::istringstream recorded(ReadWholeFile(fSandbox.Sub("record")));
 		args.clear();
 		for (std::string line; std::getline(recorded, line);)
@@ -408,7 +281,8 @@ TEST_F(WindowTest, ADroppedFileIsEditedSavedAndRunsWithItsSettings)
 	// And run as the terminal runs it, it ends at once in that folder.
 	Environment shell;
 	shell.set["MARKER"] = fSandbox.Sub("marker");
-	ChildProcess::Output({"bash", script}, shell, 5000, &status);
+	int status = -1;
+	ChildProcess::Output({"bash", script}, shell, kHangMs, &status);
 	EXPECT_EQ(status, 0);
 	EXPECT_EQ(ReadWholeFile(fSandbox.Sub("marker")), runDir + "|-v|two words|");
 }
@@ -419,7 +293,7 @@ TEST_F(WindowTest, ALatinWindowNeverLoadsFontconfig)
 {
 	ASSERT_NO_FATAL_FAILURE(StartWindow());
 	int menuBar = MenuBarHeight();
-	ASSERT_TRUE(eventually([&] {
+	ASSERT_TRUE(Eventually([&] {
 		Picture drawn = Content();
 		return drawn.Valid() && drawn.Count(15, menuBar + 2, 150, menuBar + 16, dark) > 20;
 	})) << "the drop box never showed";
@@ -437,12 +311,12 @@ TEST_F(WindowTest, AnUncoveredWindowShowsItsFrameAgain)
 	ASSERT_NO_FATAL_FAILURE(StartWindow());
 	int menuBar = MenuBarHeight();
 	Picture before;
-	ASSERT_TRUE(eventually([&] {
+	ASSERT_TRUE(Eventually([&] {
 		before = Content("1-drawn.png");
 		return before.Valid() && before.Count(15, menuBar + 2, 150, menuBar + 16, dark) > 20;
 	})) << "the drop box never showed";
 
-	Geometry place = Place();
+	WindowPlace place = Place();
 	std::string go = fSandbox.Sub("uncover");
 	ChildProcess cover;
 	ASSERT_TRUE(cover.Start({"/usr/bin/python3",
@@ -453,7 +327,7 @@ TEST_F(WindowTest, AnUncoveredWindowShowsItsFrameAgain)
 		{}, fSandbox.Sub("cover.out"), fSandbox.Sub("cover.err")))
 		<< cover.Error();
 	auto red = [](int r, int g, int b) { return r == 255 && g == 0 && b == 0; };
-	ASSERT_TRUE(eventually([&] {
+	ASSERT_TRUE(Eventually([&] {
 		Picture covered = Content("2-covered.png");
 		return covered.Valid()
 			&& covered.Count(0, 0, covered.width - 1, covered.height - 1, red)
@@ -463,7 +337,7 @@ TEST_F(WindowTest, AnUncoveredWindowShowsItsFrameAgain)
 	fSandbox.WriteFile("uncover", "", 0644);
 	EXPECT_EQ(cover.Wait(30000), 0) << ReadWholeFile(fSandbox.Sub("cover.err"));
 	Picture after;
-	EXPECT_TRUE(eventually([&] {
+	EXPECT_TRUE(Eventually([&] {
 		after = Content("3-uncovered.png");
 		return after.Valid() && after.width == before.width && after.height == before.height
 			&& after.rgb == before.rgb;
@@ -474,32 +348,23 @@ TEST_F(WindowTest, AnUncoveredWindowShowsItsFrameAgain)
 TEST_F(WindowTest, TheCloseBoxQuitsAndTheNextStartIsWhereTheWindowWasLeft)
 {
 	ASSERT_NO_FATAL_FAILURE(StartWindow());
-	Geometry first = Place();
+	WindowPlace first = Place();
 	fServer->Run({"xdotool", "windowmove", "--sync", fWindow, "500", "400"});
-	Geometry moved;
-	ASSERT_TRUE(eventually([&] {
+	WindowPlace moved;
+	ASSERT_TRUE(Eventually([&] {
 		moved = Place();
 		return moved.x != first.x && moved.y != first.y;
 	})) << "the window did not move";
 	EXPECT_EQ(moved.width, first.width);
 	EXPECT_EQ(moved.height, first.height);
 
-	// openbox's close button: the rightmost in its title bar, 10 pixels in
-	// from the frame's right and top edges.
-	std::string extents = fServer->Run({"xprop", "-id", fWindow, "_NET_FRAME_EXTENTS"});
-	int left = 0, right = 0, top = 0, bottom = 0;
-	ASSERT_EQ(sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &left,
-				  &right, &top, &bottom),
-		4)
-		<< extents;
-	ASSERT_GT(top, 10) << "no title bar";
 	fServer->Screenshot(fSandbox.Sub("5-moved.png"));
-	fServer->Click(moved.x + moved.width + right - 11, moved.y - top + 10);
+	ASSERT_TRUE(fServer->ClickCloseBox(fWindow)) << "no title bar";
 	ASSERT_EQ(fProgram.Wait(10000), 0) << "the close box did not quit the program; stderr: "
 									   << ReadWholeFile(fSandbox.Sub("stderr"));
 	EXPECT_TRUE(fServer->WaitForNoWindow("^Cindral$", 2000));
 
-	std::string saved = ReadWholeFile(fSandbox.Sub("config/Tovanik/Cindral/settings"));
+	std::string saved = ReadWholeFile(fSandbox.SettingsFile());
 	BMessage settings;
 	ASSERT_EQ(settings.Unflatten(saved.data(), (ssize_t)saved.size()), B_OK);
 	BRect frame;
@@ -508,7 +373,7 @@ TEST_F(WindowTest, TheCloseBoxQuitsAndTheNextStartIsWhereTheWindowWasLeft)
 		describe(BRect(moved.x, moved.y, moved.x + moved.width - 1, moved.y + moved.height - 1)));
 
 	ASSERT_NO_FATAL_FAILURE(StartWindow());
-	Geometry again = Place();
+	WindowPlace again = Place();
 	EXPECT_EQ(again.x, moved.x);
 	EXPECT_EQ(again.y, moved.y);
 	EXPECT_EQ(again.width, moved.width);

@@ -2,10 +2,9 @@
 // terminal starts it in a tmux session with bash, as the adapter does, or
 // with dash, to show what the adapter's choice of bash avoids.
 #include "ChildProcess.h"
-#include "TempFolder.h"
-
-#include <Node.h>
-#include <TypeConstants.h>
+#include "Eventually.h"
+#include "ProgramSandbox.h"
+#include "StoredBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +12,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
-
-static const std::string kProgram = std::string(CINDRAL_BUILD_DIR) + "/cindral";
 
 class WrapperTest : public testing::Test {
 protected:
@@ -24,7 +21,6 @@ protected:
 		std::string missing = MissingPrograms({"tmux", "bash", "dash"});
 		if (!missing.empty())
 			GTEST_SKIP() << "not installed: " << missing;
-		mkdir(fSandbox.Sub("tmp").c_str(), 0700);
 		mkdir(fSandbox.Sub("tmux").c_str(), 0700);
 		fStandIn = fSandbox.WriteFile("bin/terminal",
 			"#!/bin/sh\n"
@@ -37,11 +33,8 @@ protected:
 			"printf '%s|' \"$(pwd)\" \"$@\" > \"$MARKER\"\n",
 			0755);
 		mkdir(fSandbox.Sub("rundir").c_str(), 0700);
-		BNode node(fScriptFile.c_str());
-		std::string args = "one \"two words\"";
-		std::string dir = fSandbox.Sub("rundir");
-		node.WriteAttr("Cindral:Args", B_STRING_TYPE, 0, args.data(), args.size());
-		node.WriteAttr("Cindral:Dir", B_STRING_TYPE, 0, dir.data(), dir.size());
+		ASSERT_TRUE(WriteText(fScriptFile, "Cindral:Args", "one \"two words\""));
+		ASSERT_TRUE(WriteText(fScriptFile, "Cindral:Dir", fSandbox.Sub("rundir")));
 	}
 
 	void
@@ -53,8 +46,7 @@ protected:
 	Environment
 	Env(const std::string& shell) const
 	{
-		Environment env;
-		env.set["TMPDIR"] = fSandbox.Sub("tmp");
+		Environment env = fSandbox.Env();
 		env.set["TMUX_TMPDIR"] = fSandbox.Sub("tmux");
 		env.set["CINDRAL_TERMINAL"] = fStandIn;
 		env.set["WRAPPER_SHELL"] = shell;
@@ -62,7 +54,7 @@ protected:
 		if (shell == "dash")
 			env.set["WRAPPER_REDIRECT"] = "2>>'" + fSandbox.Sub("errors") + "'";
 		env.set["MARKER"] = fSandbox.Sub("marker");
-		env.unset = {"TMUX", "DISPLAY", "WAYLAND_DISPLAY"};
+		env.unset.push_back("TMUX");
 		return env;
 	}
 
@@ -85,28 +77,15 @@ protected:
 		return status == 0;
 	}
 
-	// Polls `condition` for up to `ms` milliseconds.
-	template<typename F>
-	static bool
-	WaitFor(F condition, int ms)
-	{
-		for (int waited = 0; waited < ms; waited += 50) {
-			if (condition())
-				return true;
-			std::this_thread::sleep_for(std::chrono::milliseconds(50));
-		}
-		return condition();
-	}
-
 	int
 	StartProgram(const std::string& shell)
 	{
 		ChildProcess child;
-		EXPECT_TRUE(child.Start({kProgram, fScriptFile}, Env(shell)));
+		EXPECT_TRUE(child.Start({kCindral, fScriptFile}, Env(shell)));
 		return child.Wait(20000);
 	}
 
-	TempFolder fSandbox;
+	ProgramSandbox fSandbox;
 	std::string fStandIn;
 	std::string fScriptFile;
 };
@@ -115,30 +94,29 @@ TEST_F(WrapperTest, WithBashTheFileRunsAndTheWindowWaitsForEnter)
 {
 	ASSERT_EQ(StartProgram("bash"), 0);
 	std::string marker = fSandbox.Sub("marker");
-	ASSERT_TRUE(WaitFor([&] { return !ReadWholeFile(marker).empty(); }, 5000));
+	ASSERT_TRUE(Eventually([&] { return !ReadWholeFile(marker).empty(); }));
 	EXPECT_EQ(ReadWholeFile(marker), fSandbox.Sub("rundir") + "|one|two words|");
 
-	ASSERT_TRUE(WaitFor(
+	ASSERT_TRUE(Eventually(
 		[&] {
 			return Tmux({"capture-pane", "-p", "-t", "run"}).find("(Press Enter to quit)")
 				!= std::string::npos;
-		},
-		5000))
+		}))
 		<< Tmux({"capture-pane", "-p", "-t", "run"});
 	// Still there a while later: it waits.
 	std::this_thread::sleep_for(std::chrono::milliseconds(300));
 	EXPECT_TRUE(SessionAlive());
 
 	Tmux({"send-keys", "-t", "run", "Enter"});
-	EXPECT_TRUE(WaitFor([&] { return !SessionAlive(); }, 5000));
+	EXPECT_TRUE(Eventually([&] { return !SessionAlive(); }));
 }
 
 TEST_F(WrapperTest, WithDashThePromptFailsAndTheWindowCloses)
 {
 	ASSERT_EQ(StartProgram("dash"), 0);
 	std::string marker = fSandbox.Sub("marker");
-	ASSERT_TRUE(WaitFor([&] { return !ReadWholeFile(marker).empty(); }, 5000));
-	EXPECT_TRUE(WaitFor([&] { return !SessionAlive(); }, 5000));
+	ASSERT_TRUE(Eventually([&] { return !ReadWholeFile(marker).empty(); }));
+	EXPECT_TRUE(Eventually([&] { return !SessionAlive(); }));
 	EXPECT_NE(ReadWholeFile(fSandbox.Sub("errors")).find("read: arg count"), std::string::npos)
 		<< ReadWholeFile(fSandbox.Sub("errors"));
 }

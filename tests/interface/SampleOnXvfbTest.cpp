@@ -5,8 +5,9 @@
 #include <Window.h>
 
 #include "ChildProcess.h"
+#include "Eventually.h"
+#include "ProgramSandbox.h"
 #include "SampleWindow.h"
-#include "TempFolder.h"
 #include "WindowHarness.h"
 #include "Xvfb.h"
 
@@ -22,16 +23,11 @@ const std::string kSample = std::string(CINDRAL_BUILD_DIR) + "/cindral-sample";
 const int kLeft = 300;
 const int kTop = 200;
 
+// Whether the sample has printed `text` to the file at `path`.
 bool
-wait_for_text(const std::string& path, const std::string& text, int timeoutMs = 60000)
+printed(const std::string& path, const std::string& text)
 {
-	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-	while (std::chrono::steady_clock::now() < end) {
-		if (ReadWholeFile(path).find(text) != std::string::npos)
-			return true;
-		std::this_thread::sleep_for(std::chrono::milliseconds(20));
-	}
-	return false;
+	return Eventually([&] { return ReadWholeFile(path).find(text) != std::string::npos; });
 }
 
 class SampleOnXvfb : public testing::Test {
@@ -45,14 +41,7 @@ protected:
 		server.reset(new Xvfb(false));
 		ASSERT_TRUE(server->InitCheck()) << server->Error();
 		output = folder.Sub("stdout");
-		Environment environment;
-		environment.set["DISPLAY"] = server->Display();
-		environment.unset.push_back("WAYLAND_DISPLAY");
-		environment.unset.push_back("CINDRAL_DISPLAY");
-		// Under the sanitizers, the leaks of SDL's own libraries are theirs.
-		environment.set["LSAN_OPTIONS"] = std::string("suppressions=") + CINDRAL_SOURCE_DIR
-			+ "/tests/interface/system-libraries.supp";
-		ASSERT_TRUE(sample.Start({kSample}, environment, output, folder.Sub("stderr")))
+		ASSERT_TRUE(sample.Start({kSample}, folder.Env(server->Display()), output, folder.Sub("stderr")))
 			<< sample.Error();
 		window = server->FindWindow("^Sample$");
 		ASSERT_FALSE(window.empty()) << ReadWholeFile(folder.Sub("stderr"));
@@ -64,7 +53,7 @@ protected:
 		server->Click(kLeft + x, kTop + y);
 	}
 
-	TempFolder folder;
+	ProgramSandbox folder;
 	std::unique_ptr<Xvfb> server;
 	ChildProcess sample;
 	std::string output;
@@ -87,16 +76,10 @@ TEST_F(SampleOnXvfb, ScreenShowsWhatTheHeadlessDisplayDraws)
 	// until it is there (or the time is up).
 	std::string shot = folder.Sub("screen.png");
 	int differing = -1;
-	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-	while (differing != 0 && std::chrono::steady_clock::now() < deadline) {
-		if (differing > 0)
-			std::this_thread::sleep_for(std::chrono::milliseconds(100));
-		ASSERT_TRUE(server->Screenshot(shot));
-		int status = 0;
-		std::string raw =
-			RunAndCapture("convert '" + shot + "' -crop 337x183+300+200 rgb:-", &status);
-		ASSERT_EQ(status, 0);
-		ASSERT_EQ(raw.size(), 337u * 183u * 3u);
+	Eventually([&] {
+		std::string raw = server->Pixels({kLeft, kTop, 337, 183}, shot);
+		if (raw.size() != 337u * 183u * 3u)
+			return false;
 		differing = 0;
 		for (int y = 0; y < 183; y++) {
 			for (int x = 0; x < 337; x++) {
@@ -106,8 +89,9 @@ TEST_F(SampleOnXvfb, ScreenShowsWhatTheHeadlessDisplayDraws)
 					differing++;
 			}
 		}
-	}
-	EXPECT_EQ(differing, 0);
+		return differing == 0;
+	});
+	EXPECT_EQ(differing, 0) << "(-1: no screenshot)";
 	if (differing != 0) {
 		harness.SavePng(folder.Sub("headless.png"));
 		RunAndCapture("cp '" + shot + "' '" + folder.Sub("headless.png") + "' "
@@ -120,7 +104,7 @@ TEST_F(SampleOnXvfb, ClicksTypingAndDropsReachTheControls)
 {
 	// "Keep open" sits at (5, 115) in the box at (1, 22).
 	Click(20, 22 + 127);
-	EXPECT_TRUE(wait_for_text(output, "keep 0\n")) << ReadWholeFile(output);
+	EXPECT_TRUE(printed(output, "keep 0\n")) << ReadWholeFile(output);
 	Click(150, 22 + 70);
 	// xdotool types a character the keyboard lacks by mapping it onto a
 	// spare key for that one press and restoring the map at once; a program
@@ -144,37 +128,30 @@ TEST_F(SampleOnXvfb, ClicksTypingAndDropsReachTheControls)
 	server->Run({"xdotool", "key", "Tab"});
 	server->Run({"xdotool", "type", "--delay", "20", "a b"});
 	server->Run({"xdotool", "key", "Return"});
-	EXPECT_TRUE(wait_for_text(output, "save dir=h\xc3\xa9llo args=a b\n")) << ReadWholeFile(output);
+	EXPECT_TRUE(printed(output, "save dir=h\xc3\xa9llo args=a b\n")) << ReadWholeFile(output);
 
 	std::string first = folder.WriteFile("run me.sh", "#!/bin/sh\n");
 	std::string second = folder.WriteFile("b%c", "");
-	int status = 0;
-	server->Run({"/usr/bin/python3", std::string(CINDRAL_E2E_TOOLS_DIR) + "/xdnd_drop.py",
-					"--display", server->Display(), "--x", std::to_string(kLeft + 150), "--y",
-					std::to_string(kTop + 60), "--timeout", "60", first, second},
-		&status, 90000);
-	EXPECT_EQ(status, 0);
-	EXPECT_TRUE(wait_for_text(output, "drop run me.sh b%c\n")) << ReadWholeFile(output);
+	EXPECT_EQ(server->Drop(kLeft + 150, kTop + 60, {first, second}), 0);
+	EXPECT_TRUE(printed(output, "drop run me.sh b%c\n")) << ReadWholeFile(output);
 
 	server->Run({"xdotool", "key", "ctrl+q"});
-	EXPECT_TRUE(wait_for_text(output, "quit\n")) << ReadWholeFile(output);
-	EXPECT_EQ(sample.Wait(60000), 0);
+	EXPECT_TRUE(printed(output, "quit\n")) << ReadWholeFile(output);
+	EXPECT_EQ(sample.Wait(kHangMs), 0);
 }
 
 TEST_F(SampleOnXvfb, TerminationSignalAsksTheWindowToQuit)
 {
 	kill(sample.Pid(), SIGTERM);
-	EXPECT_EQ(sample.Wait(60000), 0);
+	EXPECT_EQ(sample.Wait(kHangMs), 0);
 	EXPECT_EQ(ReadWholeFile(output), "quit\n");
 }
 
 TEST(SampleWithoutDisplay, EndsWithAMessageInsteadOfHanging)
 {
-	TempFolder folder;
+	ProgramSandbox folder;
 	ChildProcess sample;
-	Environment environment;
-	environment.unset = {"DISPLAY", "WAYLAND_DISPLAY", "CINDRAL_DISPLAY"};
-	ASSERT_TRUE(sample.Start({kSample}, environment, folder.Sub("out"), folder.Sub("err")));
+	ASSERT_TRUE(sample.Start({kSample}, folder.Env(), folder.Sub("out"), folder.Sub("err")));
 	int status = sample.Wait(10000);
 	EXPECT_NE(status, ChildProcess::kTimedOut);
 	EXPECT_NE(status, 0);

@@ -2,6 +2,7 @@
 // and path as plain arguments. Fake emulators on a PATH of our own record
 // how they are called; tmux and xterm under Xvfb run the wrapper for real.
 #include "ChildProcess.h"
+#include "Eventually.h"
 #include "TempFolder.h"
 #include "Xvfb.h"
 
@@ -60,18 +61,6 @@ Join(const Strings& parts)
 	for (const std::string& part : parts)
 		text += "[" + part + "]";
 	return text;
-}
-
-bool
-WaitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-	auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-	while (!condition()) {
-		if (std::chrono::steady_clock::now() >= deadline)
-			return false;
-		std::this_thread::sleep_for(std::chrono::milliseconds(25));
-	}
-	return true;
 }
 
 // A path as a shell reads it back as one word: the program escapes the
@@ -515,7 +504,7 @@ TEST_F(AdapterTest, TheAdapterLastsAsLongAsTheEmulator)
 	ASSERT_TRUE(
 		adapter.Start({kAdapter, "-t", "T", fScript}, fEnvironment, "", fFolder.Sub("errors")))
 		<< adapter.Error();
-	ASSERT_TRUE(WaitFor([&] { return !ReadWholeFile(fFolder.Sub("argv.pid")).empty(); }));
+	ASSERT_TRUE(Eventually([&] { return !ReadWholeFile(fFolder.Sub("argv.pid")).empty(); }));
 	EXPECT_EQ(ChildProcess::kTimedOut, adapter.Wait(500));
 	pid_t emulator = (pid_t)atol(ReadWholeFile(fFolder.Sub("argv.pid")).c_str());
 	ASSERT_GT(emulator, 0);
@@ -620,7 +609,7 @@ TEST(WrapperPromptTest, BashWaitsForEnterWhereDashGivesUp)
 		ASSERT_TRUE(run.Start(
 			{"/bin/sh", "-c", "exec \"$0\" \"$1\" < \"$2\"", shell, wrapper, fifo}, {}, "", errors))
 			<< run.Error();
-		ASSERT_TRUE(WaitFor([&] { return ReadWholeFile(marker) == "ran\n"; }));
+		ASSERT_TRUE(Eventually([&] { return ReadWholeFile(marker) == "ran\n"; }));
 		if (std::string(shell) == "dash") {
 			EXPECT_NE(0, run.Wait(5000));
 			EXPECT_NE(ReadWholeFile(errors).find("read: arg count"), std::string::npos)
@@ -665,7 +654,7 @@ protected:
 		// (the test runner is a subreaper): reap it.
 		if (!pid.empty()) {
 			pid_t server = (pid_t)atol(pid.c_str());
-			WaitFor([&] { return waitpid(server, nullptr, WNOHANG) != 0; }, 5000);
+			Eventually([&] { return waitpid(server, nullptr, WNOHANG) != 0; });
 		}
 	}
 
@@ -713,8 +702,8 @@ TEST_F(AdapterTmuxTest, WithoutTmuxRunningADetachedSessionRunsTheScriptAndWaits)
 		<< fErrors;
 	ASSERT_TRUE(HasSession(name));
 	EXPECT_EQ(title + "\n", Tmux({"list-windows", "-t", "=" + name, "-F", "#{window_name}"}));
-	EXPECT_TRUE(WaitFor([&] { return RanInHome(); })) << ReadWholeFile(fMarker);
-	EXPECT_TRUE(WaitFor([&] {
+	EXPECT_TRUE(Eventually([&] { return RanInHome(); })) << ReadWholeFile(fMarker);
+	EXPECT_TRUE(Eventually([&] {
 		return Pane("=" + name + ":").find("(Press Enter to quit)") != std::string::npos;
 	})) << Pane("=" + name + ":");
 
@@ -724,7 +713,7 @@ TEST_F(AdapterTmuxTest, WithoutTmuxRunningADetachedSessionRunsTheScriptAndWaits)
 	EXPECT_TRUE(HasSession(name + "-2"));
 
 	Tmux({"send-keys", "-t", "=" + name + ":", "Enter"});
-	EXPECT_TRUE(WaitFor([&] { return !HasSession(name); }));
+	EXPECT_TRUE(Eventually([&] { return !HasSession(name); }));
 	EXPECT_TRUE(HasSession(name + "-2"));
 }
 
@@ -767,13 +756,13 @@ TEST_F(AdapterTmuxTest, InsideTmuxANewWindowNamedAfterTheTitle)
 	EXPECT_EQ("", fErrors);
 	std::string windows = Tmux({"list-windows", "-t", "=outer", "-F", "#{window_name}"});
 	EXPECT_NE(windows.find(title + "\n"), std::string::npos) << windows;
-	EXPECT_TRUE(WaitFor([&] { return RanInHome(); })) << ReadWholeFile(fMarker);
+	EXPECT_TRUE(Eventually([&] { return RanInHome(); })) << ReadWholeFile(fMarker);
 	std::string window = "=outer:" + std::to_string(1);
-	EXPECT_TRUE(WaitFor([&] {
+	EXPECT_TRUE(Eventually([&] {
 		return Pane(window).find("(Press Enter to quit)") != std::string::npos;
 	})) << Pane(window);
 	Tmux({"send-keys", "-t", window, "Enter"});
-	EXPECT_TRUE(WaitFor([&] {
+	EXPECT_TRUE(Eventually([&] {
 		return Tmux({"list-windows", "-t", "=outer", "-F", "#{window_name}"}).find(title)
 			== std::string::npos;
 	}));
@@ -821,7 +810,7 @@ TEST_F(AdapterXtermTest, TheWindowIsTitledRunsTheScriptAndStaysUntilEnter)
 	std::string window = fServer->FindWindow("^build it\\.sh$");
 	ASSERT_FALSE(window.empty()) << ReadWholeFile(fFolder.Sub("errors"));
 	EXPECT_EQ("build it.sh", fServer->WindowName(window));
-	EXPECT_TRUE(WaitFor([&] { return Ran(); })) << ReadWholeFile(fMarker);
+	EXPECT_TRUE(Eventually([&] { return Ran(); })) << ReadWholeFile(fMarker);
 
 	EXPECT_EQ(ChildProcess::kTimedOut, terminal.Wait(1500)) << "the window did not wait";
 	EXPECT_FALSE(fServer->FindWindow("^build it\\.sh$", 0).empty());
@@ -847,7 +836,7 @@ TEST_F(AdapterXtermTest, WithDashTheWindowClosesWithoutWaiting)
 	ASSERT_TRUE(terminal.Start(
 		{kAdapter, "-t", "build it.sh", fScript}, fEnvironment, "", fFolder.Sub("errors")))
 		<< terminal.Error();
-	EXPECT_TRUE(WaitFor([&] { return Ran(); })) << ReadWholeFile(fMarker);
+	EXPECT_TRUE(Eventually([&] { return Ran(); })) << ReadWholeFile(fMarker);
 	EXPECT_NE(ChildProcess::kTimedOut, terminal.Wait(10000))
 		<< "the window waited although no key was sent";
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "StoredBytes.h"
 #include "TempFolder.h"
 
 #include <atomic>
@@ -31,37 +32,11 @@
 namespace {
 
 // The stored form of a message with nothing but the rect "winframe", laid
-// out as docs/formats.md shows the settings file: header, one short-form
-// single-item field, end.
+// out as docs/formats.md shows the settings file.
 std::string
 Flattened(BRect frame)
 {
-	std::string bytes;
-	auto u32 = [&](uint32 value) {
-		for (int shift = 0; shift < 32; shift += 8)
-			bytes += (char)((value >> shift) & 0xff);
-	};
-	auto f32 = [&](float value) {
-		uint32 word;
-		memcpy(&word, &value, 4);
-		u32(word);
-	};
-	u32(0x464F4231);
-	u32(0x31000001);
-	u32(49);
-	u32(0);
-	bytes += '\x01';
-	bytes += '\x0F';
-	u32(B_RECT_TYPE);
-	bytes += '\x10';
-	bytes += '\x08';
-	bytes += "winframe";
-	f32(frame.left);
-	f32(frame.top);
-	f32(frame.right);
-	f32(frame.bottom);
-	bytes += '\0';
-	return bytes;
+	return FlattenedFrame(frame.left, frame.top, frame.right, frame.bottom);
 }
 
 std::string

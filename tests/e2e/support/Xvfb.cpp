@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -12,7 +13,7 @@
 namespace {
 
 // Generous: on a loaded machine a server or openbox can take long to start.
-const int kStartTimeoutMs = 60000;
+const int kStartTimeoutMs = kHangMs;
 
 std::string
 TempName(const std::string& stem)
@@ -53,9 +54,15 @@ std::string
 Xvfb::MissingTools(bool windowManager)
 {
 	std::vector<std::string> tools = {"Xvfb", "xdpyinfo", "xdotool", "xprop", "import"};
-	if (windowManager)
-		tools.push_back("openbox");
-	return MissingPrograms(tools);
+	if (!windowManager)
+		return MissingPrograms(tools);
+	tools.push_back("openbox");
+	std::string missing = MissingPrograms(tools);
+	int status = -1;
+	ChildProcess::Output({"/usr/bin/python3", "-c", "import Xlib"}, {}, kHangMs, &status);
+	if (status != 0)
+		missing += missing.empty() ? "python3-xlib" : " python3-xlib";
+	return missing;
 }
 
 bool
@@ -254,4 +261,68 @@ Xvfb::Screenshot(const std::string& path) const
 	int status = -1;
 	Run({"import", "-window", "root", path}, &status, 20000);
 	return status == 0;
+}
+
+bool
+Xvfb::ClickCloseBox(const std::string& window) const
+{
+	std::string extents = Run({"xprop", "-id", window, "_NET_FRAME_EXTENTS"});
+	int left = 0, right = 0, top = 0, bottom = 0;
+	if (sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &left, &right,
+			&top, &bottom)
+			!= 4
+		|| top <= 10) {
+		return false;
+	}
+	// 10 pixels in from the frame's right and top edges.
+	WindowPlace box = Place(window);
+	Click(box.x + box.width + right - 11, box.y - top + 10);
+	return true;
+}
+
+WindowPlace
+Xvfb::Place(const std::string& window) const
+{
+	WindowPlace place;
+	std::istringstream lines(Run({"xwininfo", "-id", window}));
+	for (std::string line; std::getline(lines, line);) {
+		auto value = [&](const char* label, int* field) {
+			size_t at = line.find(label);
+			if (at != std::string::npos)
+				*field = std::stoi(line.substr(at + strlen(label)));
+		};
+		value("Absolute upper-left X:", &place.x);
+		value("Absolute upper-left Y:", &place.y);
+		value("Width:", &place.width);
+		value("Height:", &place.height);
+	}
+	return place;
+}
+
+std::string
+Xvfb::Pixels(
+	const WindowPlace& area, const std::string& screenshot, const std::string& areaPicture) const
+{
+	if (area.width <= 0 || area.height <= 0 || !Screenshot(screenshot))
+		return "";
+	std::string crop = std::to_string(area.width) + "x" + std::to_string(area.height) + "+"
+		+ std::to_string(area.x) + "+" + std::to_string(area.y);
+	if (!areaPicture.empty())
+		ChildProcess::Output({"convert", screenshot, "-crop", crop, areaPicture}, {}, kHangMs);
+	int status = -1;
+	std::string rgb = ChildProcess::Output(
+		{"convert", screenshot, "-crop", crop, "-depth", "8", "rgb:-"}, {}, kHangMs, &status);
+	return status == 0 ? rgb : "";
+}
+
+int
+Xvfb::Drop(int x, int y, const std::vector<std::string>& files) const
+{
+	std::vector<std::string> argv = {"/usr/bin/python3",
+		std::string(CINDRAL_E2E_TOOLS_DIR) + "/xdnd_drop.py", "--display", fDisplay, "--x",
+		std::to_string(x), "--y", std::to_string(y), "--timeout", std::to_string(kHangMs / 1000)};
+	argv.insert(argv.end(), files.begin(), files.end());
+	int status = -1;
+	Run(argv, &status, kHangMs + 30000);
+	return status;
 }

@@ -6,10 +6,30 @@
 #define XVFB_H
 
 #include "ChildProcess.h"
+#include "Eventually.h"
 
 #include <chrono>
 #include <string>
 #include <vector>
+
+// A window's content area on the screen, as the X server has it.
+struct WindowPlace {
+	int x = -1;
+	int y = -1;
+	int width = 0;
+	int height = 0;
+
+	bool
+	operator==(const WindowPlace& other) const
+	{
+		return x == other.x && y == other.y && width == other.width && height == other.height;
+	}
+	bool
+	operator!=(const WindowPlace& other) const
+	{
+		return !(*this == other);
+	}
+};
 
 class Xvfb {
 public:
@@ -43,18 +63,19 @@ public:
 	}
 
 	// The programs the constructor needs, for a GTEST_SKIP message: "" when
-	// all are installed.
+	// all are installed. With `windowManager` also openbox and python3-xlib
+	// (which the start with openbox and the drop tool use).
 	static std::string MissingTools(bool windowManager = false);
 
 	// The id of the first visible window whose name matches the regular
 	// expression `pattern` (as xdotool search --name takes it), polling up
 	// to `timeoutMs`; "" when none appears.
-	std::string FindWindow(const std::string& pattern, int timeoutMs = 60000) const;
+	std::string FindWindow(const std::string& pattern, int timeoutMs = kHangMs) const;
 	// Every window on the server with its name, place and children
 	// (xwininfo -root -tree): what a failed wait is told with.
 	std::string WindowTree() const;
 	// True once no visible window matches `pattern`, polling up to `timeoutMs`.
-	bool WaitForNoWindow(const std::string& pattern, int timeoutMs = 60000) const;
+	bool WaitForNoWindow(const std::string& pattern, int timeoutMs = kHangMs) const;
 	// The window's WM_NAME as the server holds it; "" when it has none.
 	std::string WindowName(const std::string& window) const;
 	// Moves the pointer to (x, y) on the screen and returns once the server
@@ -64,13 +85,28 @@ public:
 	void MovePointer(int x, int y) const;
 	// Moves the pointer to (x, y) and clicks `button` `count` times.
 	void Click(int x, int y, int button = 1, int count = 1) const;
+	// Clicks the close button of openbox's frame around `window`, the
+	// rightmost in its title bar; false when the window has no title bar.
+	bool ClickCloseBox(const std::string& window) const;
 	// The whole screen as a picture file (PNG for a .png path).
 	bool Screenshot(const std::string& path) const;
+	// The window's content area: where it is and how large (x and y -1
+	// when the server does not know the window).
+	WindowPlace Place(const std::string& window) const;
+	// The pixels of `area` as the screen shows them, 8-bit RGB row by row;
+	// "" when no screenshot could be taken. The whole screen is kept at
+	// `screenshot` (a .png path), and the area too at `areaPicture` unless
+	// that is "", to look at.
+	std::string Pixels(const WindowPlace& area, const std::string& screenshot,
+		const std::string& areaPicture = "") const;
+	// Drops `files` at (x, y) on the screen as a file manager does
+	// (tools/xdnd_drop.py): its exit status, 0 when the target took them.
+	int Drop(int x, int y, const std::vector<std::string>& files) const;
 
 	// Runs an X client against this display and returns its stdout. The
 	// time-out only ends a hang: a loaded machine can be slow.
 	std::string Run(
-		const std::vector<std::string>& argv, int* status = nullptr, int timeoutMs = 60000) const;
+		const std::vector<std::string>& argv, int* status = nullptr, int timeoutMs = kHangMs) const;
 
 private:
 	bool _StartServer();
