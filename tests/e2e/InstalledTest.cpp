@@ -499,10 +499,11 @@ TEST_F(InstalledTest, InstallingChangesNoDefaultAndOpenWithRunsAScriptOnce)
 		EXPECT_EQ(was.substr(0, was.find('\n')), is.substr(0, is.find('\n'))) << all[i];
 		// The others have no opener, or inherit one (a csh script is a
 		// shell script); programs have none.
-		if (i < kViewerTypes)
+		if (i < kViewerTypes) {
 			EXPECT_EQ(0u, is.find("Default application for")) << is;
-		else if (all[i].find("executable") != std::string::npos)
+		} else if (all[i].find("executable") != std::string::npos) {
 			EXPECT_EQ(0u, is.find("No default applications for")) << is;
+		}
 		EXPECT_EQ(std::string::npos, is.find("cindral")) << is;
 	}
 
