@@ -1,9 +1,7 @@
-// Where the wrapper scripts go: the folder "Tovanik Cindral" in a place
-// that belongs to the user alone, so that every user of the machine has a
-// folder of their own and nobody can read, plant or replace another's
-// scripts. That place is the user's runtime folder ($XDG_RUNTIME_DIR)
-// when it is a private folder of theirs, else "cindral-UID" in the
-// temporary folder, made (mode 0700) at the first start.
+// Where the wrapper scripts go: the folder "Tovanik Cindral" in the common
+// temporary directory, made at the first start and kept. The system gives
+// every user a temporary directory of their own, so nobody can read,
+// plant or replace another's scripts.
 #ifndef WRAPPER_FOLDER_H
 #define WRAPPER_FOLDER_H
 
@@ -36,9 +34,8 @@ public:
 	static bool CommandCanCarry(const char* path);
 
 private:
-	status_t _OpenOwn(const BString& path, mode_t othersMayNot, BDirectory* folder);
-	status_t _OpenIn(const BString& parent, BDirectory* folder, BString* path);
-	status_t _Fail(const BString& where, const char* reason, status_t status);
+	static const char* _ReasonFor(status_t status);
+	status_t _Fail(const char* where, const char* reason, status_t status);
 
 	BString fRefused;
 	const char* fReason;

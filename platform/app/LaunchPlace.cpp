@@ -112,7 +112,7 @@ LaunchPlace::ForThisProcess(const char* signature, LaunchPlace* place)
 			return B_OK;
 	}
 	BPath temp;
-	status = find_directory(B_COMMON_TEMP_DIRECTORY, &temp);
+	status = find_directory(B_SYSTEM_TEMP_DIRECTORY, &temp);
 	if (status != B_OK)
 		return status;
 	std::string folder = std::string(temp.Path()) + "/cindral-launch-"

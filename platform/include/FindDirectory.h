@@ -1,5 +1,12 @@
 // find_directory: where the system keeps its standard folders. On Linux
-// the temp folders are $TMPDIR (else /tmp), the user's settings folder is
+// the system's temp folder is $TMPDIR (else /tmp); the common one, for
+// applications' temporary files, is the user's alone: $XDG_RUNTIME_DIR
+// when it is a private folder of theirs, else "cindral-UID" in $TMPDIR,
+// made (mode 0700) when missing whatever createIt says. That one is
+// refused when it is not a folder or is a link (B_NOT_A_DIRECTORY),
+// someone else's (B_NOT_ALLOWED), open to others (B_PERMISSION_DENIED),
+// cannot be made (B_ENTRY_NOT_FOUND, B_NAME_TOO_LONG) or opened
+// (B_ERROR); `path` then names it. The user's settings folder is
 // $XDG_CONFIG_HOME (else $HOME/.config).
 #ifndef _FIND_DIRECTORY_H
 #define _FIND_DIRECTORY_H

@@ -202,6 +202,12 @@ HomeDirectory()
 	return "";
 }
 
+uid_t
+EffectiveUser()
+{
+	return geteuid();
+}
+
 ssize_t
 Read(int fd, void* buffer, size_t size)
 {

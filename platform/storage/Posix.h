@@ -42,6 +42,8 @@ status_t CurrentDirectory(std::string* path);
 // Empty when the variable is unset or empty.
 std::string Environment(const char* name);
 std::string HomeDirectory();
+// The user the process acts as, who owns what it makes.
+uid_t EffectiveUser();
 
 ssize_t Read(int fd, void* buffer, size_t size);
 ssize_t Write(int fd, const void* buffer, size_t size);

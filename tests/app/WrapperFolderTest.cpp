@@ -1,7 +1,9 @@
-// Where the wrapper scripts go, in real folders: the user's runtime folder
-// when it is theirs alone, else a folder of their own in the temporary
-// folder; anything that is not safe, or that the Terminal command could
-// not carry, is refused with the folder named.
+// Where the wrapper scripts go, in real folders: "Tovanik Cindral" in the
+// temporary folder the kit gives, which is the user's alone (the user's
+// runtime folder when it is theirs alone, else a folder of their own in
+// the shared temporary folder); a folder the kit refuses, a link or a file
+// in place of "Tovanik Cindral", or a path the Terminal command could not
+// carry is refused with the folder named.
 #include "WrapperFolder.h"
 
 #include "TempFolder.h"
@@ -59,10 +61,10 @@ protected:
 	}
 
 	static mode_t
-	ModeOf(const std::string& path)
+	ModeOf(const std::string& path, mode_t bits = 07777)
 	{
 		struct stat st;
-		return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+		return lstat(path.c_str(), &st) == 0 ? st.st_mode & bits : 0;
 	}
 
 	TempFolder fRoot;
@@ -73,57 +75,11 @@ protected:
 TEST_F(WrapperFolderTest, ThePrivateRuntimeFolderComesFirst)
 {
 	EXPECT_EQ(Open(), fRuntime + "/Tovanik Cindral");
-	EXPECT_EQ(ModeOf(fRuntime + "/Tovanik Cindral"), 0700u);
+	EXPECT_TRUE(S_ISDIR(ModeOf(fRuntime + "/Tovanik Cindral", S_IFMT)));
 	// Nothing is made in the temporary folder meanwhile.
 	EXPECT_EQ(ModeOf(UserFolder()), 0u);
 	// And the second start takes the same folder.
 	EXPECT_EQ(Open(), fRuntime + "/Tovanik Cindral");
-}
-
-// Every runtime folder that is not the user's alone, or not usable as
-// given, leaves the scripts to a folder of the user's own in the temporary
-// folder.
-TEST_F(WrapperFolderTest, ARuntimeFolderThatIsNotPrivateIsPassedOver)
-{
-	struct Case {
-		const char* what;
-		std::function<void(const std::string& runtime)> make;
-	} cases[] = {
-		{"unset", [](const std::string&) { unsetenv("XDG_RUNTIME_DIR"); }},
-		{"empty", [](const std::string&) { setenv("XDG_RUNTIME_DIR", "", 1); }},
-		{"relative", [](const std::string&) { setenv("XDG_RUNTIME_DIR", "run", 1); }},
-		{"missing", [](const std::string& runtime) { rmdir(runtime.c_str()); }},
-		{"readable by others", [](const std::string& runtime) { chmod(runtime.c_str(), 0755); }},
-		// No group bit: only the check for others refuses it.
-		{"open to others only", [](const std::string& runtime) { chmod(runtime.c_str(), 0705); }},
-		{"open to the group", [](const std::string& runtime) { chmod(runtime.c_str(), 0770); }},
-		{"a plain file",
-			[](const std::string& runtime) {
-				rmdir(runtime.c_str());
-				FILE* file = fopen(runtime.c_str(), "w");
-				fclose(file);
-			}},
-		{"a link to a private folder",
-			[](const std::string& runtime) {
-				rmdir(runtime.c_str());
-				mkdir((runtime + ".real").c_str(), 0700);
-				ASSERT_EQ(symlink((runtime + ".real").c_str(), runtime.c_str()), 0);
-			}},
-		{"a path the command cannot carry",
-			[](const std::string& runtime) {
-				std::string odd = runtime + "$HOME";
-				mkdir(odd.c_str(), 0700);
-				setenv("XDG_RUNTIME_DIR", odd.c_str(), 1);
-			}},
-	};
-	for (const Case& c : cases) {
-		std::string runtime = fRoot.Sub("run-" + std::to_string(&c - cases));
-		mkdir(runtime.c_str(), 0700);
-		setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-		c.make(runtime);
-		EXPECT_EQ(Open(), UserFolder() + "/Tovanik Cindral") << c.what;
-		EXPECT_EQ(ModeOf(UserFolder()), 0700u) << c.what;
-	}
 }
 
 // In the temporary folder (the runtime folder unset), the user's folder and
@@ -169,27 +125,13 @@ TEST_F(WrapperFolderTest, UnsafeFoldersAreRefused)
 				ASSERT_EQ(symlink("real", (user + inner).c_str()), 0);
 			},
 			"it is not a folder"},
-		{"the folder writable by all", inner,
+		{"the folder a plain file", inner,
 			[inner](const std::string& user) {
 				mkdir(user.c_str(), 0700);
-				mkdir((user + inner).c_str(), 0700);
-				chmod((user + inner).c_str(), 0777);
+				FILE* file = fopen((user + inner).c_str(), "w");
+				fclose(file);
 			},
-			"others have access to it"},
-		{"the folder writable by the group only", inner,
-			[inner](const std::string& user) {
-				mkdir(user.c_str(), 0700);
-				mkdir((user + inner).c_str(), 0700);
-				chmod((user + inner).c_str(), 0720);
-			},
-			"others have access to it"},
-		{"the folder writable by others only", inner,
-			[inner](const std::string& user) {
-				mkdir(user.c_str(), 0700);
-				mkdir((user + inner).c_str(), 0700);
-				chmod((user + inner).c_str(), 0702);
-			},
-			"others have access to it"},
+			"it is not a folder"},
 	};
 	for (const Case& c : cases) {
 		std::string user = UserFolder();
@@ -200,23 +142,28 @@ TEST_F(WrapperFolderTest, UnsafeFoldersAreRefused)
 	}
 }
 
+// Inside the user's own folder, which nobody else can enter, the folder is
+// used whatever its mode: nobody else can reach it.
+TEST_F(WrapperFolderTest, TheFolderInsideIsUsedWhateverItsMode)
+{
+	unsetenv("XDG_RUNTIME_DIR");
+	std::string user = UserFolder();
+	ASSERT_EQ(mkdir(user.c_str(), 0700), 0);
+	ASSERT_EQ(mkdir((user + "/Tovanik Cindral").c_str(), 0700), 0);
+	ASSERT_EQ(chmod((user + "/Tovanik Cindral").c_str(), 0777), 0);
+	EXPECT_EQ(Open(), user + "/Tovanik Cindral");
+	EXPECT_EQ(ModeOf(user), 0700u);
+}
+
 TEST_F(WrapperFolderTest, AFolderOfSomeoneElseIsRefused)
 {
 	if (geteuid() != 0)
 		GTEST_SKIP() << "giving a folder to another user needs root";
-	for (bool runtime : {false, true}) {
-		std::string user = UserFolder();
-		RemoveTree(user);
-		RemoveTree(fRuntime + "/Tovanik Cindral");
-		std::string planted = runtime ? fRuntime + "/Tovanik Cindral" : user;
-		if (runtime)
-			setenv("XDG_RUNTIME_DIR", fRuntime.c_str(), 1);
-		else
-			unsetenv("XDG_RUNTIME_DIR");
-		mkdir(planted.c_str(), 0700);
-		ASSERT_EQ(chown(planted.c_str(), 65534, 65534), 0);
-		EXPECT_EQ(Open(), "refused: " + planted + ": it belongs to someone else") << runtime;
-	}
+	std::string user = UserFolder();
+	unsetenv("XDG_RUNTIME_DIR");
+	mkdir(user.c_str(), 0700);
+	ASSERT_EQ(chown(user.c_str(), 65534, 65534), 0);
+	EXPECT_EQ(Open(), "refused: " + user + ": it belongs to someone else");
 	// A runtime folder of someone else is not ours to use at all.
 	RemoveTree(fRuntime + "/Tovanik Cindral");
 	ASSERT_EQ(chown(fRuntime.c_str(), 65534, 65534), 0);
@@ -238,8 +185,9 @@ TEST_F(WrapperFolderTest, ATemporaryFolderTheCommandCannotCarryIsRefused)
 		std::string result = Open();
 		EXPECT_EQ(result.rfind("refused: " + temp + "/cindral-", 0), 0u) << result;
 		EXPECT_NE(result.find("cannot carry"), std::string::npos) << result;
-		// Nothing was made there.
-		EXPECT_EQ(ModeOf(temp + "/cindral-" + std::to_string(geteuid())), 0u) << odd;
+		// No folder for scripts was made there.
+		EXPECT_EQ(ModeOf(temp + "/cindral-" + std::to_string(geteuid()) + "/Tovanik Cindral"), 0u)
+			<< odd;
 
 		std::string link = fRoot.Sub(std::string("plain-") + std::to_string(odd[0]));
 		ASSERT_EQ(symlink(temp.c_str(), link.c_str()), 0);

@@ -256,6 +256,10 @@ protected:
 		struct stat st;
 		ASSERT_EQ(stat(folder.c_str(), &st), 0);
 		EXPECT_EQ(st.st_uid, user.Uid());
+		// The folder the system gives the user, which holds it, is theirs alone.
+		std::string parent = folder.substr(0, folder.rfind('/'));
+		ASSERT_EQ(stat(parent.c_str(), &st), 0);
+		EXPECT_EQ(st.st_uid, user.Uid());
 		EXPECT_EQ(st.st_mode & 0777, 0700u);
 	}
 

@@ -135,9 +135,9 @@ TEST_F(RunFilesTest, ArgumentsRunInOrderAndTheProgramEnds)
 			"-t", titles[i], Folder() + "/" + std::to_string(i + 1)};
 		EXPECT_EQ(starts[(size_t)i], expected);
 	}
-	// The folder is private to the user.
+	// The folder is inside one private to the user.
 	struct stat st;
-	EXPECT_EQ(stat(Folder().c_str(), &st), 0);
+	EXPECT_EQ(stat(fSandbox.Sub("run").c_str(), &st), 0);
 	EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
@@ -358,6 +358,9 @@ TEST_F(RunFilesTest, RootLinksAndMissingFiles)
 	EXPECT_EQ(starts[1][1], "link.sh");
 }
 
+// A link or a file in place of the folder is refused; so is the user's own
+// folder in the temporary folder (where there is no private runtime
+// folder) when it is not safe, for anyone could have made it first.
 TEST_F(RunFilesTest, UnsafeTemporaryFolderIsRefused)
 {
 	TempFolder work;
@@ -365,6 +368,7 @@ TEST_F(RunFilesTest, UnsafeTemporaryFolderIsRefused)
 	struct Case {
 		const char* what;
 		void (*make)(const std::string& folder);
+		bool own = false;
 	} cases[] = {
 		{"a plain file",
 			[](const std::string& folder) {
@@ -376,42 +380,54 @@ TEST_F(RunFilesTest, UnsafeTemporaryFolderIsRefused)
 				mkdir((folder + ".real").c_str(), 0700);
 				ASSERT_EQ(symlink((folder + ".real").c_str(), folder.c_str()), 0);
 			}},
-		{"a folder others can write",
+		{"an own folder others can write",
 			[](const std::string& folder) {
 				mkdir(folder.c_str(), 0700);
 				chmod(folder.c_str(), 0777);
-			}},
-		// Each write bit alone is enough to refuse it.
-		{"a folder only others can write",
+			},
+			true},
+		// Each bit alone is enough to refuse it.
+		{"an own folder only others can enter",
 			[](const std::string& folder) {
 				mkdir(folder.c_str(), 0700);
-				chmod(folder.c_str(), 0703);
-			}},
-		{"a folder its group can write",
+				chmod(folder.c_str(), 0701);
+			},
+			true},
+		{"an own folder its group can write",
 			[](const std::string& folder) {
 				mkdir(folder.c_str(), 0700);
-				chmod(folder.c_str(), 0730);
-			}},
-		{"a folder of someone else",
+				chmod(folder.c_str(), 0720);
+			},
+			true},
+		{"an own folder of someone else",
 			[](const std::string& folder) {
 				mkdir(folder.c_str(), 0700);
 				if (chown(folder.c_str(), 65534, 65534) != 0)
 					rmdir(folder.c_str());
-			}},
+			},
+			true},
 	};
 	for (const Case& c : cases) {
-		std::string folder = Folder();
-		RemoveTree(folder);
+		std::string own = fSandbox.Sub("tmp/cindral-" + std::to_string(geteuid()));
+		std::string folder = c.own ? own : Folder();
+		RemoveTree(Folder());
+		RemoveTree(own);
 		RemoveTree(folder + ".real");
 		c.make(folder);
 		struct stat st;
-		if (std::string(c.what) == "a folder of someone else" && stat(folder.c_str(), &st) != 0) {
+		if (std::string(c.what) == "an own folder of someone else"
+			&& stat(folder.c_str(), &st) != 0) {
 			printf("skipped %s: cannot give a folder away without root\n", c.what);
 			continue;
 		}
+		Environment env = Env();
+		if (c.own) {
+			env.set.erase("XDG_RUNTIME_DIR");
+			env.unset.push_back("XDG_RUNTIME_DIR");
+		}
 		std::string errors;
-		EXPECT_EQ(Start(work.Path(), {"a.sh"}, Env(), &errors), 255) << c.what;
-		EXPECT_NE(errors.find("Tovanik Cindral"), std::string::npos) << c.what << ": " << errors;
+		EXPECT_EQ(Start(work.Path(), {"a.sh"}, env, &errors), 255) << c.what;
+		EXPECT_NE(errors.find(folder + " ("), std::string::npos) << c.what << ": " << errors;
 		EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 		EXPECT_TRUE(Recorded().empty()) << c.what;
 	}

@@ -34,15 +34,23 @@ const Case kCases[] = {
 	{"surrogate", "\xed\xa0\x80", {R, R, R}, {1, 1, 1}},
 	{"past U+10FFFF", "\xf4\x90\x80\x80", {R, R, R, R}, {1, 1, 1, 1}},
 	{"F5 to FF", "\xf5\x80\xff", {R, R, R}, {1, 1, 1}},
-	{"stray continuation bytes", "a\x80\xbf" "b", {'a', R, R, 'b'}, {1, 1, 1, 1}},
+	{"stray continuation bytes",
+		"a\x80\xbf"
+		"b",
+		{'a', R, R, 'b'}, {1, 1, 1, 1}},
 	{"lead cut by the end", "a\xe2\x82", {'a', R, R}, {1, 1, 1}},
-	{"lead cut by another character", "\xe2\x82" "a\xc3", {R, R, 'a', R}, {1, 1, 1, 1}},
-	{"four-byte lead followed by three", "\xf0\x9f\x98" "\xc3\xa9", {R, R, R, 0xe9},
-		{1, 1, 1, 2}},
+	{"lead cut by another character",
+		"\xe2\x82"
+		"a\xc3",
+		{R, R, 'a', R}, {1, 1, 1, 1}},
+	{"four-byte lead followed by three",
+		"\xf0\x9f\x98"
+		"\xc3\xa9",
+		{R, R, R, 0xe9}, {1, 1, 1, 2}},
 	{"good character, then a continuation byte", "\xc3\xa9\xa9", {0xe9, R}, {2, 1}},
 };
 
-class Utf8Test : public ::testing::TestWithParam<Case> {};
+class Utf8Test : public ::testing::TestWithParam<Case> { };
 
 TEST_P(Utf8Test, ReadsForwardOneCharacterAtATime)
 {
@@ -72,8 +80,8 @@ TEST_P(Utf8Test, ReadsBackwardOnTheSameBoundaries)
 	EXPECT_EQ(c.lengths, lengths);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Utf8Test, ::testing::ValuesIn(kCases),
-	[](const ::testing::TestParamInfo<Case>& info) {
+INSTANTIATE_TEST_SUITE_P(
+	Table, Utf8Test, ::testing::ValuesIn(kCases), [](const ::testing::TestParamInfo<Case>& info) {
 		std::string name;
 		for (const char* p = info.param.what; *p != '\0'; p++)
 			name += isalnum((unsigned char)*p) ? *p : '_';
