@@ -137,7 +137,7 @@ TEST_F(RunFilesTest, ArgumentsRunInOrderAndTheProgramEnds)
 	}
 	// The folder is inside one private to the user.
 	struct stat st;
-	EXPECT_EQ(stat(fSandbox.Sub("run").c_str(), &st), 0);
+	EXPECT_EQ(stat(fSandbox.Runtime().c_str(), &st), 0);
 	EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
@@ -408,7 +408,7 @@ TEST_F(RunFilesTest, UnsafeTemporaryFolderIsRefused)
 			true},
 	};
 	for (const Case& c : cases) {
-		std::string own = fSandbox.Sub("tmp/cindral-" + std::to_string(geteuid()));
+		std::string own = fSandbox.Tmp() + "/cindral-" + std::to_string(geteuid());
 		std::string folder = c.own ? own : Folder();
 		RemoveTree(Folder());
 		RemoveTree(own);
