@@ -28,7 +28,8 @@ status_t
 FavoriteWindow::MakeSettingsFolder()
 {
 	// The settings folder itself is made (0700) when a fresh account has
-	// none yet, as the rules for it ask of a program that writes there.
+	// none yet, as the rules for it ask of a program that writes there; the
+	// program's own folders inside are private too (0700).
 	BPath path;
 	status_t status = find_directory(B_USER_SETTINGS_DIRECTORY, &path, true, NULL);
 	if (status != B_OK)
@@ -43,7 +44,7 @@ FavoriteWindow::MakeSettingsFolder()
 		path.Append(name);
 		BEntry entry(path.Path(), false);
 		if (!entry.Exists()) {
-			status = current.CreateDirectory(name, NULL);
+			status = current.CreateDirectory(name, NULL, 0700);
 			if (status != B_OK && status != B_FILE_EXISTS)
 				return status;
 		} else if (!entry.IsDirectory())

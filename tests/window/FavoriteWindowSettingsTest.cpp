@@ -315,6 +315,11 @@ TEST_F(FavoriteWindowSettingsTest, AMissingSettingsFolderIsMadePrivate)
 		ASSERT_EQ(lstat(settings.Path(c.made).c_str(), &st), 0);
 		EXPECT_TRUE(S_ISDIR(st.st_mode));
 		EXPECT_EQ(st.st_mode & 0777, 0700u);
+		// The program's own folders inside are private too, whatever the umask.
+		for (const char* inner : {"/Tovanik", "/Tovanik/Cindral"}) {
+			ASSERT_EQ(lstat(settings.Path(std::string(c.made) + inner).c_str(), &st), 0) << inner;
+			EXPECT_EQ(st.st_mode & 0777, 0700u) << inner;
+		}
 		EXPECT_EQ(ReadWholeFile(settings.Path(std::string(c.made) + "/Tovanik/Cindral/settings")),
 			Flattened(moved));
 		EXPECT_EQ(HiddenWindow().Frame(), moved);
