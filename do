@@ -28,11 +28,39 @@ deps() {
 	done
 	[ -z "$missing" ] && return 0
 	echo "Installing:$missing"
+	apt_get update
+	# shellcheck disable=SC2086
+	apt_get install -y --no-install-recommends $missing
+}
+
+# apt-get, through sudo when not root. While another program holds the
+# package manager's lock (an upgrade running in the background, say),
+# apt-get fails at once with status 100; this waits for the lock instead,
+# up to LOCK_WAIT seconds (five minutes), saying so, then tries again.
+LOCK_WAIT=${LOCK_WAIT:-300}
+apt_get() {
 	sudo=""
 	[ "$(id -u)" = 0 ] || sudo=sudo
-	$sudo apt-get update
-	# shellcheck disable=SC2086
-	DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
+	errors=$(mktemp)
+	waited=0
+	while :; do
+		status=0
+		$sudo env DEBIAN_FRONTEND=noninteractive apt-get "$@" 2>"$errors" || status=$?
+		if [ "$status" = 100 ] && grep -q 'Could not get lock' "$errors" \
+			&& [ "$waited" -lt "$LOCK_WAIT" ]; then
+			[ "$waited" != 0 ] || echo "Waiting for the package manager, which another" \
+				"program is using ($(grep -m1 -o 'held by .*' "$errors" || echo "its lock is held"));" \
+				"up to $LOCK_WAIT seconds..." >&2
+			sleep 5
+			waited=$((waited + 5))
+			continue
+		fi
+		cat "$errors" >&2
+		[ "$status" != 100 ] || ! grep -q 'Could not get lock' "$errors" \
+			|| echo "The package manager was still busy after $waited seconds." >&2
+		rm -f "$errors"
+		return "$status"
+	done
 }
 
 build() {
