@@ -5,6 +5,8 @@
 #                under AddressSanitizer and UndefinedBehaviorSanitizer, the
 #                threaded ones under ThreadSanitizer, and the fuzz targets)
 #   ./do build   build only, into build/
+#   ./do package install what is missing, build the Debian package
+#                build-package/cindral_1.2-1_amd64.deb
 #   ./do deps    install the Debian packages only
 set -eu
 cd "$(dirname "$0")"
@@ -13,6 +15,7 @@ PACKAGES="cmake g++ make pkg-config libgtest-dev libsdl2-dev libsdl2-ttf-dev fon
 libpng-dev libbenchmark-dev attr bash dash tmux xterm xvfb x11-utils x11-apps
 imagemagick xdotool xclip python3 python3-xlib libx11-dev openbox desktop-file-utils zenity util-linux passwd mount
 libglib2.0-bin xdg-utils shared-mime-info file gtk-update-icon-cache man-db groff-base
+dpkg-dev lintian appstream
 rxvt-unicode stterm lxterminal foot
 libfontconfig-dev fonts-noto-cjk strace
 clang libclang-rt-14-dev"
@@ -66,6 +69,13 @@ apt_get() {
 build() {
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build -j"$JOBS"
+}
+
+# The Debian package, from a build of its own for /usr without the tests.
+package() {
+	cmake -S . -B build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+		-DBUILD_TESTING=OFF
+	cmake --build build-package -j"$JOBS" --target package
 }
 
 # Runs ctest in build folder $1 with the further options given. CI installs
@@ -129,11 +139,15 @@ case "${1:-}" in
 	build)
 		build
 		;;
+	package)
+		deps
+		package
+		;;
 	deps)
 		deps
 		;;
 	*)
-		echo "usage: ./do demo | test | build | deps" >&2
+		echo "usage: ./do demo | test | build | package | deps" >&2
 		exit 2
 		;;
 esac

@@ -21,6 +21,10 @@ elseif(NOT program MATCHES "^[A-Za-z0-9/._+-]+$")
 endif()
 file(READ "${cindral_entry_source}" entry)
 string(REPLACE "\nExec=cindral " "\nExec=${program} " entry "${entry}")
-file(WRITE "${cindral_entry_built}" "${entry}")
+# A folder for each destination, so that installs into other prefixes at
+# the same time (tests run in parallel) never install each other's entry.
+string(SHA1 destination "$ENV{DESTDIR}\n${CMAKE_INSTALL_PREFIX}")
+set(built "${cindral_entry_folder}/${destination}/cindral.desktop")
+file(WRITE "${built}" "${entry}")
 file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${cindral_datadir}/applications"
-	TYPE FILE FILES "${cindral_entry_built}")
+	TYPE FILE FILES "${built}")
