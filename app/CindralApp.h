@@ -41,7 +41,7 @@ private:
 	void _AboutClosed(BMessage* message);
 	void _BoxClosed(BMessage* message, BAlert** box);
 	// The Terminal program as the command line names it.
-	const BString& _Terminal();
+	BString _Terminal();
 	// One line on stderr for a file that cannot be run; the others go on.
 	void Skip(const char* file, const char* why);
 
@@ -50,9 +50,6 @@ private:
 	BDirectory* fTempDir;
 	FavoriteWindow* fWindow;
 	ScriptNames fScriptNames;
-	BString fTerminal;
-	// The CINDRAL_TERMINAL that fTerminal was worked out from.
-	BString fTerminalOverride;
 	// The temporary folder's path, for the scripts' paths.
 	BString fTempPath;
 	WrapperFolder fTempFolder;

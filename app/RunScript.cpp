@@ -9,45 +9,17 @@
 #include <File.h>
 #include <Node.h>
 #include <Path.h>
+#include <Terminal.h>
 #include <TypeConstants.h>
 
 #include <stdlib.h>
 #include <string.h>
 
-#ifndef CINDRAL_TERMINAL_PATH
-#define CINDRAL_TERMINAL_PATH ""
-#endif
-
-static const char* kTerminalPath = "/boot/beos/apps/Terminal";
-
-// The Terminal program: the build setting, else the adapter installed
-// beside the executable; CINDRAL_TERMINAL overrides both. It is worked out
-// again only when CINDRAL_TERMINAL changed.
-const BString&
+// The Terminal program as the command line names it.
+BString
 CindralApp::_Terminal()
 {
-	BString& terminal = fTerminal;
-	const char* override = getenv("CINDRAL_TERMINAL");
-	BString wanted(override != NULL ? override : "");
-	// A running instance runs each start's files with that start's
-	// environment.
-	if (terminal.Length() > 0 && wanted == fTerminalOverride)
-		return terminal;
-	fTerminalOverride = wanted;
-	if (wanted.Length() > 0)
-		terminal = wanted;
-	else if (CINDRAL_TERMINAL_PATH[0] != '\0')
-		terminal = CINDRAL_TERMINAL_PATH;
-	else {
-		app_info info;
-		BPath executable;
-		if (GetAppInfo(&info) == B_OK && executable.SetTo(&info.ref) == B_OK
-			&& executable.GetParent(&executable) == B_OK) {
-			terminal = executable.Path();
-			terminal << "/cindral-terminal";
-		} else
-			terminal = kTerminalPath;
-	}
+	BString terminal(terminal_path());
 	FullQuote(&terminal);
 	return terminal;
 }

@@ -23,6 +23,29 @@ const char* const LaunchEnvironment::kNames[] = {
 };
 const size_t LaunchEnvironment::kNameCount = sizeof(kNames) / sizeof(kNames[0]);
 
+namespace {
+
+// The items of the start whose files this thread runs, if any.
+thread_local const std::vector<std::string>* sApplied = NULL;
+
+// The length of the name of "NAME=value", when it is one of kNames.
+size_t
+TravellingName(const char* item)
+{
+	const char* equals = strchr(item, '=');
+	if (equals == NULL)
+		return 0;
+	size_t length = (size_t)(equals - item);
+	for (size_t i = 0; i < LaunchEnvironment::kNameCount; i++) {
+		if (strlen(LaunchEnvironment::kNames[i]) == length
+			&& strncmp(item, LaunchEnvironment::kNames[i], length) == 0)
+			return length;
+	}
+	return 0;
+}
+
+} // namespace
+
 void
 LaunchEnvironment::Capture(BMessage* request)
 {
@@ -45,7 +68,38 @@ LaunchEnvironment::Check(const BMessage& request)
 	return B_OK;
 }
 
+bool
+LaunchEnvironment::Get(const char* name, std::string* value)
+{
+	std::string wanted = std::string(name) + "=";
+	if (sApplied == NULL || TravellingName(wanted.c_str()) == 0)
+		return LaunchSocket::GetEnvironment(name, value);
+	for (const std::string& item : *sApplied) {
+		if (item.compare(0, wanted.size(), wanted) == 0) {
+			*value = item.substr(wanted.size());
+			return true;
+		}
+	}
+	return false;
+}
+
+std::vector<std::string>
+LaunchEnvironment::ForCommand()
+{
+	std::vector<std::string> environment = LaunchSocket::EnvironmentItems();
+	if (sApplied == NULL)
+		return environment;
+	std::vector<std::string> result;
+	for (const std::string& item : environment) {
+		if (TravellingName(item.c_str()) == 0)
+			result.push_back(item);
+	}
+	result.insert(result.end(), sApplied->begin(), sApplied->end());
+	return result;
+}
+
 LaunchEnvironment::LaunchEnvironment()
+	: fApplied(false)
 {
 }
 
@@ -58,27 +112,27 @@ void
 LaunchEnvironment::Apply(const BMessage& request)
 {
 	Restore();
+	// The last item of a name counts, as a later setenv would.
 	for (size_t i = 0; i < kNameCount; i++) {
-		Saved saved = {kNames[i], false, std::string()};
-		saved.set = LaunchSocket::GetEnvironment(kNames[i], &saved.value);
-		fSaved.push_back(saved);
-
 		size_t length = strlen(kNames[i]);
 		const char* item;
 		const char* found = NULL;
 		for (int32 j = 0; request.FindString("env", j, &item) == B_OK; j++) {
 			if (strncmp(item, kNames[i], length) == 0 && item[length] == '=')
-				found = item + length + 1;
+				found = item;
 		}
-		std::string value = found != NULL ? found : "";
-		LaunchSocket::SetEnvironment(kNames[i], found != NULL ? &value : NULL);
+		if (found != NULL)
+			fItems.push_back(found);
 	}
+	sApplied = &fItems;
+	fApplied = true;
 }
 
 void
 LaunchEnvironment::Restore()
 {
-	for (const Saved& saved : fSaved)
-		LaunchSocket::SetEnvironment(saved.name, saved.set ? &saved.value : NULL);
-	fSaved.clear();
+	if (fApplied && sApplied == &fItems)
+		sApplied = NULL;
+	fApplied = false;
+	fItems.clear();
 }

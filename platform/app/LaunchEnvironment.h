@@ -1,8 +1,10 @@
 // The environment a start's files run with: the variables that say on
 // which display, through which terminal and with which programs they open.
-// A start puts its own into its request; the instance sets them while it
-// runs that start's files and then puts its own back. system() reads the
-// environment of the process, so there is no other way to pass them on.
+// A start puts its own into its request; while the instance runs that
+// start's files, what its thread starts (system(), the Terminal's path)
+// takes them from here. The instance's own environment never changes: its
+// other threads (the display's among them) read it at any time, and
+// setenv is not safe against them.
 #ifndef LAUNCH_ENVIRONMENT_H
 #define LAUNCH_ENVIRONMENT_H
 
@@ -23,23 +25,27 @@ public:
 	// B_OK when every "env" item of `request` is of that form.
 	static status_t Check(const BMessage& request);
 
+	// The value of `name` for what this thread starts: the applied
+	// start's for a name of kNames (false where it left it unset), else
+	// this process's.
+	static bool Get(const char* name, std::string* value);
+	// The whole environment, NAME=value each, for what this thread
+	// starts: this process's, with kNames as the applied start has them.
+	static std::vector<std::string> ForCommand();
+
 	LaunchEnvironment();
 	// Restores what was applied.
 	~LaunchEnvironment();
 
-	// Sets every name of kNames as `request` has it, unsetting those it
-	// leaves out, after saving this process's own values.
+	// Makes `request`'s environment the one of what this thread starts,
+	// until Restore().
 	void Apply(const BMessage& request);
 	void Restore();
 
 private:
-	struct Saved {
-		const char* name;
-		bool set;
-		std::string value;
-	};
-
-	std::vector<Saved> fSaved;
+	// NAME=value for each name of kNames the request sets.
+	std::vector<std::string> fItems;
+	bool fApplied;
 };
 
 #endif

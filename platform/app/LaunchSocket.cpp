@@ -85,13 +85,13 @@ GetEnvironment(const char* name, std::string* value)
 	return true;
 }
 
-void
-SetEnvironment(const char* name, const std::string* value)
+std::vector<std::string>
+EnvironmentItems()
 {
-	if (value != NULL)
-		setenv(name, value->c_str(), 1);
-	else
-		unsetenv(name);
+	std::vector<std::string> items;
+	for (char** item = environ; *item != NULL; item++)
+		items.push_back(*item);
+	return items;
 }
 
 uid_t

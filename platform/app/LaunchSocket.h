@@ -20,8 +20,8 @@ status_t CurrentDirectory(std::string* path);
 std::string Environment(const char* name);
 // Whether `name` is set, and to what.
 bool GetEnvironment(const char* name, std::string* value);
-// Sets `name` to `value`, or unsets it when `value` is NULL.
-void SetEnvironment(const char* name, const std::string* value);
+// This process's whole environment, NAME=value each.
+std::vector<std::string> EnvironmentItems();
 uid_t User();
 
 // A folder only its owner can enter: it must be a real directory (not a

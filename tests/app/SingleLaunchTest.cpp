@@ -12,6 +12,7 @@
 #include "TempFolder.h"
 
 #include <Looper.h>
+#include <Terminal.h>
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,17 @@ public:
 		if (message->what == B_ARGV_RECEIVED) {
 			std::lock_guard<std::mutex> guard(fMutex);
 			fReceived.push_back(*message);
-			// What the environment was while the file ran.
+			// What a command started while the file ran was given, and
+			// the process's own environment meanwhile.
+			std::string seen = fFolder.Sub("seen");
+			std::string command =
+				"printf '%s|%s|%s' \"${TERMINAL-(unset)}\" "
+				"\"${CINDRAL_TERMINAL-(unset)}\" \"${TMUX-(unset)}\" > '"
+				+ seen + "'";
+			int status = system(command.c_str());
+			fReceived.back().AddString(
+				"command", status == 0 ? ReadWholeFile(seen).c_str() : "failed");
+			fReceived.back().AddString("terminal", terminal_path().String());
 			for (const char* name : {"TERMINAL", "CINDRAL_TERMINAL", "TMUX"}) {
 				const char* value = getenv(name);
 				fReceived.back().AddString(name, value != nullptr ? value : "(unset)");
@@ -105,6 +116,7 @@ private:
 	bool fOpen;
 	std::vector<BMessage> fReceived;
 	std::promise<void>* fDrained = nullptr;
+	TempFolder fFolder;
 };
 
 class SingleLaunchTest : public testing::Test {
@@ -241,10 +253,11 @@ TEST_F(SingleLaunchTest, FilesAreTakenOneByOneWithPathsMadeAbsolute)
 }
 
 // The files run with the start's TERMINAL, CINDRAL_TERMINAL and TMUX (set
-// where the instance has none, unset where it has one), and the instance
-// has its own back afterwards. Both live in this one process, so the start
-// captures its environment first and the instance's is put in place before
-// the looper gets to the files.
+// where the instance has none, unset where it has one): the commands the
+// instance starts for them get those, and its own environment never
+// changes. Both live in this one process, so the start captures its
+// environment first and the instance's is put in place before the looper
+// gets to the files.
 TEST_F(SingleLaunchTest, FilesRunWithTheStartsEnvironment)
 {
 	StartInstance(false);
@@ -271,12 +284,17 @@ TEST_F(SingleLaunchTest, FilesRunWithTheStartsEnvironment)
 	ASSERT_EQ(received.size(), 2u);
 	for (const BMessage& message : received) {
 		const char* value = nullptr;
+		EXPECT_EQ(message.FindString("command", &value), B_OK);
+		EXPECT_STREQ(value, "start-terminal|(unset)|start-tmux");
+		// Not the instance's adapter: the start has none of its own.
+		EXPECT_EQ(message.FindString("terminal", &value), B_OK);
+		EXPECT_STRNE(value, "instance-adapter");
 		EXPECT_EQ(message.FindString("TERMINAL", &value), B_OK);
-		EXPECT_STREQ(value, "start-terminal");
+		EXPECT_STREQ(value, "instance-terminal");
 		EXPECT_EQ(message.FindString("CINDRAL_TERMINAL", &value), B_OK);
-		EXPECT_STREQ(value, "(unset)");
+		EXPECT_STREQ(value, "instance-adapter");
 		EXPECT_EQ(message.FindString("TMUX", &value), B_OK);
-		EXPECT_STREQ(value, "start-tmux");
+		EXPECT_STREQ(value, "(unset)");
 	}
 	EXPECT_STREQ(getenv("TERMINAL"), "instance-terminal");
 	EXPECT_STREQ(getenv("CINDRAL_TERMINAL"), "instance-adapter");
