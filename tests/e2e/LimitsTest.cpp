@@ -3,7 +3,8 @@
 // so, and nothing runs in the wrong place. Limits are set as a user or a
 // desktop sets them (prlimit, a long TMPDIR, a huge settings file).
 #include "ChildProcess.h"
-#include "TempFolder.h"
+#include "Eventually.h"
+#include "ProgramSandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,6 @@
 #include <unistd.h>
 #include <vector>
 
-static const std::string kProgram = std::string(CINDRAL_BUILD_DIR) + "/cindral";
-
 class LimitsTest : public testing::Test {
 protected:
 	void
@@ -25,21 +24,16 @@ protected:
 		fRecorder = fSandbox.WriteFile("bin/recorder",
 			"#!/bin/sh\nprintf '%s\\n' \"$3\" >> \"$RECORD\"\n", 0755);
 		fRecord = fSandbox.Sub("record");
-		for (const char* folder : {"tmp", "run", "config", "home"})
-			mkdir(fSandbox.Sub(folder).c_str(), 0700);
+		mkdir(fSandbox.Sub("home").c_str(), 0700);
 	}
 
 	Environment
 	Env() const
 	{
-		Environment env;
+		Environment env = fSandbox.Env();
 		env.set["HOME"] = fSandbox.Sub("home");
-		env.set["TMPDIR"] = fSandbox.Sub("tmp");
-		env.set["XDG_RUNTIME_DIR"] = fSandbox.Sub("run");
-		env.set["XDG_CONFIG_HOME"] = fSandbox.Sub("config");
 		env.set["CINDRAL_TERMINAL"] = fRecorder;
 		env.set["RECORD"] = fRecord;
-		env.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
 		return env;
 	}
 
@@ -50,12 +44,12 @@ protected:
 		const std::vector<std::string>& before = {})
 	{
 		std::vector<std::string> argv = before;
-		argv.push_back(kProgram);
+		argv.push_back(kCindral);
 		argv.insert(argv.end(), args.begin(), args.end());
 		std::string errorFile = fSandbox.Sub("stderr");
 		ChildProcess child;
 		EXPECT_TRUE(child.Start(argv, env, "", errorFile)) << child.Error();
-		int status = child.Wait(60000);
+		int status = child.Wait(kHangMs);
 		*errors = ReadWholeFile(errorFile);
 		return status;
 	}
@@ -72,7 +66,7 @@ protected:
 		return lines;
 	}
 
-	TempFolder fSandbox;
+	ProgramSandbox fSandbox;
 	std::string fRecorder;
 	std::string fRecord;
 };
