@@ -90,7 +90,8 @@ TEST_F(LaunchAttributesTest, GetfattrShowsTheTypeAndBytes)
 	BNode node(fFile.c_str());
 	ASSERT_EQ(B_OK, SaveLaunchAttributes(&node, "-v", "/data/work", false));
 	ASSERT_TRUE(SetOpenInTerminal(&node, true, PreferredApp()));
-	std::string shown = RunAndCapture("getfattr -d -m '^user\\.haiku\\.' -e hex '" + fFile + "'");
+	std::string shown = RunAndCapture(
+		"getfattr --absolute-names -d -m '^user\\.haiku\\.' -e hex '" + fFile + "'");
 	EXPECT_NE(shown.find("user.haiku.Cindral:Args=0x52545343"
 						 "2d76\n"),
 		std::string::npos)

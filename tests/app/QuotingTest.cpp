@@ -44,12 +44,15 @@ protected:
 		return quoted.String();
 	}
 
-	// What sh makes of a shell word: printf shows the one argument it got.
+	// What sh makes of a shell word: how many words it made of it, then
+	// each in brackets ("1:[x]" for the one word x, "0:" for none), so
+	// that no word and an empty one differ.
 	static std::string
 	ThroughShell(const std::string& shell, const std::string& word)
 	{
 		TempFolder folder;
-		std::string script = folder.WriteFile("word.sh", "printf '[%s]' " + word + "\n");
+		std::string script = folder.WriteFile("word.sh",
+			"set -- " + word + "\nprintf '%s:' \"$#\"\nprintf '[%s]' \"$@\"\n");
 		return RunAndCapture(shell + " '" + script + "'");
 	}
 
@@ -86,7 +89,7 @@ TEST_F(QuotingTest, TabNewlineAndEmptySurviveTheShell)
 	};
 	for (const char* shell : shells) {
 		for (const std::string& name : names)
-			EXPECT_EQ(ThroughShell(shell, Full(name)), "[" + name + "]") << shell << ": " << name;
-		EXPECT_EQ(ThroughShell(shell, Full("")), "[]") << shell;
+			EXPECT_EQ(ThroughShell(shell, Full(name)), "1:[" + name + "]") << shell << ": " << name;
+		EXPECT_EQ(ThroughShell(shell, Full("")), "1:[]") << shell;
 	}
 }

@@ -215,6 +215,27 @@ Ready(std::future<SingleLaunch::Outcome>& future, int timeoutMs = 15000)
 	return future.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready;
 }
 
+// What a start tells its user on stderr, taken while the object lives, so
+// that a test checks the message instead of showing it among its output.
+class StartMessages {
+public:
+	StartMessages() { testing::internal::CaptureStderr(); }
+	~StartMessages()
+	{
+		if (!fTaken)
+			Take();
+	}
+	std::string
+	Take()
+	{
+		fTaken = true;
+		return testing::internal::GetCapturedStderr();
+	}
+
+private:
+	bool fTaken = false;
+};
+
 }
 
 // Each file reaches the instance as a launch of its own, in order, its
@@ -452,9 +473,11 @@ TEST_F(SingleLaunchTest, BusyInstanceLetsStartWithdraw)
 
 	fLooper->PostMessage(kMsgGate);
 	SingleLaunch later;
+	StartMessages messages;
 	auto outcome = Start(&later, {"/slow.sh"}, 300);
 	ASSERT_TRUE(Ready(outcome));
 	EXPECT_EQ(outcome.get(), SingleLaunch::kRunHere);
+	EXPECT_EQ(messages.Take(), "probe: the running instance does not answer; running the files here\n");
 	EXPECT_FALSE(later.IsInstance()) << "the lock is still the running instance's";
 
 	// A start without files is answered even while the thread is busy.
@@ -613,9 +636,12 @@ TEST_F(SingleLaunchTest, PeerOfAnotherUserIsRefused)
 	ASSERT_EQ(read(ready[0], &byte, 1), 1);
 	close(ready[0]);
 	SingleLaunch later;
+	StartMessages messages;
 	auto outcome = Start(&later, {"/mine.sh"});
 	ASSERT_TRUE(Ready(outcome));
 	EXPECT_EQ(outcome.get(), SingleLaunch::kRunHere);
+	EXPECT_EQ(messages.Take(),
+		"probe: " + socketPath + " belongs to another user; starting a separate instance\n");
 	EXPECT_FALSE(later.IsInstance());
 	ASSERT_EQ(waitpid(impostor, &status, 0), impostor);
 	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
@@ -757,22 +783,27 @@ TEST_F(SingleLaunchTest, StartKnowsWhatRanWhereTheInstanceSaidSo)
 		std::vector<std::string> here; // files run here; all of them when "*"
 		bool failed;
 		const char* said;
+		const char* told; // what the user reads after "probe: the running instance "
 	} cases[] = {
-		{"QDQD", SingleLaunch::kHandedOver, {}, false, "YY"},
+		{"QDQD", SingleLaunch::kHandedOver, {}, false, "YY", ""},
 		// Gone between files: the second runs here.
-		{"QD", SingleLaunch::kRunHere, {"/2.sh"}, false, "Y"},
+		{"QD", SingleLaunch::kRunHere, {"/2.sh"}, false, "Y", ""},
 		// Gone while starting the first: it may have run, the second did not.
-		{"Q", SingleLaunch::kRunHere, {"/2.sh"}, true, "Y"},
-		{"QX", SingleLaunch::kRunHere, {"/2.sh"}, true, "Y"},
-		{"QDQX", SingleLaunch::kHandedOver, {}, true, "YY"},
+		{"Q", SingleLaunch::kRunHere, {"/2.sh"}, true, "Y",
+			"ended while it started /1.sh; it may or may not have run"},
+		{"QX", SingleLaunch::kRunHere, {"/2.sh"}, true, "Y", "could not run /1.sh and quit"},
+		{"QDQX", SingleLaunch::kHandedOver, {}, true, "YY", "could not run /2.sh and quit"},
 		// Stopped while starting the second.
-		{"QDQ.", SingleLaunch::kHandedOver, {}, true, "YYW"},
+		{"QDQ.", SingleLaunch::kHandedOver, {}, true, "YYW",
+			"stopped answering while it started /2.sh; it may or may not have run"},
 		// Stopped between files, or before asking at all.
-		{"QD.", SingleLaunch::kRunHere, {"/2.sh"}, false, "YW"},
-		{".", SingleLaunch::kRunHere, {"*"}, false, "W"},
+		{"QD.", SingleLaunch::kRunHere, {"/2.sh"}, false, "YW",
+			"stopped answering; running the other files here"},
+		{".", SingleLaunch::kRunHere, {"*"}, false, "W", "does not answer; running the files here"},
 		// It asked, then took its question back.
-		{"QDQR", SingleLaunch::kRunHere, {"/2.sh"}, false, "YY"},
-		{"V", SingleLaunch::kRunHere, {"*"}, false, ""},
+		{"QDQR", SingleLaunch::kRunHere, {"/2.sh"}, false, "YY", ""},
+		{"V", SingleLaunch::kRunHere, {"*"}, false, "",
+			"is of another version; starting a separate instance"},
 	};
 	int lockFd;
 	ASSERT_EQ(LaunchSocket::OpenLockFile(fPlace.LockPath(), &lockFd), B_OK);
@@ -827,8 +858,11 @@ TEST_F(SingleLaunchTest, StartKnowsWhatRanWhereTheInstanceSaidSo)
 		start.SetTo(fPlace, 300, 300);
 		char name[] = "probe", one[] = "/1.sh", two[] = "/2.sh";
 		char* argv[] = {name, one, two, nullptr};
+		StartMessages messages;
 		EXPECT_EQ(start.HandOver(3, argv), c.outcome);
 		instance.join();
+		EXPECT_EQ(messages.Take(),
+			c.told[0] == '\0' ? "" : "probe: the running instance " + std::string(c.told) + "\n");
 		std::vector<std::string> here = start.Arguments();
 		if (!here.empty()) {
 			EXPECT_EQ(here[0], "probe");

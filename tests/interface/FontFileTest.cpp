@@ -19,9 +19,6 @@ using namespace cindral;
 static const std::string kRegular = std::string(CINDRAL_FONT_FOLDER) + "/DejaVuSans.ttf";
 static const std::string kBold = std::string(CINDRAL_FONT_FOLDER) + "/DejaVuSans-Bold.ttf";
 
-// The text module is found beside the build's programs.
-static const bool sModuleFolder = setenv("CINDRAL_MODULE_DIR", CINDRAL_BUILD_DIR, 0) == 0;
-
 static bool
 Exists(const std::string& path)
 {
@@ -33,7 +30,7 @@ Exists(const std::string& path)
 static FontMetrics
 FreeTypeMetrics(const std::string& path, int size)
 {
-	const cindral_text_api* api = sModuleFolder ? text_api() : nullptr;
+	const cindral_text_api* api = text_api();
 	EXPECT_NE(api, nullptr);
 	if (api == nullptr)
 		return {-1, -1, -1, -1};

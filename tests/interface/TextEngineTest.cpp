@@ -18,11 +18,6 @@ using cindral::TextImage;
 
 namespace {
 
-struct ModuleForTests {
-	ModuleForTests() { setenv("CINDRAL_MODULE_DIR", CINDRAL_BUILD_DIR, 0); }
-};
-ModuleForTests sModule;
-
 // U+0378 is unassigned: no font has it, so it shows the default font's
 // box for a missing glyph.
 const char* const kMissing = "\xcd\xb8";

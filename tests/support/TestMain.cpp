@@ -1,6 +1,7 @@
 // Every test program starts in a sandbox of its own: HOME, TMPDIR, the
 // settings and runtime folders point into one fresh folder, so no test
-// touches the machine's own. Orphaned terminals are reaped here.
+// touches the machine's own; the kit's modules are the build's. Orphaned
+// terminals are reaped here.
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,10 @@ main(int argc, char** argv)
 		chmod(path.c_str(), 0700);
 		setenv(dir[0], path.c_str(), 1);
 	}
+	// Test programs live in folders of their own in the build, the kit's
+	// modules (the text renderer, the display) at its top: where the
+	// program finds them, beside itself.
+	setenv("CINDRAL_MODULE_DIR", CINDRAL_BUILD_DIR, 0);
 	// A desktop session has a session bus; a test has none, and where none
 	// is named libdbus forks to start one for each window (dbus-launch).
 	// Name one that is not there, so that asking for it fails at once: a

@@ -22,14 +22,9 @@ using cindral::HeadlessWindow;
 
 namespace {
 
-// Test programs live in their own folders of the build; the kit's modules
-// (the text renderer) are at the top of it.
+// The windows of the tests show on the headless display.
 struct HeadlessForTests {
-	HeadlessForTests()
-	{
-		setenv("CINDRAL_DISPLAY", "headless", 1);
-		setenv("CINDRAL_MODULE_DIR", CINDRAL_BUILD_DIR, 0);
-	}
+	HeadlessForTests() { setenv("CINDRAL_DISPLAY", "headless", 1); }
 };
 
 HeadlessForTests sHeadless;
