@@ -147,6 +147,39 @@ TEST(MessageFlattenTest, ReadsFourByteCountsAndLengths)
 	}
 }
 
+// Around 256 bytes of data a field changes from one-byte counts and
+// lengths to four-byte ones: one string, then two, of every length there
+// read back as they were written, in the short form exactly when the
+// data length fits a byte.
+TEST(MessageFlattenTest, StringsOfEveryLengthAroundTheShortFormsLimitRoundTrip)
+{
+	for (int items = 1; items <= 2; items++) {
+		for (size_t length = 200; length <= 300; length++) {
+			SCOPED_TRACE(std::to_string(items) + " of " + std::to_string(length) + " bytes");
+			std::string text(length, 'x');
+			BMessage message(0x74657374);
+			for (int i = 0; i < items; i++)
+				message.AddString("text", text.c_str());
+			Bytes bytes = Flattened(message);
+			// Each string is its size, itself with its NUL, then zeros up to
+			// a multiple of 8.
+			size_t dataLength = items * ((4 + length + 1 + 7) / 8 * 8);
+			// The field's flags follow the 17 bytes of the header.
+			const uint8 mini = 0x02;
+			ASSERT_GT(bytes.size(), 17u);
+			EXPECT_EQ(dataLength < 256, (bytes[17] & mini) != 0) << "data length " << dataLength;
+			BMessage read;
+			ASSERT_EQ(B_OK, Unflatten(bytes, &read));
+			for (int i = 0; i < items; i++) {
+				const char* found = nullptr;
+				ASSERT_EQ(B_OK, read.FindString("text", i, &found));
+				EXPECT_EQ(text, found);
+			}
+			EXPECT_EQ(bytes, Flattened(read));
+		}
+	}
+}
+
 TEST(MessageFlattenTest, StreamsWriteAndReadExactlyOneMessage)
 {
 	BMallocIO stream;

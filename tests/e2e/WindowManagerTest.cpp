@@ -160,6 +160,12 @@ TEST_F(WindowManagerTest, AFrameStoredOffEveryScreenShowsOnTheNearestOne)
 		{BRect(5000, 300, 5336, 481), false},
 		// Mostly off the screen's right and bottom, its top and title in reach.
 		{BRect(1100, 900, 1436, 1081), true},
+		// 48 pixels of its top on the screen are enough to take it by; 47,
+		// or 10, are not.
+		{BRect(1232, 300, 1568, 481), true},
+		{BRect(1233, 300, 1569, 481), false},
+		{BRect(1270, 300, 1606, 481), false},
+		{BRect(-327, 300, 9, 481), false},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE("stored at " + std::to_string((int)c.stored.left) + ", "

@@ -25,6 +25,19 @@ TEST(LineEditorTest, CaretMovesByWholeCharacters)
 		editor.MoveRight(false);
 		EXPECT_EQ(editor.Caret(), offset);
 	}
+	// Fullwidth forms (U+FF21 and on) and U+FFFF start with 0xEF, the last
+	// three-byte lead.
+	editor.SetText("a\xEF\xBC\xA1\xEF\xBF\xBF"
+				   "b");
+	editor.MoveHome(false);
+	int32 stops[] = {1, 4, 7, 8};
+	for (int32 offset : stops) {
+		editor.MoveRight(false);
+		EXPECT_EQ(editor.Caret(), offset);
+	}
+	editor.MoveLeft(false);
+	editor.MoveLeft(false);
+	EXPECT_EQ(editor.Caret(), 4);
 }
 
 TEST(LineEditorTest, BackspaceAndDeleteRemoveOneCharacter)
@@ -35,6 +48,13 @@ TEST(LineEditorTest, BackspaceAndDeleteRemoveOneCharacter)
 	EXPECT_EQ(editor.Text(), "x\xE2\x82\xAC");
 	EXPECT_TRUE(editor.Backspace());
 	EXPECT_EQ(editor.Text(), "x");
+	// Fullwidth letters, three bytes each from the last three-byte lead.
+	editor.SetText("\xEF\xBC\xA1\xEF\xBC\xA2");
+	EXPECT_TRUE(editor.Backspace());
+	EXPECT_EQ(editor.Text(), "\xEF\xBC\xA1");
+	editor.MoveHome(false);
+	EXPECT_TRUE(editor.Delete());
+	EXPECT_EQ(editor.Text(), "");
 	editor.SetText("\xC3\xA9z");
 	editor.MoveHome(false);
 	EXPECT_TRUE(editor.Delete());

@@ -481,6 +481,39 @@ TEST_F(AdapterTest, WithoutAMarkerNoEmulatorIsTriedAfterAnother)
 	EXPECT_EQ(Join({"xterm", "-T", "T", "-e", Runner(), fScript}), Join(fArgv));
 }
 
+// Without a private runtime folder the marker goes into the temporary
+// folder, which others can write: a link left at every name it may take
+// (the adapter's pid is known to whoever watches) is never written
+// through. The adapter then has no marker and runs the command as it is.
+TEST_F(AdapterTest, AMarkerNeverWritesThroughALinkLeftAtItsName)
+{
+	AddFake("xterm");
+	const std::string shared = fFolder.Sub("shared tmp");
+	ASSERT_EQ(0, mkdir(shared.c_str(), 0700));
+	ASSERT_EQ(0, chmod(shared.c_str(), 01777));
+	const std::string victim = fFolder.WriteFile("victim", "precious\n", 0644);
+	fEnvironment.set.erase("XDG_RUNTIME_DIR");
+	fEnvironment.unset.push_back("XDG_RUNTIME_DIR");
+	fEnvironment.set["TMPDIR"] = shared;
+	// The shell plants the links under its own pid, then becomes the
+	// adapter, which keeps that pid.
+	ChildProcess adapter;
+	ASSERT_TRUE(adapter.Start({"/bin/sh", "-c",
+								  "for n in 0 1 2 3 4 5 6 7 8 9; do"
+								  " \"$1\" -s \"$2\" \"$TMPDIR/cindral-terminal.$$.$n\" || exit 90;"
+								  " done; shift 2; exec \"$@\"",
+								  "sh", FindProgram("ln"), victim, kAdapter, "-t", "T", fScript},
+		fEnvironment, "", fFolder.Sub("errors")))
+		<< adapter.Error();
+	EXPECT_EQ(0, adapter.Wait(kHangMs)) << ReadWholeFile(fFolder.Sub("errors"));
+	EXPECT_EQ("precious\n", ReadWholeFile(victim)) << "written through a link";
+	EXPECT_EQ("xterm\n", ReadWholeFile(fFolder.Sub("argv.calls")));
+	EXPECT_EQ(Join({"xterm", "-T", "T", "-e", Runner(), fScript}),
+		Join(SplitAtNul(ReadWholeFile(fFolder.Sub("argv")))));
+	EXPECT_EQ("10\n", RunAndCapture("find '" + shared + "' -type l | wc -l"))
+		<< "a link was replaced";
+}
+
 // x-terminal-emulator leads to a program of the list: one that failed once
 // is not started a second time under its own name.
 TEST_F(AdapterTest, AProgramReachedTwiceIsTriedOnce)
