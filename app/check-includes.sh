@@ -5,11 +5,9 @@
 # library, one of the few C and POSIX headers below, or an application
 # header by a path that stays inside the application. The build runs it
 # before it compiles the application, so the seam is kept by the build.
+# With --headers it prints the standard headers it allows, one a line (the
+# symbol check, check-symbols.sh, allows what they declare).
 set -eu
-
-root=$(cd "${1:?usage: check-includes.sh ROOT}" && pwd -P)
-kit="$root/platform/include"
-[ -d "$kit" ] || { echo "check-includes: no $kit" >&2; exit 2; }
 
 # The C++17 standard library.
 cxx="algorithm any array atomic bitset cassert ccomplex cctype cerrno cfenv
@@ -27,6 +25,14 @@ vector"
 # (getcwd, system, exit, printf, strcmp), and <sys/stat.h>, whose struct
 # stat the kit's BNode::GetStat hands out.
 c_posix="stdio.h stdlib.h string.h unistd.h sys/stat.h"
+
+if [ "${1:-}" = --headers ]; then
+	printf '%s\n' $cxx $c_posix
+	exit 0
+fi
+root=$(cd "${1:?usage: check-includes.sh ROOT}" && pwd -P)
+kit="$root/platform/include"
+[ -d "$kit" ] || { echo "check-includes: no $kit" >&2; exit 2; }
 
 # An application header, from the including file's folder: it must be a
 # file (not a link) in one of the application's folders.

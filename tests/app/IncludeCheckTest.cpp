@@ -168,3 +168,100 @@ TEST(IncludeCheckTest, EveryOffenderIsNamed)
 		<< output;
 	EXPECT_NE(output.find("window/IconMenu.h:"), std::string::npos) << output;
 }
+
+namespace {
+
+// The symbol check (app/check-symbols.sh) as the build runs it before it
+// links the program, on the application core as built and, with
+// `planted`, one more object compiled from it against the kit headers.
+int
+CheckSymbols(const TempFolder& folder, const std::string& planted, std::string* output)
+{
+	std::string objects = "'" CINDRAL_CORE_ARCHIVE "'";
+	if (!planted.empty()) {
+		folder.WriteFile("Planted.cpp", planted);
+		int status;
+		std::string compiled =
+			RunAndCapture("'" CINDRAL_CXX_COMPILER "' -std=c++17 -c -I '" CINDRAL_SOURCE_DIR
+						  "/platform/include' '"
+					+ folder.Sub("Planted.cpp") + "' -o '" + folder.Sub("Planted.o") + "' 2>&1",
+				&status);
+		EXPECT_EQ(status, 0) << compiled;
+		objects += " '" + folder.Sub("Planted.o") + "'";
+	}
+	int status;
+	*output = RunAndCapture("sh '" CINDRAL_SOURCE_DIR "/app/check-symbols.sh' '" CINDRAL_SOURCE_DIR
+							"' '" CINDRAL_CXX_COMPILER "' "
+			+ objects + " 2>&1",
+		&status);
+	return status;
+}
+
+} // namespace
+
+TEST(SymbolCheckTest, TheApplicationAsBuiltPasses)
+{
+	TempFolder folder;
+	std::string output;
+	EXPECT_EQ(CheckSymbols(folder, "", &output), 0) << output;
+	EXPECT_EQ(output, "");
+}
+
+// What an include line cannot show: a declaration written by hand, of the
+// system's calls or of the kit's insides, links all the same.
+TEST(SymbolCheckTest, AHandWrittenDeclarationFails)
+{
+	struct Case {
+		const char* what;
+		const char* source;
+		const char* named;
+	} cases[] = {
+		{"an attribute call of the system",
+			"extern \"C\" int setxattr(const char*, const char*, const void*, unsigned long, "
+			"int);\n"
+			"int Planted1() { return setxattr(\"/f\", \"user.a\", \"\", 0, 0); }\n",
+			"setxattr"},
+		{"a socket call of the system",
+			"extern \"C\" int socket(int, int, int);\n"
+			"int Planted2() { return socket(1, 1, 0); }\n",
+			"socket"},
+		{"a private call of the kit",
+			"namespace Posix { std::string Environment(const char* name); }\n"
+			"int Planted3() { return (int)Posix::Environment(\"HOME\").size(); }\n",
+			"Posix::Environment"},
+		{"a kit class its headers only name",
+			"class SingleLaunch { public: static int Files(); };\n"
+			"int Planted4() { return SingleLaunch::Files(); }\n",
+			"SingleLaunch::Files()"},
+	};
+	// All in one object, each named: one check takes a second or two.
+	std::string planted = "#include <string>\n";
+	for (const Case& c : cases)
+		planted += c.source;
+	TempFolder folder;
+	std::string output;
+	EXPECT_NE(CheckSymbols(folder, planted, &output), 0);
+	for (const Case& c : cases)
+		EXPECT_NE(output.find("Planted.o: " + std::string(c.named)), std::string::npos)
+			<< c.what << "\n"
+			<< output;
+}
+
+TEST(SymbolCheckTest, WhatTheHeadersDeclarePasses)
+{
+	TempFolder folder;
+	std::string output;
+	EXPECT_EQ(CheckSymbols(folder,
+				  "#include <Path.h>\n#include <String.h>\n#include <stdio.h>\n"
+				  "#include <unistd.h>\n#include <map>\n#include <thread>\n"
+				  "int Planted() {\n"
+				  "	BString text(\"a\"); text << 1; BPath path(\"/tmp\");\n"
+				  "	char buffer[64]; std::map<int, BString> map; map[1] = text;\n"
+				  "	std::thread([] {}).join();\n"
+				  "	return getcwd(buffer, sizeof(buffer)) != NULL ? (int)text.Length()\n"
+				  "		+ snprintf(buffer, 4, \"%s\", path.Path()) : 0;\n"
+				  "}\n",
+				  &output),
+		0)
+		<< output;
+}
