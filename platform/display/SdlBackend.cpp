@@ -278,6 +278,9 @@ SdlBackend::_HandleKey(const SDL_KeyboardEvent& event, bool down)
 	SDL_Keycode key = event.keysym.sym;
 	if (char special = special_key(key)) {
 		out.bytes.assign(1, special);
+		// A function key is told apart by its number, as the kit counts.
+		if (special == B_FUNCTION_KEY)
+			out.key = function_key(key);
 	} else if (key > 0 && key < 128 && key >= ' '
 		&& ((event.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0 || !down)) {
 		// Text comes as text input; Command keys and releases come here.

@@ -72,8 +72,16 @@ special_key(SDL_Keycode key)
 		case SDLK_PAGEDOWN:
 			return B_PAGE_DOWN;
 		default:
-			return 0;
+			return function_key(key) != 0 ? B_FUNCTION_KEY : 0;
 	}
+}
+
+uint32_t
+function_key(SDL_Keycode key)
+{
+	if (key >= SDLK_F1 && key <= SDLK_F12)
+		return B_F1_KEY + (uint32_t)(key - SDLK_F1);
+	return 0;
 }
 
 int

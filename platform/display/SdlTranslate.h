@@ -15,6 +15,9 @@ uint32_t kit_modifiers(Uint16 mod);
 uint32_t kit_buttons(Uint32 state);
 // The kit's byte for keys that produce no text; 0 for the others.
 char special_key(SDL_Keycode key);
+// B_F1_KEY... for a function key (special_key gives B_FUNCTION_KEY for
+// them); 0 for the others.
+uint32_t function_key(SDL_Keycode key);
 // A hexadecimal digit's value; -1 for any other character.
 int hex_value(char c);
 // A file:// URI of a text drop, as a path; empty for anything else.

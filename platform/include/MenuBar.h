@@ -28,6 +28,10 @@ public:
 	void OpenMenu(int32 index);
 	bool IsMenuOpen() const;
 
+	// Kit-internal: the menu key (F10) opens the first menu with its first
+	// item selected, and closes an open one.
+	void _ToggleFromKeyboard();
+
 private:
 	friend class MenuTracker;
 

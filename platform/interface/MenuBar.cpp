@@ -137,6 +137,25 @@ BMenuBar::OpenMenu(int32 index)
 }
 
 
+void
+BMenuBar::_ToggleFromKeyboard()
+{
+	if (fMenuTracker == NULL)
+		return;
+	if (IsMenuOpen()) {
+		fMenuTracker->Close();
+		return;
+	}
+	for (int32 i = 0; i < CountItems(); i++) {
+		if (ItemAt(i)->IsEnabled() && ItemAt(i)->Submenu() != NULL) {
+			fMenuTracker->Open(i);
+			fMenuTracker->SelectFirst();
+			return;
+		}
+	}
+}
+
+
 bool
 BMenuBar::IsMenuOpen() const
 {

@@ -204,6 +204,14 @@ MenuTracker::Open(int32 barIndex)
 
 
 void
+MenuTracker::SelectFirst()
+{
+	if (IsOpen())
+		_SelectNext((int32)fMenus.size() - 1, 1);
+}
+
+
+void
 MenuTracker::Go(BWindow* window, BPoint where)
 {
 	if (fPopUp == NULL || window == NULL)

@@ -31,6 +31,9 @@ public:
 	virtual void WindowActivated(bool active);
 
 	void Open(int32 barIndex);
+	// Selects the first enabled item of the deepest open menu, as a menu
+	// opened from the keyboard shows where the arrows start.
+	void SelectFirst();
 	// Opens the pop-up menu with its left top at `where` in the window,
 	// moved to stay inside it where it can.
 	void Go(BWindow* window, BPoint where);

@@ -45,3 +45,13 @@ cindral::WindowInternals::MenuShortcut(BWindow* window, uint32 key, uint32 modif
 	BMenuBar* bar = window->fPrivate->keyMenuBar;
 	return bar != NULL && bar->_HandleShortcut(key, modifiers);
 }
+
+bool
+cindral::WindowInternals::ToggleMenu(BWindow* window)
+{
+	BMenuBar* bar = window->fPrivate->keyMenuBar;
+	if (bar == NULL || bar->Window() != window)
+		return false;
+	bar->_ToggleFromKeyboard();
+	return true;
+}

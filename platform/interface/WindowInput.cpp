@@ -166,6 +166,12 @@ key_down(BWindow* window, BWindow::Private* p, BMessage* message)
 	if (length == 0)
 		return;
 	uint32 first = (uint8)bytes[0];
+	// F10 opens the menu bar, as on other desktops, and closes it again.
+	int32 key = 0;
+	message->FindInt32("key", &key);
+	if (length == 1 && first == B_FUNCTION_KEY && key == B_F10_KEY
+		&& (modifiers & (B_COMMAND_KEY | B_SHIFT_KEY)) == 0 && WindowInternals::ToggleMenu(window))
+		return;
 	// An open menu has the keyboard to itself: Enter chooses in it, Tab
 	// and shortcuts wait until it is closed.
 	if (p->keyGrab != NULL) {

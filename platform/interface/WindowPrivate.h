@@ -184,6 +184,9 @@ struct WindowInternals {
 	}
 	// Offers a Command-key press to the key menu bar.
 	static bool MenuShortcut(BWindow* window, uint32 key, uint32 modifiers);
+	// The menu key: opens or closes the key menu bar's first menu; false
+	// when the window has no menu bar.
+	static bool ToggleMenu(BWindow* window);
 };
 
 } // namespace cindral

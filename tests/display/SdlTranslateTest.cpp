@@ -109,11 +109,23 @@ TEST(SdlTranslateTest, KeysWithoutText)
 		// Keys that type text arrive as text input instead.
 		{SDLK_a, 0},
 		{SDLK_SPACE, 0},
-		{SDLK_F1, 0},
+		{SDLK_F1, B_FUNCTION_KEY},
+		{SDLK_F10, B_FUNCTION_KEY},
+		{SDLK_F12, B_FUNCTION_KEY},
+		{SDLK_F13, 0},
 		{SDLK_UNKNOWN, 0},
 	};
 	for (const auto& k : keys)
 		EXPECT_EQ(special_key(k.key), k.kit) << SDL_GetKeyName(k.key);
+}
+
+TEST(SdlTranslateTest, FunctionKeysByNumber)
+{
+	EXPECT_EQ(function_key(SDLK_F1), (uint32_t)B_F1_KEY);
+	EXPECT_EQ(function_key(SDLK_F10), (uint32_t)B_F10_KEY);
+	EXPECT_EQ(function_key(SDLK_F12), (uint32_t)B_F12_KEY);
+	EXPECT_EQ(function_key(SDLK_F13), 0u);
+	EXPECT_EQ(function_key(SDLK_a), 0u);
 }
 
 } // namespace

@@ -247,6 +247,49 @@ TEST(FavoriteWindowMenuTest, AboutAndHelpReachTheApplicationAndQuitClosesAndSave
 	EXPECT_EQ(ReadWholeFile(settings.SettingsFile()).size(), 49u);
 }
 
+// F10 opens the icon menu with About selected, as it opens the menu bar
+// of GTK and Qt programs; the arrows, Return and Escape do the rest.
+TEST(FavoriteWindowMenuTest, F10OpensTheMenuAndItsItemsWorkFromTheKeyboard)
+{
+	FreshSettings settings;
+	RecordingApp app;
+	std::thread loop([&] { app.Run(); });
+	{
+		ShownWindow s;
+		BMenuBar* bar = s.Find<BMenuBar>("menubar");
+		auto isOpen = [&] {
+			bool open = false;
+			s.Locked([&] { open = bar->IsMenuOpen(); });
+			return open;
+		};
+		s.harness.PressKey(B_FUNCTION_KEY, 0, B_F10_KEY);
+		EXPECT_TRUE(isOpen());
+		s.harness.PressKey(B_FUNCTION_KEY, 0, B_F10_KEY);
+		EXPECT_FALSE(isOpen()) << "F10 closes the menu it opened";
+		// Another function key is not the menu key.
+		s.harness.PressKey(B_FUNCTION_KEY, 0, B_F9_KEY);
+		EXPECT_FALSE(isOpen());
+
+		s.harness.PressKey(B_FUNCTION_KEY, 0, B_F10_KEY);
+		s.harness.PressKey(B_ENTER);
+		EXPECT_TRUE(WaitFor([&] { return app.about == 1; }));
+		EXPECT_FALSE(isOpen());
+
+		s.harness.PressKey(B_FUNCTION_KEY, 0, B_F10_KEY);
+		s.harness.PressKey(B_DOWN_ARROW);
+		s.harness.PressKey(B_ENTER);
+		EXPECT_TRUE(WaitFor([&] { return app.help == 1; }));
+
+		s.harness.PressKey(B_FUNCTION_KEY, 0, B_F10_KEY);
+		s.harness.PressKey(B_ESCAPE);
+		EXPECT_FALSE(isOpen());
+		EXPECT_EQ(app.about, 1);
+		s.harness.PressKey('q', B_COMMAND_KEY | B_CONTROL_KEY);
+		s.Closed();
+	}
+	loop.join();
+}
+
 TEST_F(FavoriteWindowTest, DropOfSeveralFilesOpensTheFirstOnly)
 {
 	std::string first = Script("first.sh");

@@ -293,12 +293,13 @@ WindowHarness::Type(const std::string& text)
 }
 
 void
-WindowHarness::PressKey(const std::string& bytes, uint32 modifiers)
+WindowHarness::PressKey(const std::string& bytes, uint32 modifiers, uint32 code)
 {
 	DisplayEvent event;
 	event.kind = DisplayEvent::kKeyDown;
 	event.bytes = bytes;
 	event.modifiers = modifiers;
+	event.key = code;
 	_Inject(event);
 	event.kind = DisplayEvent::kKeyUp;
 	_Inject(event);
@@ -306,9 +307,9 @@ WindowHarness::PressKey(const std::string& bytes, uint32 modifiers)
 }
 
 void
-WindowHarness::PressKey(char key, uint32 modifiers)
+WindowHarness::PressKey(char key, uint32 modifiers, uint32 code)
 {
-	PressKey(std::string(1, key), modifiers);
+	PressKey(std::string(1, key), modifiers, code);
 }
 
 void

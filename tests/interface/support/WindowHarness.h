@@ -74,8 +74,10 @@ public:
 	// UTF-8 text, one key-down a character, as a text input method delivers it.
 	void Type(const std::string& text);
 	// One key: a character or one of the kit's key codes (B_ENTER, B_TAB...).
-	void PressKey(const std::string& bytes, uint32 modifiers = 0);
-	void PressKey(char key, uint32 modifiers = 0);
+	// `code` is the raw key code, which tells function keys apart
+	// (B_FUNCTION_KEY with B_F10_KEY, say).
+	void PressKey(const std::string& bytes, uint32 modifiers = 0, uint32 code = 0);
+	void PressKey(char key, uint32 modifiers = 0, uint32 code = 0);
 	void Drop(const std::vector<std::string>& paths, BPoint where);
 	// The close box.
 	void Close();
