@@ -104,6 +104,12 @@ EditView::Init()
 	bool opensHere = OpensInTerminal(&node);
 	fOpenInTerminalBox->SetValue(opensHere ? 1 : 0);
 	_SetEditingEnabled(opensHere);
+	// The first key goes where the user most likely types; with the fields
+	// off, to the switch that turns them on.
+	if (opensHere)
+		fDirControl->MakeFocus(true);
+	else
+		fOpenInTerminalBox->MakeFocus(true);
 }
 
 void
@@ -216,6 +222,18 @@ EditView::Draw(BRect updateRect)
 		DrawBitmap(fIcon, BRect(labelWidth * 0.5f - 15, 25, labelWidth * 0.5f + 16, 56));
 	}
 	BBox::Draw(updateRect);
+}
+
+// Escape is Cancel, as in every dialog, wherever the focus is in the
+// editor; the fields and buttons pass it on to here.
+void
+EditView::KeyDown(const char* bytes, int32 numBytes)
+{
+	if (numBytes == 1 && bytes[0] == B_ESCAPE && fCancelButton->IsEnabled()) {
+		fCancelButton->Invoke();
+		return;
+	}
+	BBox::KeyDown(bytes, numBytes);
 }
 
 void

@@ -23,6 +23,7 @@ public:
 	virtual void AllAttached();
 	virtual void Draw(BRect updateRect);
 	virtual void FrameResized(float width, float height);
+	virtual void KeyDown(const char* bytes, int32 numBytes);
 
 	status_t Save();
 	void Init();

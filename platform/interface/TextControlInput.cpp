@@ -88,8 +88,12 @@ BTextControl::MouseUp(BPoint where)
 void
 BTextControl::KeyDown(const char* bytes, int32 numBytes)
 {
-	if (!IsEnabled() || numBytes <= 0)
+	if (numBytes <= 0)
 		return;
+	if (!IsEnabled()) {
+		BControl::KeyDown(bytes, numBytes);
+		return;
+	}
 	uint32 mods = _Modifiers();
 	bool shift = (mods & B_SHIFT_KEY) != 0;
 	bool command = (mods & B_COMMAND_KEY) != 0;

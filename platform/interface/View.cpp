@@ -141,9 +141,15 @@ void
 BView::MouseMoved(BPoint, uint32, const BMessage*)
 {
 }
+// A key no view took goes up the tree, and from the top to the window, so
+// that a box can act on Escape for the fields inside it.
 void
-BView::KeyDown(const char*, int32)
+BView::KeyDown(const char* bytes, int32 numBytes)
 {
+	if (fPrivate->parent != NULL && !P(fPrivate->parent)->isTopView)
+		fPrivate->parent->KeyDown(bytes, numBytes);
+	else if (fPrivate->window != NULL)
+		cindral::WindowInternals::UnhandledKey(fPrivate->window, bytes, numBytes);
 }
 void
 BView::KeyUp(const char*, int32)

@@ -192,6 +192,16 @@ key_down(BWindow* window, BWindow::Private* p, BMessage* message)
 	}
 	if (p->focus != NULL)
 		p->focus->KeyDown(bytes, length);
+	else
+		WindowInternals::UnhandledKey(window, bytes, length);
+}
+
+void
+WindowInternals::UnhandledKey(BWindow* window, const char* bytes, int32 numBytes)
+{
+	(void)window;
+	(void)bytes;
+	(void)numBytes;
 }
 
 static void

@@ -187,6 +187,8 @@ struct WindowInternals {
 	// The menu key: opens or closes the key menu bar's first menu; false
 	// when the window has no menu bar.
 	static bool ToggleMenu(BWindow* window);
+	// A key that no view took, or that came while no view had the focus.
+	static void UnhandledKey(BWindow* window, const char* bytes, int32 numBytes);
 };
 
 } // namespace cindral

@@ -497,3 +497,55 @@ TEST_F(FavoriteWindowTest, TabGoesFromControlToControlThatShows)
 	for (size_t i = 0; i < names.size(); i++)
 		EXPECT_EQ(names[i], cycle[(start + i) % cycle.size()]) << i;
 }
+
+namespace {
+
+std::string
+FocusName(ShownWindow& s)
+{
+	std::string name;
+	s.Locked([&] {
+		BView* focus = s.window->CurrentFocus();
+		name = focus != NULL ? focus->Name() : "<none>";
+	});
+	return name;
+}
+
+} // namespace
+
+// Opened on a file that runs here, the editor has the caret in Working
+// dir, so the first keys go there; Escape is Cancel. On a file that does
+// not, the switch has the focus and Escape leaves the editor as it is.
+TEST_F(FavoriteWindowTest, TheEditorOpensWithTheCaretInWorkingDirAndEscapeCancels)
+{
+	std::string file = Script("tool.sh");
+	ShownWindow s;
+	s.Drop({file});
+	EXPECT_EQ(FocusName(s), "Open in Terminal");
+	s.harness.PressKey(B_ESCAPE);
+	ASSERT_NE(s.Find("EditView"), nullptr) << "Cancel is off until the switch is on";
+	s.harness.PressKey(B_SPACE);
+	s.harness.PressKey(B_ESCAPE);
+	ExpectDropBoxBack(s);
+	EXPECT_TRUE(RawAttribute(file, "BEOS:PREF_APP").has_value());
+
+	s.Drop({file});
+	EXPECT_EQ(FocusName(s), "Working dir");
+	s.harness.Type("/srv/work");
+	s.harness.PressKey(B_ENTER);
+	ExpectDropBoxBack(s);
+	EXPECT_EQ(RawAttribute(file, "Cindral:Dir"), Typed(B_STRING_TYPE, std::string("/srv/work")));
+
+	// Escape from a field, and from a button, drops what was typed.
+	for (int tabs : {0, 2}) {
+		s.Drop({file});
+		s.harness.Type("/elsewhere");
+		for (int i = 0; i < tabs; i++)
+			s.harness.PressKey(B_TAB);
+		EXPECT_EQ(FocusName(s), tabs == 0 ? "Working dir" : "cancelbutton");
+		s.harness.PressKey(B_ESCAPE);
+		ExpectDropBoxBack(s);
+		EXPECT_EQ(
+			RawAttribute(file, "Cindral:Dir"), Typed(B_STRING_TYPE, std::string("/srv/work")));
+	}
+}
