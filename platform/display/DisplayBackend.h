@@ -108,6 +108,9 @@ public:
 	virtual bool Beep() = 0;
 	virtual void SetClipboardText(const std::string& text) = 0;
 	virtual std::string ClipboardText() = 0;
+	// The files a file manager's Copy put on the clipboard, as local paths;
+	// empty when it holds none.
+	virtual std::vector<std::string> ClipboardFiles() = 0;
 	// The selection a middle click pastes; the last text the user selected.
 	virtual void SetPrimarySelectionText(const std::string& text) = 0;
 	virtual std::string PrimarySelectionText() = 0;

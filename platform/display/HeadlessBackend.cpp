@@ -223,6 +223,20 @@ HeadlessBackend::ClipboardText()
 	return fClipboard;
 }
 
+std::vector<std::string>
+HeadlessBackend::ClipboardFiles()
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fClipboardFiles;
+}
+
+void
+HeadlessBackend::SetClipboardFiles(const std::vector<std::string>& paths)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fClipboardFiles = paths;
+}
+
 void
 HeadlessBackend::SetPrimarySelectionText(const std::string& text)
 {

@@ -84,6 +84,9 @@ public:
 	}
 	void SetClipboardText(const std::string& text) override;
 	std::string ClipboardText() override;
+	std::vector<std::string> ClipboardFiles() override;
+	// What a file manager's Copy would leave there; text copies keep it.
+	void SetClipboardFiles(const std::vector<std::string>& paths);
 	void SetPrimarySelectionText(const std::string& text) override;
 	std::string PrimarySelectionText() override;
 
@@ -94,6 +97,7 @@ public:
 private:
 	mutable std::mutex fLock;
 	std::string fClipboard;
+	std::vector<std::string> fClipboardFiles;
 	std::string fPrimary;
 	std::mutex fWindowsLock;
 	std::map<uint64_t, HeadlessWindow*> fWindows;

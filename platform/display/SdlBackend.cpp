@@ -9,6 +9,7 @@
 #include "SdlTranslate.h"
 #include "SdlWindow.h"
 #include "SdlX11.h"
+#include "SdlX11Selection.h"
 #include "Utf8.h"
 
 #include <InterfaceDefs.h>
@@ -95,6 +96,21 @@ void
 SdlBackend::SetClipboardText(const std::string& text)
 {
 	fThread.Call([&text] { SDL_SetClipboardText(text.c_str()); });
+}
+
+std::vector<std::string>
+SdlBackend::ClipboardFiles()
+{
+	bool x11 = false;
+	fThread.Call([&x11] {
+		const char* driver = SDL_GetCurrentVideoDriver();
+		x11 = driver != nullptr && strcmp(driver, "x11") == 0;
+	});
+	// Asked on a connection of its own, in the caller's thread: the display
+	// thread goes on answering for the selections this program owns.
+	if (!x11)
+		return {};
+	return paths_of_uri_list(x11_clipboard_files());
 }
 
 std::string
@@ -312,17 +328,8 @@ SdlBackend::_HandleDrop(const SDL_DropEvent& event)
 		case SDL_DROPTEXT:
 			// A source that offers text first hands over its URI list.
 			if (event.file != nullptr) {
-				std::string text(event.file);
-				size_t start = 0;
-				while (start < text.size()) {
-					size_t end = text.find('\n', start);
-					if (end == std::string::npos)
-						end = text.size();
-					std::string path = path_of_uri(text.substr(start, end - start));
-					if (!path.empty())
-						paths.push_back(path);
-					start = end + 1;
-				}
+				for (std::string& path : paths_of_uri_list(event.file))
+					paths.push_back(path);
 			}
 			break;
 		case SDL_DROPCOMPLETE:

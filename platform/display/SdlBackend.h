@@ -35,6 +35,7 @@ public:
 	bool Beep() override;
 	void SetClipboardText(const std::string& text) override;
 	std::string ClipboardText() override;
+	std::vector<std::string> ClipboardFiles() override;
 	void SetPrimarySelectionText(const std::string& text) override;
 	std::string PrimarySelectionText() override;
 

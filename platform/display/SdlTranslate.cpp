@@ -130,4 +130,21 @@ path_of_uri(std::string line)
 	return path;
 }
 
+std::vector<std::string>
+paths_of_uri_list(const std::string& text)
+{
+	std::vector<std::string> paths;
+	size_t start = 0;
+	while (start < text.size()) {
+		size_t end = text.find('\n', start);
+		if (end == std::string::npos)
+			end = text.size();
+		std::string path = path_of_uri(text.substr(start, end - start));
+		if (!path.empty())
+			paths.push_back(path);
+		start = end + 1;
+	}
+	return paths;
+}
+
 } // namespace cindral

@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 #include <string>
+#include <vector>
 
 namespace cindral {
 
@@ -22,6 +23,10 @@ uint32_t function_key(SDL_Keycode key);
 int hex_value(char c);
 // A file:// URI of a text drop, as a path; empty for anything else.
 std::string path_of_uri(std::string line);
+// The local paths of a list of URIs, one a line (text/uri-list, which may
+// hold comments; x-special/gnome-copied-files, whose first line is "copy"
+// or "cut"). Lines that are no local file:// URI are left out.
+std::vector<std::string> paths_of_uri_list(const std::string& text);
 
 } // namespace cindral
 

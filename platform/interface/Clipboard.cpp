@@ -67,4 +67,14 @@ GetPrimaryText(std::string* text)
 	return B_OK;
 }
 
+
+status_t
+GetFiles(std::vector<std::string>* paths)
+{
+	paths->clear();
+	if (cindral::DisplayBackend* backend = cindral::Display::Current())
+		*paths = backend->ClipboardFiles();
+	return B_OK;
+}
+
 }

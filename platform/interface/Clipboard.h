@@ -8,6 +8,7 @@
 #include <SupportDefs.h>
 
 #include <string>
+#include <vector>
 
 namespace clipboard {
 
@@ -15,6 +16,8 @@ status_t SetText(const std::string& text);
 status_t GetText(std::string* text);
 status_t SetPrimaryText(const std::string& text);
 status_t GetPrimaryText(std::string* text);
+// The paths of the files a file manager copied; none before a display runs.
+status_t GetFiles(std::vector<std::string>* paths);
 
 }
 

@@ -10,6 +10,7 @@
 #include <Message.h>
 #include <View.h>
 
+#include "Clipboard.h"
 #include "InputState.h"
 #include "ViewPrivate.h"
 #include "WindowPrivate.h"
@@ -196,12 +197,35 @@ key_down(BWindow* window, BWindow::Private* p, BMessage* message)
 		WindowInternals::UnhandledKey(window, bytes, length);
 }
 
+// A message with the refs of whichever paths name an entry, as a drop or
+// a paste of files hands them over.
+static BMessage
+refs_of(const std::vector<std::string>& paths)
+{
+	BMessage data(B_SIMPLE_DATA);
+	for (const std::string& path : paths) {
+		entry_ref ref;
+		if (get_ref_for_path(path.c_str(), &ref) == B_OK)
+			data.AddRef("refs", &ref);
+	}
+	return data;
+}
+
+// Ctrl+V where no text field takes it: files copied in a file manager
+// reach the window as a drop of them would.
 void
 WindowInternals::UnhandledKey(BWindow* window, const char* bytes, int32 numBytes)
 {
-	(void)window;
-	(void)bytes;
-	(void)numBytes;
+	uint32 modifiers = cindral::InputState::Modifiers();
+	if (numBytes != 1 || tolower((unsigned char)bytes[0]) != 'v'
+		|| (modifiers & B_COMMAND_KEY) == 0)
+		return;
+	std::vector<std::string> paths;
+	clipboard::GetFiles(&paths);
+	if (paths.empty())
+		return;
+	BMessage data = refs_of(paths);
+	window->PostMessage(&data, window);
 }
 
 static void
@@ -256,13 +280,11 @@ drop(BWindow* window, BMessage* message)
 {
 	BPoint where;
 	message->FindPoint("where", &where);
-	BMessage data(B_SIMPLE_DATA);
+	std::vector<std::string> paths;
 	const char* path;
-	for (int32 i = 0; message->FindString("path", i, &path) == B_OK; i++) {
-		entry_ref ref;
-		if (get_ref_for_path(path, &ref) == B_OK)
-			data.AddRef("refs", &ref);
-	}
+	for (int32 i = 0; message->FindString("path", i, &path) == B_OK; i++)
+		paths.push_back(path);
+	BMessage data = refs_of(paths);
 	data._SetDropped(where);
 	BView* target = window->FindView(where);
 	window->BLooper::DispatchMessage(

@@ -129,3 +129,28 @@ TEST(SdlTranslateTest, FunctionKeysByNumber)
 }
 
 } // namespace
+
+namespace {
+
+// What file managers put on the clipboard for Copy: a URI list with CR LF
+// ends and maybe comments, or GNOME's form with the operation first.
+TEST(SdlTranslateTest, CopiedFilesAsUriLists)
+{
+	using Paths = std::vector<std::string>;
+	struct {
+		const char* text;
+		Paths paths;
+	} cases[] = {
+		{"file:///home/a/run.sh\r\n", {"/home/a/run.sh"}},
+		{"# from a file manager\r\nfile:///a%20b.sh\r\nfile:///c.sh", {"/a b.sh", "/c.sh"}},
+		{"copy\nfile:///home/a/run.sh\nfile:///home/a/two", {"/home/a/run.sh", "/home/a/two"}},
+		{"cut\nfile:///x", {"/x"}},
+		{"copy\nsftp://host/x\nfile://otherhost/y\n", {}},
+		{"just some text", {}},
+		{"", {}},
+	};
+	for (const auto& c : cases)
+		EXPECT_EQ(paths_of_uri_list(c.text), c.paths) << c.text;
+}
+
+} // namespace

@@ -549,3 +549,90 @@ TEST_F(FavoriteWindowTest, TheEditorOpensWithTheCaretInWorkingDirAndEscapeCancel
 			RawAttribute(file, "Cindral:Dir"), Typed(B_STRING_TYPE, std::string("/srv/work")));
 	}
 }
+
+namespace {
+
+void
+CopyFiles(const std::vector<std::string>& paths)
+{
+	cindral::HeadlessBackend::Instance()->SetClipboardFiles(paths);
+}
+
+} // namespace
+
+// Ctrl+V of files a file manager copied does what a drop of them does,
+// with the same rules for several files, links, folders and files that
+// are not there: the same editor, the same picture, the same beeps.
+TEST_F(FavoriteWindowTest, PastingCopiedFilesIsADropOfThem)
+{
+	std::string first = Script("first.sh");
+	std::string second = Script("second.sh");
+	std::string link = fFolder.Sub("link");
+	ASSERT_EQ(symlink(first.c_str(), link.c_str()), 0);
+	std::string broken = fFolder.Sub("broken");
+	ASSERT_EQ(symlink(fFolder.Sub("gone").c_str(), broken.c_str()), 0);
+	std::vector<std::vector<std::string>> cases = {
+		{first},
+		{second, first},
+		{link},
+		{fFolder.Sub("")},
+		{broken},
+		{fFolder.Sub("missing.sh")},
+		{fFolder.Sub("no-such-folder/tool.sh")},
+	};
+	for (const auto& paths : cases) {
+		SCOPED_TRACE(paths[0]);
+		std::vector<uint32> dropped;
+		int32 dropBeeps = 0;
+		{
+			ShownWindow s;
+			int32 beeps = beep_count();
+			s.Drop(paths);
+			dropBeeps = beep_count() - beeps;
+			dropped = s.Shot();
+		}
+		ShownWindow s;
+		int32 beeps = beep_count();
+		CopyFiles(paths);
+		s.harness.PressKey('v', B_COMMAND_KEY | B_CONTROL_KEY);
+		s.harness.Sync();
+		EXPECT_EQ(beep_count() - beeps, dropBeeps);
+		EXPECT_TRUE(dropped == s.Shot());
+		EXPECT_EQ(s.window->Count(B_SIMPLE_DATA), 1u);
+	}
+	CopyFiles({});
+}
+
+// In the editor a paste of files replaces the file shown, while the focus
+// is on no text field; in a field Ctrl+V pastes the clipboard's text.
+TEST_F(FavoriteWindowTest, PastingInTheEditorGoesToTheFieldThatHasTheCaret)
+{
+	std::string first = Script("first.sh");
+	std::string second = Script("second.sh");
+	ShownWindow s;
+	s.Drop({first});
+	SwitchOn(s);
+	s.Click("cancelbutton");
+	s.Drop({first});
+	ASSERT_EQ(FocusName(s), "Working dir");
+	CopyFiles({second});
+	cindral::HeadlessBackend::Instance()->SetClipboardText("/srv");
+	s.harness.PressKey('v', B_COMMAND_KEY | B_CONTROL_KEY);
+	s.harness.Sync();
+	BTextControl* dir = s.Find<BTextControl>("Working dir");
+	ASSERT_NE(dir, nullptr);
+	s.Locked([&] { EXPECT_STREQ(dir->Text(), "/srv"); });
+	EXPECT_EQ(s.window->Count(B_SIMPLE_DATA), 2u) << "the two drops, no paste";
+
+	// On a button, the paste opens the copied file.
+	s.harness.PressKey(B_TAB);
+	s.harness.PressKey(B_TAB);
+	ASSERT_EQ(FocusName(s), "cancelbutton");
+	std::vector<uint32> before = s.Shot();
+	s.harness.PressKey('v', B_COMMAND_KEY | B_CONTROL_KEY);
+	s.harness.Sync();
+	EXPECT_EQ(s.window->Count(B_SIMPLE_DATA), 3u);
+	EXPECT_EQ(FocusName(s), "Open in Terminal") << "second.sh does not run here yet";
+	EXPECT_FALSE(before == s.Shot());
+	CopyFiles({});
+}
