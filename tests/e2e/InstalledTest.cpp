@@ -712,3 +712,70 @@ TEST_F(InstalledTest, OptionsAnswerOnlyWhenTheyCannotBeAFile)
 		RunAndCapture(
 			"grep -rlF -- " + shell_quoted(folder + "/--version") + " " + shell_quoted(temp)));
 }
+
+// Without a mouse: F10 opens the icon menu and Return shows the About box;
+// a file copied to the clipboard as a file manager copies it, pasted with
+// Ctrl+V, opens in the editor with the caret in Working dir, so that a
+// folder typed and Return store it on the file.
+TEST_F(InstalledTest, EverythingFromTheKeyboard)
+{
+	std::string missing = missing_display_tools() + MissingPrograms({"xclip"});
+	SKIP_WITHOUT(missing);
+	ASSERT_NO_FATAL_FAILURE(StartServer());
+	std::string root = Root("prefix");
+	std::string file = WriteScript("copied/tool.sh", "unused");
+	// A file that runs here already: its editor opens with the fields on.
+	const std::string runsHere("EMIMapplication/x-vnd.Tovanik-Cindral\0", 38);
+	ASSERT_EQ(0,
+		setxattr(file.c_str(), "user.haiku.BEOS:PREF_APP", runsHere.data(), runsHere.size(), 0));
+	ChildProcess program;
+	ASSERT_TRUE(program.Start({root + "/" + kBinDir + "/cindral"}, UserEnvironment(root),
+		fSandbox.Sub("stdout"), fSandbox.Sub("stderr")))
+		<< program.Error();
+	std::string window = fServer->FindWindow("^Cindral$");
+	ASSERT_FALSE(window.empty()) << "no window; stderr: " << ReadWholeFile(fSandbox.Sub("stderr"));
+	auto windows = [&] {
+		std::istringstream ids(fServer->Run({"xdotool", "search", "--onlyvisible", "--name", "^Cindral$"}));
+		int count = 0;
+		for (std::string id; std::getline(ids, id);)
+			count++;
+		return count;
+	};
+	auto keys = [&](const std::vector<std::string>& names) {
+		fServer->Run({"xdotool", "windowactivate", "--sync", window});
+		for (const std::string& name : names)
+			fServer->Run({"xdotool", "key", "--clearmodifiers", name});
+	};
+
+	keys({"F10", "Return"});
+	EXPECT_TRUE(eventually([&] { return windows() == 2; }, 20000)) << "no About box";
+	fServer->Run({"xdotool", "key", "--clearmodifiers", "Escape"});
+	EXPECT_TRUE(eventually([&] { return windows() == 1; }, 20000)) << "the About box stays";
+
+	// xclip owns the clipboard, in the foreground, while the test runs.
+	ChildProcess copied;
+	Environment env = UserEnvironment(root);
+	ASSERT_TRUE(copied.Start({"/bin/sh", "-c",
+								 "printf 'file://%s\\r\\n' \"$0\" | exec xclip -quiet -selection "
+								 "clipboard -t text/uri-list -i",
+								 file},
+		env, "/dev/null", "/dev/null"));
+	ASSERT_TRUE(eventually([&] {
+		return fServer->Run({"xclip", "-o", "-selection", "clipboard", "-t", "text/uri-list"})
+			== "file://" + file + "\r\n";
+	}));
+	keys({"ctrl+v"});
+	fServer->Run({"xdotool", "type", "--delay", "20", "/srv/place"});
+	fServer->Run({"xdotool", "key", "--clearmodifiers", "Return"});
+	char value[256];
+	ssize_t size = -1;
+	EXPECT_TRUE(eventually(
+		[&] {
+			size = getxattr(file.c_str(), "user.haiku.Cindral:Dir", value, sizeof(value));
+			return size > 0;
+		},
+		20000))
+		<< "nothing stored";
+	EXPECT_EQ(std::string("RTSC/srv/place", 14), std::string(value, size > 0 ? size : 0));
+	program.Stop();
+}
