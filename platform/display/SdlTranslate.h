@@ -2,6 +2,8 @@
 #ifndef CINDRAL_SDL_TRANSLATE_H
 #define CINDRAL_SDL_TRANSLATE_H
 
+#include "FileUri.h"
+
 #include <SDL.h>
 
 #include <stdint.h>
@@ -19,14 +21,6 @@ char special_key(SDL_Keycode key);
 // B_F1_KEY... for a function key (special_key gives B_FUNCTION_KEY for
 // them); 0 for the others.
 uint32_t function_key(SDL_Keycode key);
-// A hexadecimal digit's value; -1 for any other character.
-int hex_value(char c);
-// A file:// URI of a text drop, as a path; empty for anything else.
-std::string path_of_uri(std::string line);
-// The local paths of a list of URIs, one a line (text/uri-list, which may
-// hold comments; x-special/gnome-copied-files, whose first line is "copy"
-// or "cut"). Lines that are no local file:// URI are left out.
-std::vector<std::string> paths_of_uri_list(const std::string& text);
 
 } // namespace cindral
 

@@ -381,6 +381,9 @@ TEST_F(WindowManagerTest, AnInactiveWindowShowsNoCaret)
 		WindowPlace area = {place.x + 80, place.y + menuBar + 7 + 58, 230, 24};
 		return fServer->Pixels(area, fSandbox.Sub("screen.png"));
 	};
+	// The editor opens with the caret in Working dir: Tab takes it away.
+	fServer->Run({"xdotool", "windowactivate", "--sync", fWindow});
+	fServer->Run({"xdotool", "key", "--clearmodifiers", "Tab"});
 	std::string unfocused;
 	ASSERT_TRUE(Eventually([&] {
 		std::string before = field();
