@@ -725,9 +725,7 @@ TEST_F(InstalledTest, EverythingFromTheKeyboard)
 	std::string root = Root("prefix");
 	std::string file = WriteScript("copied/tool.sh", "unused");
 	// A file that runs here already: its editor opens with the fields on.
-	const std::string runsHere("EMIMapplication/x-vnd.Tovanik-Cindral\0", 38);
-	ASSERT_EQ(0,
-		setxattr(file.c_str(), "user.haiku.BEOS:PREF_APP", runsHere.data(), runsHere.size(), 0));
+	ASSERT_TRUE(MakePreferred(file));
 	ChildProcess program;
 	ASSERT_TRUE(program.Start({root + "/" + kBinDir + "/cindral"}, UserEnvironment(root),
 		fSandbox.Sub("stdout"), fSandbox.Sub("stderr")))
@@ -748,9 +746,9 @@ TEST_F(InstalledTest, EverythingFromTheKeyboard)
 	};
 
 	keys({"F10", "Return"});
-	EXPECT_TRUE(eventually([&] { return windows() == 2; }, 20000)) << "no About box";
+	EXPECT_TRUE(Eventually([&] { return windows() == 2; })) << "no About box";
 	fServer->Run({"xdotool", "key", "--clearmodifiers", "Escape"});
-	EXPECT_TRUE(eventually([&] { return windows() == 1; }, 20000)) << "the About box stays";
+	EXPECT_TRUE(Eventually([&] { return windows() == 1; })) << "the About box stays";
 
 	// xclip owns the clipboard, in the foreground, while the test runs.
 	ChildProcess copied;
@@ -760,22 +758,15 @@ TEST_F(InstalledTest, EverythingFromTheKeyboard)
 								 "clipboard -t text/uri-list -i",
 								 file},
 		env, "/dev/null", "/dev/null"));
-	ASSERT_TRUE(eventually([&] {
+	ASSERT_TRUE(Eventually([&] {
 		return fServer->Run({"xclip", "-o", "-selection", "clipboard", "-t", "text/uri-list"})
 			== "file://" + file + "\r\n";
 	}));
 	keys({"ctrl+v"});
 	fServer->Run({"xdotool", "type", "--delay", "20", "/srv/place"});
 	fServer->Run({"xdotool", "key", "--clearmodifiers", "Return"});
-	char value[256];
-	ssize_t size = -1;
-	EXPECT_TRUE(eventually(
-		[&] {
-			size = getxattr(file.c_str(), "user.haiku.Cindral:Dir", value, sizeof(value));
-			return size > 0;
-		},
-		20000))
+	EXPECT_TRUE(Eventually([&] { return AttributeBytes(file, "Cindral:Dir") != "<none>"; }))
 		<< "nothing stored";
-	EXPECT_EQ(std::string("RTSC/srv/place", 14), std::string(value, size > 0 ? size : 0));
+	EXPECT_EQ("/srv/place", AttributeBytes(file, "Cindral:Dir"));
 	program.Stop();
 }
