@@ -550,6 +550,63 @@ TEST_F(InstalledTest, InstallingChangesNoDefaultAndOpenWithRunsAScriptOnce)
 	EXPECT_EQ("", fServer->Run({"xdotool", "search", "--name", "notes"}));
 }
 
+// Thunar, a real file manager, on a folder with one script: activating the
+// script (what a double-click does) opens it with the viewer the desktop
+// had before the install, and with Cindral in a terminal once Cindral is
+// chosen as the default. Type-ahead selects the file, so no pixel place
+// of an icon is guessed.
+TEST_F(InstalledTest, AFileManagerOpensAScriptWithCindralOnlyOnceChosen)
+{
+	std::string missing = missing_display_tools()
+		+ MissingPrograms({"thunar", "dbus-run-session", "xdg-mime", "update-desktop-database"});
+	SKIP_WITHOUT(missing);
+	ASSERT_NO_FATAL_FAILURE(StartServer());
+	std::string root = Root("prefix");
+	std::string viewed = fSandbox.Sub("viewed");
+	fSandbox.WriteFile("system-data/applications/viewer.desktop",
+		"[Desktop Entry]\nType=Application\nName=Viewer\nExec=sh -c 'echo \"$1\" >> "
+			+ shell_quoted(viewed)
+			+ "' sh %f\nMimeType=application/x-shellscript;text/x-shellscript;\n");
+	int status = -1;
+	RunAndCapture(
+		"update-desktop-database " + shell_quoted(fSandbox.Sub("system-data/applications")),
+		&status);
+	ASSERT_EQ(0, status);
+	Environment env = DesktopEnvironment(root + "/" + kDataDir);
+	env.set["PATH"] = "/usr/bin:/bin";
+	std::string script = WriteScript("scripts/s.sh", "ran");
+
+	// Opens the script as a user does in a fresh Thunar, then quits it.
+	auto openInThunar = [&](const std::function<void()>& expect) {
+		ChildProcess thunar;
+		ASSERT_TRUE(thunar.Start({"dbus-run-session", "--", "thunar", fSandbox.Sub("scripts")}, env,
+			fSandbox.Sub("thunar.out"), fSandbox.Sub("thunar.err")))
+			<< thunar.Error();
+		std::string window = fServer->FindWindow("^scripts - Thunar$");
+		ASSERT_FALSE(window.empty()) << ReadWholeFile(fSandbox.Sub("thunar.err"));
+		fServer->Run({"xdotool", "windowactivate", "--sync", window});
+		fServer->Run({"xdotool", "type", "--delay", "50", "s.sh"});
+		fServer->Run({"xdotool", "key", "Return"});
+		expect();
+		fServer->Run({"xdotool", "windowactivate", "--sync", window});
+		fServer->Run({"xdotool", "key", "ctrl+q"});
+		if (thunar.Wait(20000) == ChildProcess::kTimedOut)
+			thunar.Stop();
+	};
+	openInThunar([&] {
+		EXPECT_TRUE(Eventually([&] { return exists(viewed); })) << "the viewer did not open it";
+	});
+	EXPECT_EQ(script + "\n", ReadWholeFile(viewed));
+	EXPECT_FALSE(exists(fSandbox.Sub("ran"))) << "the script ran before Cindral was chosen";
+
+	ChildProcess::Output({"xdg-mime", "default", "cindral.desktop", "application/x-shellscript",
+							 "text/x-shellscript"},
+		env, 20000, &status);
+	ASSERT_EQ(0, status);
+	openInThunar([&] { ExpectRunInXterm("s.sh", "ran", fSandbox.Sub("home") + "|"); });
+	EXPECT_EQ(script + "\n", ReadWholeFile(viewed)) << "the viewer opened it again";
+}
+
 // A missing module: the message says the installation is incomplete and
 // where the module was looked for. A display that is not there: the message
 // names the display that was set, and only asks for one when none was.
