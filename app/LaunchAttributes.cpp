@@ -73,9 +73,9 @@ WriteOrRemoveText(BNode* node, const char* name, const BString& text)
 
 // An attribute as stored, whatever its type and size.
 static bool
-ReadStored(BNode* node, const char* name, PreferredApp* stored)
+ReadStored(BNode* node, const char* name, StoredAttribute* stored)
 {
-	*stored = PreferredApp();
+	*stored = StoredAttribute();
 	attr_info info;
 	if (node->GetAttrInfo(name, &info) != B_OK)
 		return false;
@@ -91,7 +91,7 @@ ReadStored(BNode* node, const char* name, PreferredApp* stored)
 }
 
 static void
-Restore(BNode* node, const char* name, const PreferredApp& stored)
+Restore(BNode* node, const char* name, const StoredAttribute& stored)
 {
 	if (stored.present)
 		Write(node, name, stored.type, stored.bytes.data(), stored.bytes.size());
@@ -109,7 +109,7 @@ SaveLaunchAttributes(BNode* node, const BString& args, const BString& dir, bool 
 	// long for the file system, say), so that a Save that fails changes
 	// nothing on the file.
 	const char* names[] = {kArgsAttribute, kDirAttribute, kCloseAttribute};
-	PreferredApp held[3];
+	StoredAttribute held[3];
 	for (int i = 0; i < 3; i++)
 		ReadStored(node, names[i], &held[i]);
 	int step = 0;
@@ -132,13 +132,13 @@ SaveLaunchAttributes(BNode* node, const BString& args, const BString& dir, bool 
 }
 
 bool
-ReadPreferredApp(BNode* node, PreferredApp* app)
+ReadPreferredApp(BNode* node, StoredAttribute* app)
 {
 	return ReadStored(node, kPrefAppAttribute, app);
 }
 
 bool
-SetOpenInTerminal(BNode* node, bool on, const PreferredApp& earlier)
+SetOpenInTerminal(BNode* node, bool on, const StoredAttribute& earlier)
 {
 	if (on) {
 		return Write(node, kPrefAppAttribute, B_MIME_TYPE, kAppSignature, strlen(kAppSignature) + 1)

@@ -32,18 +32,19 @@ bool OpensInTerminal(BNode* node);
 // they were.
 status_t SaveLaunchAttributes(BNode* node, const BString& args, const BString& dir, bool keepOpen);
 
-// The preferred application as stored, to be put back as it was.
-struct PreferredApp {
+// An attribute as stored, whatever its type, to be put back as it was.
+struct StoredAttribute {
 	bool present = false;
 	uint32 type = 0;
 	std::string bytes;
 };
 
-bool ReadPreferredApp(BNode* node, PreferredApp* app);
+// The preferred application as stored.
+bool ReadPreferredApp(BNode* node, StoredAttribute* app);
 
 // Switched on, "BEOS:PREF_APP" names this program; switched off, it holds
 // `earlier` again, unless that was none or this program (then it goes).
 // Returns false when that failed.
-bool SetOpenInTerminal(BNode* node, bool on, const PreferredApp& earlier);
+bool SetOpenInTerminal(BNode* node, bool on, const StoredAttribute& earlier);
 
 #endif

@@ -133,6 +133,21 @@ EditView::Save()
 	return SaveLaunchAttributes(&node, args, dir, fKeepOpenBox->Value() != 0);
 }
 
+// Stored, the settings close the editor: the message goes on as MSG_CANCEL.
+// The window deletes this view while handling it, so nothing of ours may
+// be touched after it is passed on.
+void
+EditView::_SaveAndClose(BMessage* message)
+{
+	status_t status = Save();
+	if (status != B_OK) {
+		_SaveFailed(status);
+		return;
+	}
+	message->what = MSG_CANCEL;
+	BBox::MessageReceived(message);
+}
+
 // The settings are still in the editor, which stays open: the user learns
 // why, and may try again or cancel.
 void
@@ -173,18 +188,8 @@ EditView::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
 		case MSG_SAVE:
-		{
-			status_t status = Save();
-			if (status != B_OK) {
-				_SaveFailed(status);
-				break;
-			}
-			message->what = MSG_CANCEL;
-			// The window deletes this view while handling the message: nothing
-			// of ours may be touched after it is passed on.
-			BBox::MessageReceived(message);
+			_SaveAndClose(message);
 			break;
-		}
 		case MSG_TERMINAL_TOGGLE:
 			OpenInTerminalOnOff();
 			break;

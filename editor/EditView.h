@@ -31,6 +31,7 @@ public:
 
 private:
 	void _SetEditingEnabled(bool enabled);
+	void _SaveAndClose(BMessage* message);
 	void _SaveFailed(status_t status);
 
 	BButton* fCancelButton;
@@ -43,7 +44,7 @@ private:
 	BCheckBox* fOpenInTerminalBox;
 	// The preferred application the file had when the editor opened, for
 	// switching "Open in Terminal" off again.
-	PreferredApp fEarlierApp;
+	StoredAttribute fEarlierApp;
 };
 
 #endif

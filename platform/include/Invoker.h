@@ -42,6 +42,11 @@ public:
 	virtual status_t Invoke(BMessage* message = NULL);
 
 protected:
+	// Kit-internal: `message` (the invoker's own when NULL) copied into
+	// `copy` with what every invoker adds, the moment ("when") and the
+	// sender ("source"); B_BAD_VALUE when there is no message.
+	status_t _Stamped(BMessage* message, const void* source, BMessage* copy) const;
+
 	// Kit-internal: where the message goes when no target was set; controls
 	// and menu items answer their window.
 	virtual BLooper*

@@ -38,10 +38,7 @@ BBox::~BBox()
 void
 BBox::AttachedToWindow()
 {
-	rgb_color background =
-		Parent() != NULL ? Parent()->ViewColor() : ui_color(B_PANEL_BACKGROUND_COLOR);
-	SetViewColor(background);
-	SetLowColor(background);
+	ControlLook::UseParentBackground(this);
 	BView::AttachedToWindow();
 }
 

@@ -2,7 +2,8 @@
 
 #include <Window.h>
 
-#include <chrono>
+#include "ControlLook.h"
+
 
 BControl::BControl(BRect frame, const char* name, const char* label, BMessage* message,
 	uint32 resizingMode, uint32 flags)
@@ -26,11 +27,7 @@ BControl::~BControl()
 void
 BControl::AttachedToWindow()
 {
-	// Controls sit on their parent's background.
-	rgb_color background =
-		Parent() != NULL ? Parent()->ViewColor() : ui_color(B_PANEL_BACKGROUND_COLOR);
-	SetViewColor(background);
-	SetLowColor(background);
+	ControlLook::UseParentBackground(this);
 	BView::AttachedToWindow();
 }
 
@@ -147,17 +144,10 @@ BControl::SetEnabled(bool enabled)
 status_t
 BControl::Invoke(BMessage* message)
 {
-	if (message == NULL)
-		message = Message();
-	if (message == NULL)
-		return B_BAD_VALUE;
-
-	BMessage copy(*message);
-	int64 now = std::chrono::duration_cast<std::chrono::microseconds>(
-		std::chrono::steady_clock::now().time_since_epoch())
-					.count();
-	copy.AddInt64("when", now);
-	copy.AddPointer("source", this);
+	BMessage copy;
+	status_t status = _Stamped(message, this, &copy);
+	if (status != B_OK)
+		return status;
 	copy.AddInt32("be:value", fValue);
 	return BInvoker::Invoke(&copy);
 }

@@ -30,6 +30,15 @@ ControlLook::PanelColor()
 }
 
 
+void
+ControlLook::UseParentBackground(BView* view)
+{
+	rgb_color background = view->Parent() != NULL ? view->Parent()->ViewColor() : PanelColor();
+	view->SetViewColor(background);
+	view->SetLowColor(background);
+}
+
+
 rgb_color
 ControlLook::MenuColor()
 {

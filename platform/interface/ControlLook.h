@@ -22,6 +22,9 @@ public:
 	};
 
 	static rgb_color PanelColor();
+	// Controls and boxes sit on their parent's background (the panel's
+	// without a parent), as view and low colour.
+	static void UseParentBackground(BView* view);
 	static rgb_color MenuColor();
 	static rgb_color MenuSelectionColor();
 	static rgb_color TextColor(bool enabled = true);

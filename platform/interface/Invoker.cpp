@@ -3,6 +3,8 @@
 #include <Handler.h>
 #include <Looper.h>
 
+#include <chrono>
+
 BInvoker::BInvoker()
 	: fMessage(NULL),
 	  fHandler(NULL),
@@ -84,4 +86,21 @@ BInvoker::Invoke(BMessage* message)
 	if (handler == NULL)
 		return looper->PostMessage(message);
 	return looper->PostMessage(message, handler);
+}
+
+
+status_t
+BInvoker::_Stamped(BMessage* message, const void* source, BMessage* copy) const
+{
+	if (message == NULL)
+		message = fMessage;
+	if (message == NULL)
+		return B_BAD_VALUE;
+	*copy = *message;
+	int64 now = std::chrono::duration_cast<std::chrono::microseconds>(
+		std::chrono::steady_clock::now().time_since_epoch())
+					.count();
+	copy->AddInt64("when", now);
+	copy->AddPointer("source", source);
+	return B_OK;
 }

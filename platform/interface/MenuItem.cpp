@@ -6,7 +6,6 @@
 #include <Menu.h>
 #include <Window.h>
 
-#include <chrono>
 #include <cctype>
 #include <cmath>
 
@@ -114,17 +113,10 @@ BMenuItem::Invoke(BMessage* message)
 {
 	if (!IsEnabled())
 		return B_NOT_ALLOWED;
-	if (message == NULL)
-		message = Message();
-	if (message == NULL)
-		return B_BAD_VALUE;
-
-	BMessage copy(*message);
-	int64 now = std::chrono::duration_cast<std::chrono::microseconds>(
-		std::chrono::steady_clock::now().time_since_epoch())
-					.count();
-	copy.AddInt64("when", now);
-	copy.AddPointer("source", this);
+	BMessage copy;
+	status_t status = _Stamped(message, this, &copy);
+	if (status != B_OK)
+		return status;
 	if (fMenu != NULL)
 		copy.AddInt32("index", fMenu->IndexOf(this));
 	return BInvoker::Invoke(&copy);

@@ -26,9 +26,10 @@ static const uint8 kYellow = 249;
 static const uint8 kDarkYellow = 152;
 static const uint8 kGreen = 52;
 
-class Canvas {
+// The built-in icon being drawn, in the palette's colour indices.
+class IconPixels {
 public:
-	Canvas(int32 size)
+	IconPixels(int32 size)
 		: fSize(size),
 		  fPixels((size_t)(size * size), kClear)
 	{
@@ -66,7 +67,7 @@ private:
 };
 
 static void
-DrawKind(Canvas& canvas, IconKind kind)
+DrawKind(IconPixels& canvas, IconKind kind)
 {
 	switch (kind) {
 		case kFolderIcon:
@@ -157,7 +158,7 @@ BNodeInfo::GetTrackerIcon(BBitmap* icon, icon_size which) const
 	IconKind kind = S_ISDIR(st.st_mode) ? kFolderIcon
 		: (st.st_mode & 0111) != 0      ? kProgramIcon
 										: kDocumentIcon;
-	Canvas canvas(which);
+	IconPixels canvas(which);
 	DrawKind(canvas, kind);
 	return FillIcon(icon, which, canvas.Pixels().data(), length);
 }

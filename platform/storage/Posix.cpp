@@ -229,12 +229,16 @@ IsRegularFile(int fd)
 	return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-ssize_t
-Write(int fd, const void* buffer, size_t size)
+// Writes at `*position` (pwrite), or at the file's offset when it is
+// NULL, for as long as the file takes more.
+static ssize_t
+WriteWhole(int fd, const off_t* position, const void* buffer, size_t size)
 {
 	size_t done = 0;
 	while (done < size) {
-		ssize_t result = write(fd, (const char*)buffer + done, size - done);
+		const char* from = (const char*)buffer + done;
+		ssize_t result = position != NULL ? pwrite(fd, from, size - done, *position + (off_t)done)
+										  : write(fd, from, size - done);
 		if (result < 0 && errno == EINTR)
 			continue;
 		if (result < 0)
@@ -246,6 +250,12 @@ Write(int fd, const void* buffer, size_t size)
 			break;
 	}
 	return (ssize_t)done;
+}
+
+ssize_t
+Write(int fd, const void* buffer, size_t size)
+{
+	return WriteWhole(fd, NULL, buffer, size);
 }
 
 ssize_t
@@ -261,21 +271,7 @@ ReadAt(int fd, off_t position, void* buffer, size_t size)
 ssize_t
 WriteAt(int fd, off_t position, const void* buffer, size_t size)
 {
-	size_t done = 0;
-	while (done < size) {
-		ssize_t result =
-			pwrite(fd, (const char*)buffer + done, size - done, position + (off_t)done);
-		if (result < 0 && errno == EINTR)
-			continue;
-		if (result < 0)
-			return done > 0 ? (ssize_t)done : LastError();
-		if (result == 0)
-			break;
-		done += (size_t)result;
-		if (done < size && IsRegularFile(fd))
-			break;
-	}
-	return (ssize_t)done;
+	return WriteWhole(fd, &position, buffer, size);
 }
 
 off_t

@@ -89,9 +89,9 @@ TEST_F(LaunchAttributesTest, GetfattrShowsTheTypeAndBytes)
 {
 	BNode node(fFile.c_str());
 	ASSERT_EQ(B_OK, SaveLaunchAttributes(&node, "-v", "/data/work", false));
-	ASSERT_TRUE(SetOpenInTerminal(&node, true, PreferredApp()));
-	std::string shown = RunAndCapture(
-		"getfattr --absolute-names -d -m '^user\\.haiku\\.' -e hex '" + fFile + "'");
+	ASSERT_TRUE(SetOpenInTerminal(&node, true, StoredAttribute()));
+	std::string shown =
+		RunAndCapture("getfattr --absolute-names -d -m '^user\\.haiku\\.' -e hex '" + fFile + "'");
 	EXPECT_NE(shown.find("user.haiku.Cindral:Args=0x52545343"
 						 "2d76\n"),
 		std::string::npos)
@@ -203,7 +203,7 @@ TEST_F(LaunchAttributesTest, PreferredApplication)
 		RunAndCapture("setfattr -x user.haiku.BEOS:PREF_APP '" + fFile + "' 2>/dev/null");
 		if (c.present)
 			Put(kPrefAppAttribute, c.type, c.bytes);
-		PreferredApp earlier;
+		StoredAttribute earlier;
 		EXPECT_EQ(ReadPreferredApp(&node, &earlier), c.present);
 		EXPECT_TRUE(SetOpenInTerminal(&node, true, earlier));
 		EXPECT_EQ(Raw("BEOS:PREF_APP"), Typed(B_MIME_TYPE, ours));
@@ -220,7 +220,7 @@ TEST_F(LaunchAttributesTest, FailuresAreReported)
 {
 	BNode gone(fFolder.Sub("missing").c_str());
 	EXPECT_EQ(SaveLaunchAttributes(&gone, "-v", "/w", false), B_ENTRY_NOT_FOUND);
-	EXPECT_FALSE(SetOpenInTerminal(&gone, true, PreferredApp()));
+	EXPECT_FALSE(SetOpenInTerminal(&gone, true, StoredAttribute()));
 	BString text("default");
 	EXPECT_FALSE(ReadTextAttribute(&gone, kArgsAttribute, B_STRING_TYPE, &text));
 	EXPECT_FALSE(HasCloseAttribute(&gone));
