@@ -51,7 +51,7 @@ BApplication::_GetCommandLine(int* argc, char*** argv)
 		// Read with stdio: a stream would link the C++ library's locales
 		// into the program, most of its size, for this one rare read.
 		std::string all;
-		if (FILE* in = fopen("/proc/self/cmdline", "rb")) {
+		if (FILE* in = fopen("/proc/self/cmdline", "rbe")) {
 			char buffer[4096];
 			size_t got;
 			while ((got = fread(buffer, 1, sizeof(buffer), in)) > 0)

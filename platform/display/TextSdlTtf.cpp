@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -26,7 +27,18 @@ open_font(const char* path, long index, int pixelSize)
 			return nullptr;
 		sInitialised = true;
 	}
-	TTF_Font* font = TTF_OpenFontIndex(path, pixelSize, index);
+	// The face keeps its file open for as long as it lives; SDL's own open
+	// would leave it to every terminal the program starts, so the file is
+	// opened close-on-exec here and handed over.
+	FILE* file = fopen(path, "rbe");
+	if (file == nullptr)
+		return nullptr;
+	SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
+	if (stream == nullptr) {
+		fclose(file);
+		return nullptr;
+	}
+	TTF_Font* font = TTF_OpenFontIndexRW(stream, 1, pixelSize, index);
 	if (font != nullptr)
 		TTF_SetFontHinting(font, TTF_HINTING_NORMAL);
 	return font;

@@ -65,7 +65,7 @@ ReadTable(FILE* file, const uint8_t* directory, int tables, const char* tag,
 bool
 ReadFontDesign(const std::string& path, FontDesign* design)
 {
-	FILE* file = fopen(path.c_str(), "rb");
+	FILE* file = fopen(path.c_str(), "rbe");
 	if (file == NULL)
 		return false;
 	uint8_t header[12];

@@ -5,12 +5,19 @@
 #include "ChildProcess.h"
 #include "Eventually.h"
 #include "ProgramSandbox.h"
+#include "Xvfb.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fcntl.h>
+#include <map>
+#include <memory>
+#include <signal.h>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -43,7 +50,13 @@ protected:
 	Start(const std::vector<std::string>& args, const Environment& env, std::string* errors,
 		const std::vector<std::string>& before = {})
 	{
-		std::vector<std::string> argv = before;
+		// Only the standard three go on: a descriptor the test runner left
+		// open would count against a limit of the program's.
+		std::vector<std::string> argv = {"bash", "-c",
+			"for f in /proc/$$/fd/*; do f=${f##*/}; [ $f -gt 2 ] && eval \"exec $f>&-\" 2>/dev/null;"
+			" done; exec \"$@\"",
+			"bash"};
+		argv.insert(argv.end(), before.begin(), before.end());
 		argv.push_back(kCindral);
 		argv.insert(argv.end(), args.begin(), args.end());
 		std::string errorFile = fSandbox.Sub("stderr");
@@ -92,4 +105,165 @@ TEST_F(LimitsTest, AHugeSettingsFileIsIgnoredAndReplaced)
 	struct stat st;
 	ASSERT_EQ(stat(settings.c_str(), &st), 0);
 	EXPECT_EQ(st.st_size, 49);
+}
+
+// The descriptors of this process, number to what it leads to: what every
+// program the test starts is given unless it was opened close-on-exec.
+static std::map<int, std::string>
+OwnDescriptors()
+{
+	std::map<int, std::string> open;
+	std::istringstream lines(
+		RunAndCapture("find /proc/$PPID/fd -mindepth 1 -maxdepth 1 -printf '%f %l\\n'"));
+	std::string line;
+	while (std::getline(lines, line))
+		open[std::stoi(line)] = line.substr(line.find(' ') + 1);
+	return open;
+}
+
+// A terminal started by the window instance, headless and with a real
+// window on an X server, receives no descriptor Cindral opened (the font
+// files, the launch lock and socket, the wrapper folder, a wake pipe, the X
+// connection): only the standard three and what the test itself handed on.
+TEST_F(LimitsTest, ATerminalReceivesNoDescriptorOfCindrals)
+{
+	std::string fds = fSandbox.Sub("fds");
+	// It lists its own descriptors from / and leaves out find's own.
+	std::string lister = fSandbox.WriteFile("bin/lister",
+		"#!/bin/sh\ncd / && exec find /proc/self/fd -mindepth 1 -maxdepth 1 -printf '%f %l\\n' > "
+		"\"$FDS\"\n",
+		0755);
+	std::map<int, std::string> inherited = OwnDescriptors();
+	std::string file = fSandbox.WriteFile("a.sh", "", 0755);
+	for (bool x11 : {false, true}) {
+		SCOPED_TRACE(x11 ? "x11" : "headless");
+		std::unique_ptr<Xvfb> server;
+		Environment env = Env();
+		env.set["CINDRAL_TERMINAL"] = lister;
+		env.set["FDS"] = fds;
+		if (x11) {
+			std::string missing = Xvfb::MissingTools();
+			if (!missing.empty()) {
+				ADD_FAILURE() << "missing: " << missing;
+				continue;
+			}
+			server.reset(new Xvfb());
+			ASSERT_TRUE(server->InitCheck()) << server->Error();
+			env.set["DISPLAY"] = server->Display();
+		} else {
+			env.set["CINDRAL_DISPLAY"] = "headless";
+		}
+		unlink(fds.c_str());
+		ChildProcess instance;
+		ASSERT_TRUE(instance.Start({kCindral}, env, "", fSandbox.Sub("instance-errors")));
+		if (x11) {
+			ASSERT_NE(server->FindWindow("^Cindral$"), "") << server->WindowTree();
+		}
+		std::string errors;
+		EXPECT_EQ(Start({file}, env, &errors), 0) << errors;
+		for (int waited = 0; waited < 10000 && ReadWholeFile(fds).empty(); waited += 20)
+			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+		std::istringstream lines(ReadWholeFile(fds));
+		std::string line;
+		int count = 0;
+		while (std::getline(lines, line)) {
+			count++;
+			int fd = std::stoi(line);
+			std::string target = line.substr(line.find(' ') + 1);
+			if (fd <= 2 || target.find("/fd") != std::string::npos || target == "/")
+				continue;
+			auto it = inherited.find(fd);
+			EXPECT_TRUE(it != inherited.end() && it->second == target) << line;
+		}
+		EXPECT_GE(count, 3) << "no list from the terminal";
+		instance.Stop();
+	}
+}
+
+// A start that cannot run its files for want of descriptors says so in one
+// line and ends with status 255, whatever the limit: too few to open its
+// folders, or too few for the shell that starts the Terminal (which would
+// fail in the background, after the start had counted the file as run).
+TEST_F(LimitsTest, AStartWithTooFewDescriptorsSaysSoAndFails)
+{
+	std::vector<std::string> files;
+	for (const char* name : {"a.sh", "b.sh", "c.sh"})
+		files.push_back(fSandbox.WriteFile(name, "", 0755));
+	for (int limit = 4; limit <= 10; limit++) {
+		SCOPED_TRACE(limit);
+		unlink(fRecord.c_str());
+		std::string errors;
+		EXPECT_EQ(Start(files, Env(), &errors, {"prlimit", "--nofile=" + std::to_string(limit), "--"}),
+			255);
+		EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+		EXPECT_NE(errors.find("cindral: "), std::string::npos) << errors;
+		EXPECT_NE(errors.find("too many open files"), std::string::npos) << errors;
+		EXPECT_TRUE(Recorded().empty());
+	}
+	// With room enough, the same start runs all three.
+	unlink(fRecord.c_str());
+	std::string errors;
+	EXPECT_EQ(Start(files, Env(), &errors, {"prlimit", "--nofile=64", "--"}), 0) << errors;
+	EXPECT_EQ(Recorded().size(), 3u);
+}
+
+// The window instance whose runtime folder is full cannot write a wrapper:
+// it skips that file with one line and stays, its window open, and saves
+// its frame when it is closed. (As root, which mounting a small disk needs.)
+TEST_F(LimitsTest, AFullRuntimeFolderLeavesTheWindowInstanceRunning)
+{
+	std::string missing = Xvfb::MissingTools();
+	if (!missing.empty())
+		GTEST_SKIP() << "missing: " << missing;
+	if (geteuid() != 0) {
+		printf("skipped: mounting a small disk needs root\n");
+		return;
+	}
+	struct Mount {
+		std::string at;
+		~Mount()
+		{
+			if (!at.empty())
+				RunAndCapture("umount '" + at + "' 2>&1");
+		}
+	} full;
+	full.at = fSandbox.Sub("full");
+	mkdir(full.at.c_str(), 0700);
+	int status;
+	std::string output = RunAndCapture(
+		"mount -t tmpfs -o size=64k,mode=0700 tmpfs '" + full.at + "' 2>&1", &status);
+	ASSERT_EQ(status, 0) << output;
+	ASSERT_EQ(mkdir((full.at + "/Tovanik Cindral").c_str(), 0700), 0);
+
+	Xvfb server;
+	ASSERT_TRUE(server.InitCheck()) << server.Error();
+	Environment env = Env();
+	env.set["XDG_RUNTIME_DIR"] = full.at;
+	env.set["DISPLAY"] = server.Display();
+	ChildProcess instance;
+	std::string instanceErrors = fSandbox.Sub("instance-errors");
+	ASSERT_TRUE(instance.Start({kCindral}, env, "", instanceErrors));
+	std::string window = server.FindWindow("^Cindral$");
+	ASSERT_NE(window, "") << server.WindowTree();
+	// Filled once the instance has made its lock and socket there.
+	RunAndCapture("dd if=/dev/zero of='" + full.at + "/fill' bs=4k 2>/dev/null");
+
+	std::string file = fSandbox.WriteFile("a.sh", "", 0755);
+	std::string errors;
+	Start({file}, env, &errors);
+	EXPECT_TRUE(Recorded().empty());
+	EXPECT_TRUE(instance.Running()) << ReadWholeFile(instanceErrors);
+	std::string said = ReadWholeFile(instanceErrors) + errors;
+	EXPECT_NE(said.find("the disk is full"), std::string::npos) << said;
+	EXPECT_EQ(server.FindWindow("^Cindral$", 2000), window);
+
+	// Its frame is kept as at any close.
+	std::string settings = fSandbox.Sub("config/Tovanik/Cindral/settings");
+	unlink(settings.c_str());
+	// An instance that ended has no process left to signal (its pid is -1).
+	ASSERT_TRUE(instance.Running());
+	ASSERT_GT(instance.Pid(), 0);
+	kill(instance.Pid(), SIGTERM);
+	EXPECT_NE(instance.Wait(20000), 255);
+	EXPECT_EQ(ReadWholeFile(settings).size(), 49u);
 }
