@@ -22,19 +22,45 @@ Fatal(const char* what, const char* where)
 	exit(-1);
 }
 
+const char*
+ResourceText(status_t status)
+{
+	switch (status) {
+		case B_NO_MORE_FDS:
+			return "too many open files";
+		case B_NO_MEMORY:
+			return "out of memory";
+		case B_DEVICE_FULL:
+			return "the disk is full";
+		case B_NO_MORE_THREADS:
+			return "no more threads can be started";
+		case B_NO_MORE_TEAMS:
+			return "no more processes can be started";
+		default:
+			return NULL;
+	}
+}
+
 CindralApp::CindralApp()
 	: BApplication(kAppSignature),
 	  fArgvReceived(false),
 	  fRefsReceived(false),
+	  fShowing(false),
 	  fTempDir(NULL),
 	  fWindow(NULL),
 	  fSkipped(0),
 	  fAboutBox(NULL),
 	  fHelpBox(NULL)
 {
-	if (CreateTempFolder() != B_OK) {
+	status_t status = CreateTempFolder();
+	if (status != B_OK) {
+		// Out of descriptors, the folder is not to blame.
+		const char* resource = ResourceText(status);
 		BString where(fTempFolder.Refused());
-		where << " (" << fTempFolder.Reason() << ")";
+		where << " (" << fTempFolder.Reason();
+		if (resource != NULL)
+			where << ": " << resource;
+		where << ")";
 		Fatal("cannot set up the temporary folder", where.String());
 	}
 	fWindow = new FavoriteWindow();
@@ -140,8 +166,10 @@ CindralApp::ReadyToRun()
 {
 	if (fArgvReceived || fRefsReceived)
 		PostMessage(B_QUIT_REQUESTED);
-	else
+	else {
+		fShowing = true;
 		fWindow->Show();
+	}
 }
 
 void

@@ -44,9 +44,18 @@ private:
 	BString _Terminal();
 	// One line on stderr for a file that cannot be run; the others go on.
 	void Skip(const char* file, const char* why);
+	// A run that failed: a start ends with status 255; the window instance
+	// skips a file it could not run for want of a resource (a full disk,
+	// descriptors, processes) and stays, its window and frame intact.
+	void _CannotRun(const char* file, const char* what, const BString& where, status_t why);
+	// Starts the Terminal on the wrapper: B_OK, or the resource that ran
+	// out, or B_ERROR when the shell failed (`why` says how).
+	status_t _StartTerminal(const BString& command, BString* why);
 
 	bool fArgvReceived;
 	bool fRefsReceived;
+	// The window is shown: this is the instance that stays.
+	bool fShowing;
 	BDirectory* fTempDir;
 	FavoriteWindow* fWindow;
 	ScriptNames fScriptNames;
@@ -69,5 +78,7 @@ static const int32 kPathLimit = 4096;
 // Ends the process with status -1 after one line on stderr saying what
 // failed and where.
 void Fatal(const char* what, const char* where);
+// What a status of running out says to a user, or NULL for the others.
+const char* ResourceText(status_t status);
 
 #endif

@@ -15,6 +15,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+// The descriptors a shell needs beyond the standard three and ours.
+static const int32 kShellDescriptors = 8;
+
 // The Terminal program as the command line names it.
 BString
 CindralApp::_Terminal()
@@ -61,8 +64,11 @@ CindralApp::RunScript(const entry_ref* ref)
 
 	BFile file;
 	BString name;
-	if (fScriptNames.Create(fTempDir, &file, &name) != B_OK)
-		Fatal("cannot create a wrapper script in", fTempPath.String());
+	status_t status = fScriptNames.Create(fTempDir, &file, &name);
+	if (status != B_OK) {
+		_CannotRun(path.Path(), "cannot create a wrapper script in", fTempPath, status);
+		return;
+	}
 	// A script cut short (a full disk, a file size limit) could name
 	// another program with what is left of the path: it is never run.
 	ssize_t written = file.Write(script.String(), (size_t)script.Length());
@@ -71,7 +77,9 @@ CindralApp::RunScript(const entry_ref* ref)
 		BEntry(fTempDir, name.String()).Remove();
 		BString where(fTempPath);
 		where << "/" << name;
-		Fatal("cannot write the whole wrapper script", where.String());
+		_CannotRun(path.Path(), "cannot write the whole wrapper script", where,
+			written < 0 ? (status_t)written : B_OK);
+		return;
 	}
 
 	BString command(fTempPath);
@@ -82,8 +90,55 @@ CindralApp::RunScript(const entry_ref* ref)
 	command.Prepend(" -t ");
 	command.Prepend(_Terminal());
 	command << " &";
-	// What became of the Terminal is not ours to know; the shell has put
-	// it in the background by the time system() returns.
+	BString why;
+	status = _StartTerminal(command, &why);
+	if (status != B_OK)
+		_CannotRun(path.Path(), "cannot start the Terminal", why, status);
+}
+
+// What became of the Terminal is not ours to know: the shell has put it in
+// the background by the time system() returns. But a shell that could not
+// be started (no process can be made) or could not start the Terminal
+// exits with a status of its own. `why` gets the shell's part.
+status_t
+CindralApp::_StartTerminal(const BString& command, BString* why)
+{
+	// The shell, and the Terminal adapter (a shell script too), read their
+	// scripts at descriptor 10 and keep descriptors above it for their
+	// redirections. Under a limit that leaves no room for that they fail in
+	// the background job, after system() has returned 0: so there must be
+	// room for that many descriptors here first.
+	{
+		BDirectory room[kShellDescriptors];
+		for (BDirectory& folder : room) {
+			status_t status = folder.SetTo(fTempDir, ".");
+			if (status != B_OK)
+				return status;
+		}
+	}
 	int result = system(command.String());
-	(void)result;
+	if (result == -1 || (WIFEXITED(result) && WEXITSTATUS(result) == 127))
+		return B_NO_MORE_TEAMS;
+	if (!WIFEXITED(result) || WEXITSTATUS(result) != 0) {
+		*why = "the shell failed (status ";
+		*why << (int32)(WIFEXITED(result) ? WEXITSTATUS(result) : 128 + WTERMSIG(result)) << ")";
+		return B_ERROR;
+	}
+	return B_OK;
+}
+
+void
+CindralApp::_CannotRun(const char* file, const char* what, const BString& where, status_t why)
+{
+	const char* resource = ResourceText(why);
+	BString text(where);
+	if (resource != NULL)
+		text << (text.Length() > 0 ? " (" : "") << resource << (text.Length() > 0 ? ")" : "");
+	// Running out is for now: the window instance skips the file and
+	// stays. Anything else (its folder gone, say) ends the run.
+	if (!fShowing || resource == NULL)
+		Fatal(what, text.String());
+	BString reason(what);
+	reason << ": " << text;
+	Skip(file, reason.String());
 }
