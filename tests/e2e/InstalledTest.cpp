@@ -322,8 +322,10 @@ TEST_P(InstalledLayoutTest, DesktopEntryAndManualPageAreClean)
 	EXPECT_EQ(0, status);
 
 	std::string page = root + "/" + kManDir + "/man1/cindral.1";
-	EXPECT_EQ("", RunAndCapture("groff -man -ww -z " + shell_quoted(page) + " 2>&1", &status));
-	EXPECT_EQ(0, status);
+	for (const std::string& each : {page, root + "/" + kManDir + "/man1/cindral-terminal.1"}) {
+		EXPECT_EQ("", RunAndCapture("groff -man -ww -z " + shell_quoted(each) + " 2>&1", &status));
+		EXPECT_EQ(0, status) << each;
+	}
 	// Wide enough that no phrase is broken over lines.
 	std::string text = RunAndCapture(
 		"MANWIDTH=1000 LC_ALL=C.UTF-8 man --warnings -l " + shell_quoted(page) + " 2>&1", &status);
