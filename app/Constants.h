@@ -13,6 +13,7 @@ enum {
 	MSG_TERMINAL_TOGGLE = 0x7465726D, // 'term'
 	MSG_ABOUT_CLOSED = 0x61626364,    // 'abcd': the About box was answered
 	MSG_HELP_CLOSED = 0x68656C64,     // 'held': the help box was answered
+	MSG_OPEN = 0x6F70656E,            // 'open': the Open… item asks for a file
 };
 
 #endif

@@ -4,10 +4,13 @@
 #include "../editor/EditView.h"
 #include "IconMenu.h"
 
+#include <Alert.h>
 #include <Application.h>
 #include <Beep.h>
 #include <Box.h>
 #include <Entry.h>
+#include <FilePanel.h>
+#include <Invoker.h>
 #include <Menu.h>
 #include <MenuBar.h>
 #include <MenuItem.h>
@@ -17,7 +20,8 @@ FavoriteWindow::FavoriteWindow()
 		B_CURRENT_WORKSPACE),
 	  fView(NULL),
 	  fDropBox(NULL),
-	  fEditView(NULL)
+	  fEditView(NULL),
+	  fOpenPanel(NULL)
 {
 	fMenuBar = new BMenuBar(
 		BRect(0, 0, 195, 20), "menubar", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_ITEMS_IN_ROW, true);
@@ -27,10 +31,12 @@ FavoriteWindow::FavoriteWindow()
 
 	fAboutItem = new BMenuItem("About\xE2\x80\xA6", new BMessage(B_ABOUT_REQUESTED));
 	fHelpItem = new BMenuItem("Help\xE2\x80\xA6", new BMessage(MSG_HELP));
+	fOpenItem = new BMenuItem("Open\xE2\x80\xA6", new BMessage(MSG_OPEN), 'O', 0);
 	fQuitItem = new BMenuItem("Quit", new BMessage(B_QUIT_REQUESTED), 'Q', 0);
 	fAppMenu->AddItem(fAboutItem);
 	fAppMenu->AddItem(fHelpItem);
 	fAppMenu->AddSeparatorItem();
+	fAppMenu->AddItem(fOpenItem);
 	fAppMenu->AddItem(fQuitItem);
 
 	float width;
@@ -57,6 +63,7 @@ FavoriteWindow::FavoriteWindow()
 
 FavoriteWindow::~FavoriteWindow()
 {
+	delete fOpenPanel;
 	// While the editor is shown the drop box is out of the view tree, so
 	// nothing else would free it.
 	if (fDropBox != NULL && fDropBox->Window() == NULL)
@@ -68,7 +75,14 @@ FavoriteWindow::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
 		case B_SIMPLE_DATA:
+		case B_REFS_RECEIVED:
 			FileDropped(message);
+			break;
+		case MSG_OPEN:
+			ChooseFile();
+			break;
+		case B_CANCEL:
+			_ChooserClosed(message);
 			break;
 		case B_ABOUT_REQUESTED:
 		case MSG_HELP:
@@ -124,6 +138,31 @@ FavoriteWindow::DoneEditing()
 	BRect bounds = fView->Bounds();
 	fDropBox->MoveTo(5, 5);
 	fDropBox->ResizeTo(bounds.Width() - 10, bounds.Height() - 10);
+}
+
+void
+FavoriteWindow::ChooseFile()
+{
+	if (fOpenPanel == NULL) {
+		BMessenger target(this);
+		fOpenPanel = new BFilePanel(B_OPEN_PANEL, &target, NULL, 0, false);
+	}
+	fOpenPanel->Show();
+}
+
+void
+FavoriteWindow::_ChooserClosed(BMessage* message)
+{
+	int32 error = B_OK;
+	if (message->FindInt32("error", &error) != B_OK)
+		return;
+	BAlert* alert = new BAlert("Cindral",
+		"No file chooser answered. Open\xE2\x80\xA6 asks the desktop's file chooser "
+		"(the xdg-desktop-portal service), which does not run in this session.\n\n"
+		"Drop the file on this window instead, or copy it in the file manager and "
+		"paste it here with Ctrl+V.",
+		"OK", NULL, NULL, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+	alert->Go(static_cast<BInvoker*>(NULL));
 }
 
 bool

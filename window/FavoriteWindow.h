@@ -7,6 +7,7 @@
 #include <Window.h>
 
 class BBox;
+class BFilePanel;
 class BMenu;
 class BMenuBar;
 class BMenuItem;
@@ -23,6 +24,8 @@ public:
 
 	void FileDropped(BMessage* message);
 	void DoneEditing();
+	// Asks the desktop's file chooser for a file to edit.
+	void ChooseFile();
 
 	// The window's frame across runs, in the user's settings folder.
 	status_t MakeSettingsFolder();
@@ -30,6 +33,9 @@ public:
 	status_t SaveSettings();
 
 private:
+	// The chooser ended without a file; says so when none could be asked.
+	void _ChooserClosed(BMessage* message);
+
 	BBox* fView;
 	BBox* fDropBox;
 	EditView* fEditView;
@@ -39,6 +45,8 @@ private:
 	BMenuItem* fAboutItem;
 	BMenuItem* fQuitItem;
 	BMenuItem* fHelpItem;
+	BMenuItem* fOpenItem;
+	BFilePanel* fOpenPanel;
 };
 
 #endif

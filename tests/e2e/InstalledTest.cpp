@@ -7,6 +7,7 @@
 #include "ChildProcess.h"
 #include "Eventually.h"
 #include "ProgramSandbox.h"
+#include "SessionBus.h"
 #include "StoredBytes.h"
 #include "Xvfb.h"
 
@@ -775,18 +776,28 @@ TEST_F(InstalledTest, OptionsAnswerOnlyWhenTheyCannotBeAFile)
 // Without a mouse: F10 opens the icon menu and Return shows the About box;
 // a file copied to the clipboard as a file manager copies it, pasted with
 // Ctrl+V, opens in the editor with the caret in Working dir, so that a
-// folder typed and Return store it on the file.
+// folder typed and Return store it on the file; so does a file chosen in
+// the desktop's file chooser (a stand-in of its portal) through Open….
 TEST_F(InstalledTest, EverythingFromTheKeyboard)
 {
-	std::string missing = missing_display_tools() + MissingPrograms({"xclip"});
+	std::string missing =
+		missing_display_tools() + MissingPrograms({"xclip"}) + SessionBus::MissingTools();
 	SKIP_WITHOUT(missing);
 	ASSERT_NO_FATAL_FAILURE(StartServer());
 	std::string root = Root("prefix");
 	std::string file = WriteScript("copied/tool.sh", "unused");
-	// A file that runs here already: its editor opens with the fields on.
+	std::string chosen = WriteScript("chosen/other tool.sh", "unused");
+	// Files that run here already: their editor opens with the fields on.
 	ASSERT_TRUE(MakePreferred(file));
+	ASSERT_TRUE(MakePreferred(chosen));
+	mkdir(fSandbox.Sub("session").c_str(), 0700);
+	SessionBus bus(fSandbox.Sub("session"));
+	ASSERT_TRUE(bus.InitCheck());
+	ASSERT_TRUE(bus.StartPortal({"--choose", chosen}));
+	Environment session = UserEnvironment(root);
+	session.set["DBUS_SESSION_BUS_ADDRESS"] = bus.Address();
 	ChildProcess program;
-	ASSERT_TRUE(program.Start({root + "/" + kBinDir + "/cindral"}, UserEnvironment(root),
+	ASSERT_TRUE(program.Start({root + "/" + kBinDir + "/cindral"}, session,
 		fSandbox.Sub("stdout"), fSandbox.Sub("stderr")))
 		<< program.Error();
 	std::string window = fServer->FindWindow("^Cindral$");
@@ -802,6 +813,17 @@ TEST_F(InstalledTest, EverythingFromTheKeyboard)
 		fServer->Run({"xdotool", "windowactivate", "--sync", window});
 		for (const std::string& name : names)
 			fServer->Run({"xdotool", "key", "--clearmodifiers", name});
+	};
+
+	// The screen as it is now, and a wait until the editor has changed it:
+	// what is typed before would go to the drop box.
+	std::string screen = fSandbox.Sub("screen.png");
+	auto shot = [&] { return fServer->Screenshot(screen) ? rgba(screen) : std::string(); };
+	auto editorOpened = [&](const std::string& before) {
+		return Eventually([&] {
+			std::string now = shot();
+			return !now.empty() && now != before;
+		});
 	};
 
 	keys({"F10", "Return"});
@@ -821,11 +843,25 @@ TEST_F(InstalledTest, EverythingFromTheKeyboard)
 		return fServer->Run({"xclip", "-o", "-selection", "clipboard", "-t", "text/uri-list"})
 			== "file://" + file + "\r\n";
 	}));
+	std::string before = shot();
 	keys({"ctrl+v"});
+	ASSERT_TRUE(editorOpened(before)) << "no editor";
 	fServer->Run({"xdotool", "type", "--delay", "20", "/srv/place"});
 	fServer->Run({"xdotool", "key", "--clearmodifiers", "Return"});
 	EXPECT_TRUE(Eventually([&] { return AttributeBytes(file, "Cindral:Dir") != "<none>"; }))
 		<< "nothing stored";
 	EXPECT_EQ("/srv/place", AttributeBytes(file, "Cindral:Dir"));
+
+	// Open… (Ctrl+O) asks the desktop's file chooser.
+	before = shot();
+	keys({"ctrl+o"});
+	ASSERT_TRUE(Eventually([&] { return bus.PortalLog() == "Open multiple=False\n"; }))
+		<< bus.PortalLog();
+	ASSERT_TRUE(editorOpened(before)) << "no editor";
+	fServer->Run({"xdotool", "type", "--delay", "20", "/srv/chosen"});
+	fServer->Run({"xdotool", "key", "--clearmodifiers", "Return"});
+	EXPECT_TRUE(Eventually([&] { return AttributeBytes(chosen, "Cindral:Dir") != "<none>"; }))
+		<< "nothing stored";
+	EXPECT_EQ("/srv/chosen", AttributeBytes(chosen, "Cindral:Dir"));
 	program.Stop();
 }

@@ -116,7 +116,7 @@ TEST_F(FavoriteWindowTest, OpensAtItsFrameWithItsMenuAndTheDropBox)
 	EXPECT_EQ(s.harness.FrameHeight(), (int32)s.window->Bounds().Height() + 1);
 }
 
-TEST_F(FavoriteWindowTest, TheMenuBehindTheIconHoldsAboutHelpAndQuit)
+TEST_F(FavoriteWindowTest, TheMenuBehindTheIconHoldsAboutHelpOpenAndQuit)
 {
 	ShownWindow s;
 	BMenuBar* bar = s.Find<BMenuBar>("menubar");
@@ -130,7 +130,7 @@ TEST_F(FavoriteWindowTest, TheMenuBehindTheIconHoldsAboutHelpAndQuit)
 		BMenu* menu = iconItem->Submenu();
 		ASSERT_NE(menu, nullptr);
 		EXPECT_EQ(menu->Layout(), B_ITEMS_IN_COLUMN);
-		ASSERT_EQ(menu->CountItems(), 4);
+		ASSERT_EQ(menu->CountItems(), 5);
 
 		struct {
 			const char* label;
@@ -140,9 +140,10 @@ TEST_F(FavoriteWindowTest, TheMenuBehindTheIconHoldsAboutHelpAndQuit)
 			{"About\xE2\x80\xA6", B_ABOUT_REQUESTED, 0},
 			{"Help\xE2\x80\xA6", MSG_HELP, 0},
 			{NULL, 0, 0},
+			{"Open\xE2\x80\xA6", MSG_OPEN, 'O'},
 			{"Quit", B_QUIT_REQUESTED, 'Q'},
 		};
-		for (int32 i = 0; i < 4; i++) {
+		for (int32 i = 0; i < 5; i++) {
 			BMenuItem* item = menu->ItemAt(i);
 			if (expected[i].label == NULL) {
 				EXPECT_NE(dynamic_cast<BSeparatorItem*>(item), nullptr);
@@ -635,4 +636,29 @@ TEST_F(FavoriteWindowTest, PastingInTheEditorGoesToTheFieldThatHasTheCaret)
 	EXPECT_EQ(FocusName(s), "Open in Terminal") << "second.sh does not run here yet";
 	EXPECT_FALSE(before == s.Shot());
 	CopyFiles({});
+}
+
+// Where no file chooser answers, Ctrl+O says so in a box, and the window
+// stays as it was.
+TEST_F(FavoriteWindowTest, OpenWithoutAFileChooserSaysSo)
+{
+	const char* old = getenv("DBUS_SESSION_BUS_ADDRESS");
+	std::string kept = old != nullptr ? old : "";
+	setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + fFolder.Sub("no-bus")).c_str(), 1);
+	{
+		ShownWindow s;
+		s.harness.PressKey('o', B_COMMAND_KEY | B_CONTROL_KEY);
+		EXPECT_TRUE(WaitFor([&] { return fApp.CountWindows() == 2; })) << "no box";
+		EXPECT_EQ(s.window->Count(MSG_OPEN), 1u);
+		EXPECT_EQ(s.window->Count(B_CANCEL), 1u);
+		EXPECT_NE(s.Find("Dropbox"), nullptr);
+		for (int32 i = 0; i < fApp.CountWindows(); i++) {
+			BWindow* box = fApp.WindowAt(i);
+			if (box != s.window) {
+				box->Lock();
+				box->Quit();
+			}
+		}
+	}
+	setenv("DBUS_SESSION_BUS_ADDRESS", kept.c_str(), 1);
 }
