@@ -72,6 +72,20 @@ LaunchPlace::_SetTo(
 	return B_OK;
 }
 
+status_t
+LaunchPlace::_Refuse(const std::string& folder, status_t status)
+{
+	fStatus = status;
+	const char* why = status == B_PERMISSION_DENIED ? "it is someone else's or open to others"
+		: status == B_NOT_A_DIRECTORY               ? "it is not a folder"
+		: status == B_NAME_TOO_LONG                 ? "its path is longer than the system allows"
+		: status == B_ENTRY_NOT_FOUND               ? "it cannot be made"
+		: status == B_NO_MORE_FDS                   ? "too many open files"
+													: "it cannot be used";
+	fProblem = folder + " (" + why + ")";
+	return status;
+}
+
 bool
 LaunchPlace::WantsOneInstance(uint32 flags)
 {
@@ -114,12 +128,14 @@ LaunchPlace::ForThisProcess(const char* signature, LaunchPlace* place)
 	BPath temp;
 	status = find_directory(B_SYSTEM_TEMP_DIRECTORY, &temp);
 	if (status != B_OK)
-		return status;
+		return place->_Refuse("the temporary folder", status);
 	std::string folder = std::string(temp.Path()) + "/cindral-launch-"
 		+ std::to_string((unsigned long)LaunchSocket::User());
 	status = LaunchSocket::CheckPrivateFolder(folder, true);
 	if (status != B_OK)
-		return status;
+		return place->_Refuse(folder, status);
 	*place = LaunchPlace(folder, identity, display);
-	return place->InitCheck();
+	if (place->InitCheck() != B_OK)
+		return place->_Refuse(folder, place->InitCheck());
+	return B_OK;
 }

@@ -41,14 +41,23 @@ public:
 	{
 		return fLockPath;
 	}
+	// After ForThisProcess failed: the folder refused and why, for a user.
+	const std::string&
+	Problem() const
+	{
+		return fProblem;
+	}
 
 private:
 	status_t _SetTo(
 		const std::string& folder, const std::string& identity, const std::string& display);
 
+	status_t _Refuse(const std::string& folder, status_t status);
+
 	status_t fStatus;
 	std::string fSocketPath;
 	std::string fLockPath;
+	std::string fProblem;
 };
 
 #endif

@@ -27,16 +27,48 @@ LastError()
 	return StatusFromErrno(errno);
 }
 
-status_t
-MakeAddress(const std::string& path, sockaddr_un* address)
-{
-	memset(address, 0, sizeof(*address));
-	address->sun_family = AF_UNIX;
-	if (path.size() >= sizeof(address->sun_path))
-		return B_NAME_TOO_LONG;
-	memcpy(address->sun_path, path.c_str(), path.size() + 1);
-	return B_OK;
-}
+// A socket's address holds 107 bytes of path, a temporary folder's path
+// can be longer. Such a socket is named through a descriptor of its folder
+// ("/proc/self/fd/N/leaf"), which the kernel resolves like any path.
+struct Address {
+	sockaddr_un address;
+	int folder = -1;
+
+	Address() = default;
+	Address(const Address&) = delete;
+	Address& operator=(const Address&) = delete;
+	~Address()
+	{
+		if (folder >= 0)
+			close(folder);
+	}
+
+	status_t
+	SetTo(const std::string& path)
+	{
+		memset(&address, 0, sizeof(address));
+		address.sun_family = AF_UNIX;
+		std::string name = path;
+		if (path.size() >= sizeof(address.sun_path)) {
+			size_t slash = path.rfind('/');
+			if (slash == std::string::npos || slash == 0)
+				return B_NAME_TOO_LONG;
+			folder = open(path.substr(0, slash).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+			if (folder < 0)
+				return LastError();
+			name = "/proc/self/fd/" + std::to_string(folder) + path.substr(slash);
+			if (name.size() >= sizeof(address.sun_path))
+				return B_NAME_TOO_LONG;
+		}
+		memcpy(address.sun_path, name.c_str(), name.size() + 1);
+		return B_OK;
+	}
+	sockaddr*
+	Get()
+	{
+		return reinterpret_cast<sockaddr*>(&address);
+	}
+};
 
 int64
 NowMs()
@@ -131,7 +163,7 @@ CanReach(const std::string& path)
 size_t
 MaxSocketPath()
 {
-	return sizeof(((sockaddr_un*)NULL)->sun_path) - 1;
+	return PATH_MAX - 1;
 }
 
 status_t
@@ -159,15 +191,15 @@ TryLock(int fd)
 status_t
 Listen(const std::string& path, int* fd)
 {
-	sockaddr_un address;
-	status_t status = MakeAddress(path, &address);
+	Address address;
+	status_t status = address.SetTo(path);
 	if (status != B_OK)
 		return status;
 	int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
 	if (listener < 0)
 		return LastError();
 	if ((unlink(path.c_str()) != 0 && errno != ENOENT)
-		|| bind(listener, (sockaddr*)&address, sizeof(address)) != 0
+		|| bind(listener, address.Get(), sizeof(address.address)) != 0
 		|| listen(listener, SOMAXCONN) != 0) {
 		status = LastError();
 		close(listener);
@@ -188,14 +220,14 @@ Unlink(const std::string& path)
 status_t
 Connect(const std::string& path, int* fd)
 {
-	sockaddr_un address;
-	status_t status = MakeAddress(path, &address);
+	Address address;
+	status_t status = address.SetTo(path);
 	if (status != B_OK)
 		return status;
 	int client = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
 	if (client < 0)
 		return LastError();
-	while (connect(client, (sockaddr*)&address, sizeof(address)) != 0) {
+	while (connect(client, address.Get(), sizeof(address.address)) != 0) {
 		if (errno == EINTR)
 			continue;
 		status = errno == EAGAIN ? B_BUSY : LastError();

@@ -33,7 +33,8 @@ status_t CheckPrivateFolder(const std::string& path, bool create);
 // limit and its folder exists.
 bool CanReach(const std::string& path);
 
-// The longest path a socket address holds.
+// The longest path a socket can be reached by: the address holds 107
+// bytes, and a longer path is reached through a descriptor of its folder.
 size_t MaxSocketPath();
 
 status_t OpenLockFile(const std::string& path, int* fd);

@@ -72,6 +72,8 @@ SingleLaunch::SetTo(const char* signature)
 	fPlaceStatus = LaunchPlace::ForThisProcess(signature, &place);
 	if (fPlaceStatus == B_OK)
 		SetTo(place);
+	else
+		fPlaceProblem = place.Problem();
 }
 
 void
@@ -94,9 +96,9 @@ SingleLaunch::HandOver(int argc, char** argv)
 		// Wanted, but the runtime folder and the temp folder both failed
 		// (someone else's folder in the temp folder, say).
 		fprintf(stderr,
-			"%s: no private folder for the launch socket; starting a separate"
+			"%s: no private folder for the launch socket: %s; starting a separate"
 			" instance\n",
-			name);
+			name, fPlaceProblem.c_str());
 	}
 	if (fPlace.InitCheck() != B_OK)
 		return kRunHere;

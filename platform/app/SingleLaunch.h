@@ -85,6 +85,8 @@ private:
 
 	LaunchPlace fPlace;
 	status_t fPlaceStatus;
+	// What was refused when no place could be found.
+	std::string fPlaceProblem;
 	int fAnswerTimeoutMs;
 	int fConfirmTimeoutMs;
 	int fLockFd;

@@ -273,6 +273,33 @@ TEST_F(SingleLaunchTest, FilesAreTakenOneByOneWithPathsMadeAbsolute)
 	}
 }
 
+// A folder whose path leaves no room in a socket's address for the
+// socket's name (a long TMPDIR) still holds the instance's socket, and a
+// later start's files reach it; the socket is removed when it stops.
+TEST_F(SingleLaunchTest, ASocketInAFolderOfAnyLengthIsReached)
+{
+	std::string deep = fTemp.Sub("launch");
+	while (deep.size() < 300) {
+		deep += "/" + std::string(60, 'd');
+		ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+	}
+	fPlace = LaunchPlace(deep, "executable:/opt/probe/bin/probe");
+	ASSERT_EQ(fPlace.InitCheck(), B_OK);
+	StartInstance(false);
+	struct stat st;
+	ASSERT_EQ(stat(fPlace.SocketPath().c_str(), &st), 0);
+	EXPECT_TRUE(S_ISSOCK(st.st_mode));
+
+	SingleLaunch later;
+	auto outcome = Start(&later, {"/a.sh"});
+	ASSERT_TRUE(Ready(outcome));
+	EXPECT_EQ(outcome.get(), SingleLaunch::kHandedOver);
+	ASSERT_TRUE(fLooper->Drain());
+	EXPECT_EQ(fLooper->Received().size(), 1u);
+	fInstance.Stop();
+	EXPECT_NE(stat(fPlace.SocketPath().c_str(), &st), 0);
+}
+
 // The files run with the start's TERMINAL, CINDRAL_TERMINAL and TMUX (set
 // where the instance has none, unset where it has one): the commands the
 // instance starts for them get those, and its own environment never
@@ -673,7 +700,11 @@ TEST(LaunchPlaceTest, FlagsAndNames)
 	EXPECT_EQ(
 		a.SocketPath(), LaunchPlace("/run/user/1", "executable:/usr/bin/cindral").SocketPath());
 	EXPECT_EQ(a.SocketPath().rfind("/run/user/1/cindral-", 0), 0u) << a.SocketPath();
-	EXPECT_EQ(LaunchPlace(std::string(120, 'x'), "executable:/a").InitCheck(), B_NAME_TOO_LONG);
+	// A socket's address holds 107 bytes; a longer folder is reached
+	// through a descriptor of it, up to the longest path there is.
+	EXPECT_EQ(LaunchPlace("/" + std::string(120, 'x'), "executable:/a").InitCheck(), B_OK);
+	EXPECT_EQ(LaunchPlace("/" + std::string(4096, 'x'), "executable:/a").InitCheck(),
+		B_NAME_TOO_LONG);
 
 	// Starts on another display never meet this instance.
 	LaunchPlace x75("/run/user/1", "executable:/usr/bin/cindral", "x11::75\nwayland:");

@@ -267,3 +267,53 @@ TEST_F(LimitsTest, AFullRuntimeFolderLeavesTheWindowInstanceRunning)
 	EXPECT_NE(instance.Wait(20000), 255);
 	EXPECT_EQ(ReadWholeFile(settings).size(), 49u);
 }
+
+// Without a runtime folder the launch socket goes to the temporary folder,
+// whose path may leave no room in a socket's address: a later start's file
+// still reaches the window instance. When the folder for it cannot be used,
+// the line says which folder and why.
+TEST_F(LimitsTest, TheLaunchSocketFitsAnyTemporaryFolder)
+{
+	std::string tmp = fSandbox.Sub("tmp");
+	while (tmp.size() < 120) {
+		tmp += "/" + std::string(30, 't');
+		ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+	}
+	// The terminal stand-in says whose environment it runs with.
+	std::string marker = fSandbox.WriteFile("bin/marker",
+		"#!/bin/sh\nprintf '%s %s\\n' \"$MARK\" \"$3\" >> \"$RECORD\"\n", 0755);
+	Environment env = Env();
+	env.set["TMPDIR"] = tmp;
+	env.set.erase("XDG_RUNTIME_DIR");
+	env.unset.push_back("XDG_RUNTIME_DIR");
+	env.set["CINDRAL_DISPLAY"] = "headless";
+	env.set["CINDRAL_TERMINAL"] = marker;
+	Environment instanceEnv = env;
+	instanceEnv.set["MARK"] = "instance";
+	env.set["MARK"] = "start";
+	ChildProcess instance;
+	ASSERT_TRUE(instance.Start({kCindral}, instanceEnv, "", fSandbox.Sub("instance-errors")));
+	ASSERT_TRUE(Eventually([&] {
+		return RunAndCapture("ls '" + tmp + "/cindral-launch-" + std::to_string(geteuid())
+				   + "' 2>/dev/null | grep -c socket")
+			== "1\n";
+	})) << ReadWholeFile(fSandbox.Sub("instance-errors"));
+	std::string file = fSandbox.WriteFile("a.sh", "", 0755);
+	std::string errors;
+	EXPECT_EQ(Start({file}, env, &errors), 0);
+	EXPECT_EQ(errors, "");
+	ASSERT_TRUE(Eventually([&] { return !Recorded().empty(); }));
+	EXPECT_EQ(Recorded()[0].substr(0, 9), "instance ") << Recorded()[0];
+	instance.Stop();
+
+	// A file where the folder belongs: the start runs its file itself.
+	std::string refused = tmp + "/cindral-launch-" + std::to_string(geteuid());
+	RemoveTree(refused);
+	fSandbox.WriteFile(refused.substr(fSandbox.Path().size() + 1), "mine");
+	unlink(fRecord.c_str());
+	EXPECT_EQ(Start({file}, env, &errors), 0);
+	EXPECT_EQ(errors,
+		"cindral: no private folder for the launch socket: " + refused
+			+ " (it is not a folder); starting a separate instance\n");
+	EXPECT_EQ(Recorded().size(), 1u);
+}
