@@ -217,6 +217,24 @@ protected:
 			0755);
 	}
 
+	// Another program for `types` (a MIME type list, ";" after each),
+	// installed system-wide in the test's desktop: it adds the path of each
+	// file it opens to the sandbox's `viewed`.
+	void
+	InstallViewer(const std::string& types)
+	{
+		std::string viewer = fSandbox.WriteFile("bin/viewer",
+			"#!/bin/sh\necho \"$1\" >> " + shell_quoted(fSandbox.Sub("viewed")) + "\n", 0755);
+		fSandbox.WriteFile("system-data/applications/viewer.desktop",
+			"[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + viewer
+				+ " %f\nMimeType=" + types + "\n");
+		int status = -1;
+		RunAndCapture(
+			"update-desktop-database " + shell_quoted(fSandbox.Sub("system-data/applications")),
+			&status);
+		ASSERT_EQ(0, status);
+	}
+
 	// Waits for an xterm titled `title`, for the script's marker, then
 	// answers the keep-open prompt with Enter and waits for the window to go.
 	void
@@ -473,14 +491,8 @@ TEST_F(InstalledTest, InstallingChangesNoDefaultAndOpenWithRunsAScriptOnce)
 	std::string types;
 	for (size_t i = 0; i < kViewerTypes; i++)
 		types += std::string(kScriptTypes[i]) + ";";
-	fSandbox.WriteFile("system-data/applications/viewer.desktop",
-		"[Desktop Entry]\nType=Application\nName=Viewer\nExec=/bin/true %F\nMimeType=" + types
-			+ "\n");
+	ASSERT_NO_FATAL_FAILURE(InstallViewer(types));
 	int status = -1;
-	RunAndCapture(
-		"update-desktop-database " + shell_quoted(fSandbox.Sub("system-data/applications")),
-		&status);
-	ASSERT_EQ(0, status);
 	mkdir(fSandbox.Sub("empty-data").c_str(), 0700);
 	Environment before = DesktopEnvironment(fSandbox.Sub("empty-data"));
 	Environment env = DesktopEnvironment(root + "/" + kDataDir);
@@ -566,15 +578,8 @@ TEST_F(InstalledTest, AFileManagerOpensAScriptWithCindralOnlyOnceChosen)
 	ASSERT_NO_FATAL_FAILURE(StartServer());
 	std::string root = Root("prefix");
 	std::string viewed = fSandbox.Sub("viewed");
-	fSandbox.WriteFile("system-data/applications/viewer.desktop",
-		"[Desktop Entry]\nType=Application\nName=Viewer\nExec=sh -c 'echo \"$1\" >> "
-			+ shell_quoted(viewed)
-			+ "' sh %f\nMimeType=application/x-shellscript;text/x-shellscript;\n");
+	ASSERT_NO_FATAL_FAILURE(InstallViewer("application/x-shellscript;text/x-shellscript;"));
 	int status = -1;
-	RunAndCapture(
-		"update-desktop-database " + shell_quoted(fSandbox.Sub("system-data/applications")),
-		&status);
-	ASSERT_EQ(0, status);
 	Environment env = DesktopEnvironment(root + "/" + kDataDir);
 	env.set["PATH"] = "/usr/bin:/bin";
 	std::string script = WriteScript("scripts/s.sh", "ran");
@@ -608,6 +613,74 @@ TEST_F(InstalledTest, AFileManagerOpensAScriptWithCindralOnlyOnceChosen)
 	ASSERT_EQ(0, status);
 	openInThunar([&] { ExpectRunInXterm("s.sh", "ran", fSandbox.Sub("home") + "|"); });
 	EXPECT_EQ(script + "\n", ReadWholeFile(viewed)) << "the viewer opened it again";
+}
+
+// KDE chooses by its own rules (its service cache, InitialPreference): it
+// offers Cindral for no type after the install, knows it as an
+// application (Dolphin's Other Application lists it), opens a script with
+// the viewer it had, and with Cindral once Cindral is chosen.
+TEST_F(InstalledTest, KdeOffersItForNoTypeAndOpensWithItOnceChosen)
+{
+	std::string missing = missing_display_tools()
+		+ MissingPrograms({"kbuildsycoca5", "ktraderclient5", "kde-open5", "xdg-mime",
+			"update-desktop-database"});
+	SKIP_WITHOUT(missing);
+	ASSERT_NO_FATAL_FAILURE(StartServer());
+	ASSERT_NO_FATAL_FAILURE(InstallViewer("application/x-shellscript;text/x-shellscript;"));
+	Environment env = DesktopEnvironment(Root("prefix") + "/" + kDataDir);
+	env.set["PATH"] = "/usr/bin:/bin";
+	env.set["XDG_CACHE_HOME"] = fSandbox.Sub("cache");
+	mkdir(fSandbox.Sub("cache").c_str(), 0700);
+	// KDE lists the applications its menu files name (all, by category).
+	symlink("/etc/xdg/menus", fSandbox.Sub("config-dirs/menus").c_str());
+	int status = -1;
+	auto rebuildCache = [&] {
+		ChildProcess::Output({"kbuildsycoca5", "--noincremental"}, env, kHangMs, &status);
+		ASSERT_EQ(0, status);
+	};
+	// The services offered for a type, best first.
+	auto offered = [&](const std::string& type) {
+		std::string all = ChildProcess::Output(
+			{"ktraderclient5", "--mimetype", type}, env, kHangMs, &status);
+		std::vector<std::string> names;
+		std::istringstream lines(all);
+		for (std::string line; std::getline(lines, line);) {
+			if (line.rfind("DesktopEntryName : '", 0) == 0)
+				names.push_back(line.substr(20, line.size() - 21));
+		}
+		return names;
+	};
+	ASSERT_NO_FATAL_FAILURE(rebuildCache());
+	using Names = std::vector<std::string>;
+	EXPECT_EQ(Names({"viewer"}), offered("application/x-shellscript"));
+	for (const char* type : {"application/x-executable", "application/x-pie-executable",
+			 "application/x-sharedlib", "text/x-python3"})
+		EXPECT_EQ(Names(), offered(type)) << type;
+	EXPECT_NE(std::string::npos,
+		ChildProcess::Output({"ktraderclient5", "--servicetype", "Application"}, env)
+			.find("DesktopEntryName : 'cindral'"));
+
+	std::string script = WriteScript("scripts/s.sh", "ran");
+	auto open = [&] {
+		ChildProcess opener;
+		ASSERT_TRUE(opener.Start(
+			{"kde-open5", script}, env, fSandbox.Sub("stdout"), fSandbox.Sub("kde.err")));
+		opener.Wait(kHangMs);
+	};
+	ASSERT_NO_FATAL_FAILURE(open());
+	EXPECT_TRUE(Eventually([&] { return exists(fSandbox.Sub("viewed")); }))
+		<< ReadWholeFile(fSandbox.Sub("kde.err"));
+	EXPECT_FALSE(exists(fSandbox.Sub("ran"))) << "the script ran before Cindral was chosen";
+
+	ChildProcess::Output({"xdg-mime", "default", "cindral.desktop", "application/x-shellscript",
+							 "text/x-shellscript"},
+		env, 20000, &status);
+	ASSERT_EQ(0, status);
+	ASSERT_NO_FATAL_FAILURE(rebuildCache());
+	EXPECT_EQ(Names({"cindral", "viewer"}), offered("application/x-shellscript"));
+	ASSERT_NO_FATAL_FAILURE(open());
+	ExpectRunInXterm("s.sh", "ran", fSandbox.Sub("home") + "|");
+	EXPECT_EQ(script + "\n", ReadWholeFile(fSandbox.Sub("viewed"))) << "the viewer opened it again";
 }
 
 // A missing module: the message says the installation is incomplete and
