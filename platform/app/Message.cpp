@@ -135,46 +135,6 @@ BMessage::FindData(const char* name, type_code type, const void** data, ssize_t*
 }
 
 status_t
-BMessage::ReplaceData(
-	const char* name, type_code type, int32 index, const void* data, ssize_t numBytes)
-{
-	if (data == NULL || numBytes < 0)
-		return B_BAD_VALUE;
-	status_t error;
-	Field* field = const_cast<Field*>(_FindField(name, type, &error));
-	if (field == NULL)
-		return error;
-	if (index < 0 || index >= (int32)field->items.size())
-		return B_BAD_INDEX;
-	if (field->fixedSize && (ssize_t)field->items[(size_t)index].size() != numBytes)
-		return B_BAD_VALUE;
-	const char* bytes = (const char*)data;
-	field->items[(size_t)index].assign(bytes, bytes + numBytes);
-	return B_OK;
-}
-
-status_t
-BMessage::GetInfo(type_code typeRequested, int32 index, char** nameFound, type_code* typeFound,
-	int32* countFound) const
-{
-	int32 seen = 0;
-	for (const Field& field : fFields) {
-		if (typeRequested != B_ANY_TYPE && field.type != typeRequested)
-			continue;
-		if (seen++ == index) {
-			if (nameFound != NULL)
-				*nameFound = const_cast<char*>(field.name.c_str());
-			if (typeFound != NULL)
-				*typeFound = field.type;
-			if (countFound != NULL)
-				*countFound = (int32)field.items.size();
-			return B_OK;
-		}
-	}
-	return seen == 0 ? B_BAD_TYPE : B_BAD_INDEX;
-}
-
-status_t
 BMessage::GetInfo(const char* name, type_code* typeFound, int32* countFound) const
 {
 	const Field* field = _FindField(name);
@@ -184,19 +144,6 @@ BMessage::GetInfo(const char* name, type_code* typeFound, int32* countFound) con
 		*typeFound = field->type;
 	if (countFound != NULL)
 		*countFound = (int32)field->items.size();
-	return B_OK;
-}
-
-status_t
-BMessage::GetInfo(const char* name, type_code* typeFound, bool* fixedSize) const
-{
-	const Field* field = _FindField(name);
-	if (field == NULL)
-		return B_NAME_NOT_FOUND;
-	if (typeFound != NULL)
-		*typeFound = field->type;
-	if (fixedSize != NULL)
-		*fixedSize = field->fixedSize;
 	return B_OK;
 }
 
@@ -218,61 +165,11 @@ BMessage::GetInfo(int32 index, const char** nameFound, type_code* typeFound, int
 	return B_OK;
 }
 
-int32
-BMessage::CountNames(type_code type) const
-{
-	int32 count = 0;
-	for (const Field& field : fFields) {
-		if (type == B_ANY_TYPE || field.type == type)
-			count++;
-	}
-	return count;
-}
-
 bool
 BMessage::HasData(const char* name, type_code type, int32 index) const
 {
 	const void* data;
 	return FindData(name, type, index, &data, NULL) == B_OK;
-}
-
-bool
-BMessage::IsEmpty() const
-{
-	return fFields.empty();
-}
-
-status_t
-BMessage::RemoveName(const char* name)
-{
-	for (size_t i = 0; i < fFields.size(); i++) {
-		if (name != NULL && fFields[i].name == name) {
-			fFields.erase(fFields.begin() + (long)i);
-			return B_OK;
-		}
-	}
-	return B_NAME_NOT_FOUND;
-}
-
-status_t
-BMessage::RemoveData(const char* name, int32 index)
-{
-	Field* field = _FindField(name);
-	if (field == NULL)
-		return B_NAME_NOT_FOUND;
-	if (index < 0 || index >= (int32)field->items.size())
-		return B_BAD_INDEX;
-	field->items.erase(field->items.begin() + index);
-	if (field->items.empty())
-		return RemoveName(name);
-	return B_OK;
-}
-
-status_t
-BMessage::MakeEmpty()
-{
-	fFields.clear();
-	return B_OK;
 }
 
 // Fixed-size helpers: the value's own bytes are the item.
@@ -308,22 +205,6 @@ BMessage::AddString(const char* name, const char* string)
 	return AddData(name, B_STRING_TYPE, string, (ssize_t)strlen(string) + 1, false);
 }
 
-status_t
-BMessage::AddString(const char* name, const BString& string)
-{
-	return AddString(name, string.String());
-}
-
-status_t
-BMessage::AddInt8(const char* name, int8 value)
-{
-	return AddValue(this, name, B_INT8_TYPE, value);
-}
-status_t
-BMessage::AddInt16(const char* name, int16 value)
-{
-	return AddValue(this, name, B_INT16_TYPE, value);
-}
 status_t
 BMessage::AddInt32(const char* name, int32 value)
 {
@@ -422,44 +303,6 @@ BMessage::FindString(const char* name, int32 index, const char** string) const
 }
 
 status_t
-BMessage::FindString(const char* name, BString* string) const
-{
-	return FindString(name, 0, string);
-}
-
-status_t
-BMessage::FindString(const char* name, int32 index, BString* string) const
-{
-	if (string == NULL)
-		return B_BAD_VALUE;
-	const char* found;
-	status_t status = FindString(name, index, &found);
-	if (status == B_OK)
-		string->SetTo(found);
-	return status;
-}
-
-status_t
-BMessage::FindInt8(const char* name, int8* v) const
-{
-	return FindValue(this, name, B_INT8_TYPE, 0, v);
-}
-status_t
-BMessage::FindInt8(const char* name, int32 i, int8* v) const
-{
-	return FindValue(this, name, B_INT8_TYPE, i, v);
-}
-status_t
-BMessage::FindInt16(const char* name, int16* v) const
-{
-	return FindValue(this, name, B_INT16_TYPE, 0, v);
-}
-status_t
-BMessage::FindInt16(const char* name, int32 i, int16* v) const
-{
-	return FindValue(this, name, B_INT16_TYPE, i, v);
-}
-status_t
 BMessage::FindInt32(const char* name, int32* v) const
 {
 	return FindValue(this, name, B_INT32_TYPE, 0, v);
@@ -475,29 +318,9 @@ BMessage::FindInt64(const char* name, int64* v) const
 	return FindValue(this, name, B_INT64_TYPE, 0, v);
 }
 status_t
-BMessage::FindInt64(const char* name, int32 i, int64* v) const
-{
-	return FindValue(this, name, B_INT64_TYPE, i, v);
-}
-status_t
-BMessage::FindFloat(const char* name, float* v) const
-{
-	return FindValue(this, name, B_FLOAT_TYPE, 0, v);
-}
-status_t
-BMessage::FindFloat(const char* name, int32 i, float* v) const
-{
-	return FindValue(this, name, B_FLOAT_TYPE, i, v);
-}
-status_t
 BMessage::FindPointer(const char* name, void** v) const
 {
 	return FindValue(this, name, B_POINTER_TYPE, 0, v);
-}
-status_t
-BMessage::FindPointer(const char* name, int32 i, void** v) const
-{
-	return FindValue(this, name, B_POINTER_TYPE, i, v);
 }
 
 status_t
@@ -553,12 +376,6 @@ BMessage::FindPoint(const char* name, int32 index, BPoint* point) const
 }
 
 status_t
-BMessage::FindRef(const char* name, entry_ref* ref) const
-{
-	return FindRef(name, 0, ref);
-}
-
-status_t
 BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const
 {
 	if (ref == NULL)
@@ -604,40 +421,6 @@ BMessage::FindMessage(const char* name, int32 index, BMessage* message) const
 	return message->Unflatten((const char*)data, size);
 }
 
-status_t
-BMessage::ReplaceString(const char* name, const char* string)
-{
-	if (string == NULL)
-		return B_BAD_VALUE;
-	status_t error;
-	Field* field = const_cast<Field*>(_FindField(name, B_STRING_TYPE, &error));
-	if (field == NULL)
-		return error;
-	if (field->items.empty())
-		return B_BAD_INDEX;
-	field->items[0].assign(string, string + strlen(string) + 1);
-	return B_OK;
-}
-
-status_t
-BMessage::ReplaceInt32(const char* name, int32 value)
-{
-	return ReplaceData(name, B_INT32_TYPE, 0, &value, sizeof(value));
-}
-
-status_t
-BMessage::ReplaceRect(const char* name, BRect rect)
-{
-	float values[4] = {rect.left, rect.top, rect.right, rect.bottom};
-	return ReplaceData(name, B_RECT_TYPE, 0, values, sizeof(values));
-}
-
-bool
-BMessage::HasRef(const char* name, int32 index) const
-{
-	return HasData(name, B_REF_TYPE, index);
-}
-
 bool
 BMessage::HasString(const char* name, int32 index) const
 {
@@ -650,17 +433,4 @@ BMessage::DropPoint(BPoint* offset) const
 	if (offset != NULL)
 		*offset = B_ORIGIN;
 	return fDropPoint;
-}
-
-void
-BMessage::PrintToStream() const
-{
-	uint32 w = what;
-	printf("BMessage('%c%c%c%c') {\n", (char)(w >> 24), (char)(w >> 16), (char)(w >> 8), (char)w);
-	for (const Field& field : fFields) {
-		uint32 t = field.type;
-		printf("        %s, type = '%c%c%c%c', count = %zu\n", field.name.c_str(), (char)(t >> 24),
-			(char)(t >> 16), (char)(t >> 8), (char)t, field.items.size());
-	}
-	printf("}\n");
 }

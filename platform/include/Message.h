@@ -35,27 +35,14 @@ public:
 	status_t FindData(
 		const char* name, type_code type, int32 index, const void** data, ssize_t* numBytes) const;
 	status_t FindData(const char* name, type_code type, const void** data, ssize_t* numBytes) const;
-	status_t ReplaceData(
-		const char* name, type_code type, int32 index, const void* data, ssize_t numBytes);
 
-	status_t GetInfo(type_code typeRequested, int32 index, char** nameFound, type_code* typeFound,
-		int32* countFound = NULL) const;
 	status_t GetInfo(const char* name, type_code* typeFound, int32* countFound = NULL) const;
-	status_t GetInfo(const char* name, type_code* typeFound, bool* fixedSize) const;
 	// The field at `index` in the order fields were added.
 	status_t GetInfo(int32 index, const char** nameFound, type_code* typeFound, int32* countFound,
 		bool* fixedSize) const;
-	int32 CountNames(type_code type) const;
 	bool HasData(const char* name, type_code type, int32 index = 0) const;
-	bool IsEmpty() const;
-	status_t RemoveName(const char* name);
-	status_t RemoveData(const char* name, int32 index = 0);
-	status_t MakeEmpty();
 
 	status_t AddString(const char* name, const char* string);
-	status_t AddString(const char* name, const BString& string);
-	status_t AddInt8(const char* name, int8 value);
-	status_t AddInt16(const char* name, int16 value);
 	status_t AddInt32(const char* name, int32 value);
 	status_t AddInt64(const char* name, int64 value);
 	status_t AddBool(const char* name, bool value);
@@ -68,36 +55,20 @@ public:
 
 	status_t FindString(const char* name, const char** string) const;
 	status_t FindString(const char* name, int32 index, const char** string) const;
-	status_t FindString(const char* name, BString* string) const;
-	status_t FindString(const char* name, int32 index, BString* string) const;
-	status_t FindInt8(const char* name, int8* value) const;
-	status_t FindInt8(const char* name, int32 index, int8* value) const;
-	status_t FindInt16(const char* name, int16* value) const;
-	status_t FindInt16(const char* name, int32 index, int16* value) const;
 	status_t FindInt32(const char* name, int32* value) const;
 	status_t FindInt32(const char* name, int32 index, int32* value) const;
 	status_t FindInt64(const char* name, int64* value) const;
-	status_t FindInt64(const char* name, int32 index, int64* value) const;
 	status_t FindBool(const char* name, bool* value) const;
 	status_t FindBool(const char* name, int32 index, bool* value) const;
-	status_t FindFloat(const char* name, float* value) const;
-	status_t FindFloat(const char* name, int32 index, float* value) const;
 	status_t FindRect(const char* name, BRect* rect) const;
 	status_t FindRect(const char* name, int32 index, BRect* rect) const;
 	status_t FindPoint(const char* name, BPoint* point) const;
 	status_t FindPoint(const char* name, int32 index, BPoint* point) const;
 	status_t FindPointer(const char* name, void** pointer) const;
-	status_t FindPointer(const char* name, int32 index, void** pointer) const;
-	status_t FindRef(const char* name, entry_ref* ref) const;
 	status_t FindRef(const char* name, int32 index, entry_ref* ref) const;
 	status_t FindMessage(const char* name, BMessage* message) const;
 	status_t FindMessage(const char* name, int32 index, BMessage* message) const;
 
-	status_t ReplaceString(const char* name, const char* string);
-	status_t ReplaceInt32(const char* name, int32 value);
-	status_t ReplaceRect(const char* name, BRect rect);
-
-	bool HasRef(const char* name, int32 index = 0) const;
 	bool HasString(const char* name, int32 index = 0) const;
 
 	// Flattening: the classic stored form of the x86 system.
@@ -120,8 +91,6 @@ public:
 	{
 		return false;
 	}
-
-	void PrintToStream() const;
 
 	// Kit-internal: where a posted message goes and where a drop landed.
 	BHandler*

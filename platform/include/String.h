@@ -9,7 +9,6 @@ class BString {
 public:
 	BString();
 	BString(const char* string);
-	BString(const char* string, int32 maxLength);
 	BString(const BString& other);
 	~BString();
 
@@ -32,35 +31,19 @@ public:
 	BString& operator=(const BString& other);
 	BString& operator=(const char* string);
 	BString& SetTo(const char* string);
-	BString& SetTo(const char* string, int32 maxLength);
 	BString& Truncate(int32 newLength);
 
-	BString& operator+=(const BString& other);
-	BString& operator+=(const char* string);
-	BString& operator+=(char c);
 	BString& Append(const BString& other);
 	BString& Append(const char* string);
-	BString& Append(const char* string, int32 length);
 	BString& Append(char c, int32 count);
 	BString& Prepend(const BString& other);
 	BString& Prepend(const char* string);
-	BString& Prepend(const char* string, int32 length);
-	BString& Prepend(char c, int32 count);
-	BString& Insert(const char* string, int32 position);
-	BString& Insert(const char* string, int32 length, int32 position);
-	BString& Insert(char c, int32 count, int32 position);
-	BString& Remove(int32 from, int32 length);
 
 	BString& operator<<(const char* string);
 	BString& operator<<(const BString& other);
 	BString& operator<<(char c);
-	BString& operator<<(int32 value);
 	BString& operator<<(uint32 value);
-	BString& operator<<(int64 value);
 
-	int32 FindFirst(const char* string, int32 fromOffset = 0) const;
-	int32 FindFirst(char c, int32 fromOffset = 0) const;
-	int32 FindLast(const char* string) const;
 	int32 FindLast(char c) const;
 
 	char ByteAt(int32 index) const;
@@ -70,8 +53,6 @@ public:
 		return fString[index];
 	}
 
-	int Compare(const BString& other) const;
-	int Compare(const char* string) const;
 	bool
 	operator==(const BString& other) const
 	{
@@ -93,11 +74,6 @@ public:
 	{
 		return !(*this == string);
 	}
-
-	// Gives direct access to the bytes for a writer that knows the length;
-	// UnlockBuffer fixes the length again.
-	char* LockBuffer(int32 maxLength);
-	BString& UnlockBuffer(int32 length = -1);
 
 private:
 	std::string fString;

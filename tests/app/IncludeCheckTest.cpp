@@ -255,7 +255,7 @@ TEST(SymbolCheckTest, WhatTheHeadersDeclarePasses)
 				  "#include <Path.h>\n#include <String.h>\n#include <stdio.h>\n"
 				  "#include <unistd.h>\n#include <map>\n#include <thread>\n"
 				  "int Planted() {\n"
-				  "	BString text(\"a\"); text << 1; BPath path(\"/tmp\");\n"
+				  "	BString text(\"a\"); text << \"1\"; BPath path(\"/tmp\");\n"
 				  "	char buffer[64]; std::map<int, BString> map; map[1] = text;\n"
 				  "	std::thread([] {}).join();\n"
 				  "	return getcwd(buffer, sizeof(buffer)) != NULL ? (int)text.Length()\n"
