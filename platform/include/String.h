@@ -42,6 +42,7 @@ public:
 	BString& operator<<(const char* string);
 	BString& operator<<(const BString& other);
 	BString& operator<<(char c);
+	BString& operator<<(int32 value);
 	BString& operator<<(uint32 value);
 
 	int32 FindLast(char c) const;

@@ -103,6 +103,13 @@ BString::operator<<(char c)
 }
 
 BString&
+BString::operator<<(int32 value)
+{
+	fString += std::to_string(value);
+	return *this;
+}
+
+BString&
 BString::operator<<(uint32 value)
 {
 	fString += std::to_string(value);
