@@ -376,6 +376,12 @@ BMessage::FindPoint(const char* name, int32 index, BPoint* point) const
 }
 
 status_t
+BMessage::FindRef(const char* name, entry_ref* ref) const
+{
+	return FindRef(name, 0, ref);
+}
+
+status_t
 BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const
 {
 	if (ref == NULL)
@@ -419,6 +425,12 @@ BMessage::FindMessage(const char* name, int32 index, BMessage* message) const
 	if (status != B_OK)
 		return status;
 	return message->Unflatten((const char*)data, size);
+}
+
+bool
+BMessage::HasRef(const char* name, int32 index) const
+{
+	return HasData(name, B_REF_TYPE, index);
 }
 
 bool

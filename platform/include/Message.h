@@ -65,10 +65,12 @@ public:
 	status_t FindPoint(const char* name, BPoint* point) const;
 	status_t FindPoint(const char* name, int32 index, BPoint* point) const;
 	status_t FindPointer(const char* name, void** pointer) const;
+	status_t FindRef(const char* name, entry_ref* ref) const;
 	status_t FindRef(const char* name, int32 index, entry_ref* ref) const;
 	status_t FindMessage(const char* name, BMessage* message) const;
 	status_t FindMessage(const char* name, int32 index, BMessage* message) const;
 
+	bool HasRef(const char* name, int32 index = 0) const;
 	bool HasString(const char* name, int32 index = 0) const;
 
 	// Flattening: the classic stored form of the x86 system.
