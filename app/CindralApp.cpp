@@ -1,6 +1,7 @@
 #include "CindralApp.h"
 
 #include "Constants.h"
+#include "FileUri.h"
 #include "../window/FavoriteWindow.h"
 #include "WrapperFolder.h"
 
@@ -16,9 +17,17 @@
 const char* kAppSignature = "application/x-vnd.Tovanik-Cindral";
 
 void
-Fatal(const char* what, const char* where)
+CindralApp::Fatal(const char* what, const char* where)
 {
-	fprintf(stderr, "cindral: %s: %s\n", what, where);
+	BString line(what);
+	line << ": " << where;
+	// A later start's file: that start hears that the instance ended.
+	if (_ForWaitingStart())
+		fprintf(stderr, "cindral: %s\n", line.String());
+	else {
+		fReport.Add(line);
+		fReport.ShowUnread();
+	}
 	exit(-1);
 }
 
@@ -84,6 +93,19 @@ CindralApp::ExitStatus() const
 	return fSkipped > 0 ? 1 : 0;
 }
 
+void
+CindralApp::ShowReport()
+{
+	fReport.ShowUnread();
+}
+
+bool
+CindralApp::_ForWaitingStart() const
+{
+	BMessage* message = CurrentMessage();
+	return message != NULL && message->IsSourceWaiting();
+}
+
 // A path too long to run can fill many lines of a terminal; its two ends
 // say which file it was.
 void
@@ -95,8 +117,45 @@ CindralApp::Skip(const char* file, const char* why)
 		shown.Truncate(60);
 		shown << "..." << end;
 	}
-	fprintf(stderr, "cindral: cannot run %s: %s\n", shown.String(), why);
+	if (_ForWaitingStart()) {
+		BMessage reply(B_REPLY);
+		reply.AddInt32("error", B_ERROR);
+		reply.AddString("why", why);
+		CurrentMessage()->SendReply(&reply);
+		return;
+	}
+	BString line("cannot run ");
+	line << shown << ": " << why;
+	fReport.Add(line);
 	fSkipped++;
+}
+
+bool
+CindralApp::_ArgumentPath(const char* argument, const BString& cwd, bool haveCwd, BString* path)
+{
+	path->SetTo(argument);
+	BString why;
+	char host[256] = "";
+	if (argument[0] != '/' && !BEntry(argument).Exists()) {
+		gethostname(host, sizeof(host) - 1);
+		ArgumentKind kind = ParseArgument(argument, host, path, &why);
+		if (kind == kRefusedUri) {
+			Skip(argument, why.String());
+			return false;
+		}
+		if (kind == kLocalFileUri)
+			return true;
+	}
+	if (path->ByteAt(0) != '/') {
+		// Without a working directory a relative name could only be
+		// taken against the wrong folder.
+		if (!haveCwd) {
+			Skip(argument, "the current folder cannot be read (its path may be too long)");
+			return false;
+		}
+		path->Prepend(cwd);
+	}
+	return true;
 }
 
 void
@@ -114,19 +173,12 @@ CindralApp::ArgvReceived(int32 argc, char** argv)
 
 	BMessage refs(B_REFS_RECEIVED);
 	for (int32 i = 1; i < argc; i++) {
-		BString path(argv[i]);
-		if (path.ByteAt(0) != '/') {
-			// Without a working directory a relative name could only be
-			// taken against the wrong folder.
-			if (!haveCwd) {
-				Skip(argv[i], "the current folder cannot be read (its path may be too long)");
-				continue;
-			}
-			path.Prepend(cwd);
-		}
-		// A file that does not exist still runs (the Terminal then says
-		// so), but one without a folder to stand in, or with a path the
-		// system cannot take, has nothing the wrapper could name.
+		BString path;
+		if (!_ArgumentPath(argv[i], cwd, haveCwd, &path))
+			continue;
+		// A file without a folder to stand in, or with a path the system
+		// cannot take, has nothing the wrapper could name; one that does
+		// not exist would open a terminal only to say so.
 		if (path.Length() >= kPathLimit) {
 			Skip(argv[i], "its path is longer than the system allows");
 			continue;
@@ -139,6 +191,11 @@ CindralApp::ArgvReceived(int32 argc, char** argv)
 				status == B_NAME_TOO_LONG         ? "its path is longer than the system allows"
 					: status == B_ENTRY_NOT_FOUND ? "its folder does not exist"
 												  : "its folder cannot be reached");
+			continue;
+		}
+		if (!BEntry(path.String(), true).Exists()) {
+			Skip(argv[i],
+				entry.Exists() ? "it is a link to a file that does not exist" : "it does not exist");
 			continue;
 		}
 		refs.AddRef("refs", &ref);

@@ -8,6 +8,7 @@
 #include <Messenger.h>
 #include <String.h>
 
+#include "RunReport.h"
 #include "ScriptNames.h"
 #include "WrapperFolder.h"
 
@@ -36,6 +37,11 @@ public:
 	// 0 after a run in which every file was handed to the Terminal, 1 when
 	// some could not be run (each said so on stderr).
 	int ExitStatus() const;
+	// After Run(): what was said, in a box when nobody read stderr.
+	void ShowReport();
+	// Ends the process with status -1 after one line saying what failed
+	// and where (and the box, as for a file that was skipped).
+	void Fatal(const char* what, const char* where);
 
 private:
 	void _AboutClosed(BMessage* message);
@@ -43,6 +49,8 @@ private:
 	// The Terminal program as the command line names it.
 	BString _Terminal();
 	// One line on stderr for a file that cannot be run; the others go on.
+	// A file of a later start is answered to that start instead, which
+	// then runs it itself and says why.
 	void Skip(const char* file, const char* why);
 	// A run that failed: a start ends with status 255; the window instance
 	// skips a file it could not run for want of a resource (a full disk,
@@ -51,6 +59,12 @@ private:
 	// Starts the Terminal on the wrapper: B_OK, or the resource that ran
 	// out, or B_ERROR when the shell failed (`why` says how).
 	status_t _StartTerminal(const BString& command, BString* why);
+	// Whether the message in hand is a later start's file, whose start
+	// waits to hear whether it ran.
+	bool _ForWaitingStart() const;
+	// The path an argument names, relative ones against `cwd`; false,
+	// after skipping it, when it names none.
+	bool _ArgumentPath(const char* argument, const BString& cwd, bool haveCwd, BString* path);
 
 	bool fArgvReceived;
 	bool fRefsReceived;
@@ -63,6 +77,7 @@ private:
 	BString fTempPath;
 	WrapperFolder fTempFolder;
 	int32 fSkipped;
+	RunReport fReport;
 	// The boxes while they are open, so that asking again brings them to
 	// the front; they go by themselves, and are reached through their
 	// messengers since they may be going just then.
@@ -75,9 +90,6 @@ private:
 // The longest path the system takes, with its terminating NUL.
 static const int32 kPathLimit = 4096;
 
-// Ends the process with status -1 after one line on stderr saying what
-// failed and where.
-void Fatal(const char* what, const char* where);
 // What a status of running out says to a user, or NULL for the others.
 const char* ResourceText(status_t status);
 

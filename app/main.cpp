@@ -46,6 +46,7 @@ main(int argc, char** argv)
 		return status;
 	CindralApp* app = new CindralApp();
 	app->Run();
+	app->ShowReport();
 	status = app->ExitStatus();
 	delete app;
 	return status;

@@ -7,6 +7,7 @@
 // ends binds no socket and starts no thread.
 #include <Application.h>
 
+#include <Alert.h>
 #include <AppFileInfo.h>
 #include <File.h>
 #include <Window.h>
@@ -16,6 +17,7 @@
 #include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -77,6 +79,22 @@ BApplication::_GetCommandLine(int* argc, char*** argv)
 	*argv = sArgv;
 }
 
+// A start nobody watches from a terminal (a file manager's) shows what
+// became of its files in a box as well, where a display can show one.
+static void
+ShowUnread(const std::vector<std::string>& lines, const char* program)
+{
+	if (lines.empty() || isatty(STDIN_FILENO) || isatty(STDOUT_FILENO) || isatty(STDERR_FILENO))
+		return;
+	std::string text;
+	for (const std::string& line : lines)
+		text += (text.empty() ? "" : "\n") + line;
+	const char* slash = strrchr(program, '/');
+	BAlert* box = new BAlert(slash != NULL ? slash + 1 : program, text.c_str(), "OK", NULL, NULL, B_WIDTH_AS_USUAL,
+		B_WARNING_ALERT);
+	box->Go();
+}
+
 BApplication::BApplication(const char* signature)
 	: BLooper("application")
 {
@@ -131,8 +149,10 @@ BApplication::Run()
 		}
 		// The start's status tells whoever started it that a file did not
 		// run, or may not have.
-		if (launch.Failed())
+		if (launch.Failed()) {
+			ShowUnread(launch.Report(), argc > 0 ? argv[0] : "");
 			exit(1);
+		}
 		return B_OK;
 	}
 	// The instance ran some of the files: the others run here.
@@ -159,8 +179,10 @@ BApplication::Run()
 	_Loop();
 	fLaunch = NULL;
 	launch.Stop();
-	if (launch.Failed())
+	if (launch.Failed()) {
+		ShowUnread(launch.Report(), argc > 0 ? argv[0] : "");
 		exit(1);
+	}
 	return B_OK;
 }
 

@@ -379,10 +379,14 @@ LaunchListener::_Deliver(BMessage* message)
 		if (i == 0)
 			environment.Apply(request);
 		BMessage file = LaunchRequest::ForFile(request, i);
+		BMessage reply;
+		file._SetReplySlot(&reply);
 		sRunningFd = fd;
-		Looper()->DispatchMessage(&file, Looper());
+		Looper()->_DispatchNested(&file, Looper());
 		sRunningFd = -1;
-		_Say(fd, LaunchRequest::kRan);
+		int32 error = B_OK;
+		bool skipped = reply.FindInt32("error", &error) == B_OK && error != B_OK;
+		_Say(fd, skipped ? LaunchRequest::kSkipped : LaunchRequest::kRan);
 	}
 	environment.Restore();
 	LaunchSocket::Close(fd);

@@ -8,8 +8,11 @@
 // For files the instance asks before each one (kMayRun); the start answers
 // kGo, or has withdrawn (kWithdraw, or it closed). Only the start decides,
 // so a file is either the instance's or the start's, never both, never
-// neither. After the file's handler returned the instance says kRan; when
-// the process ended inside the handler it says kFailed on its way out.
+// neither. After the file's handler returned the instance says kRan, or
+// kSkipped when the handler answered that it did not run the file (a reply
+// whose "error" is not B_OK): that file is the start's again, which runs
+// it itself and so says why, as a start alone would. When the process
+// ended inside the handler it says kFailed on its way out.
 // kRefused: the instance takes no more of this request (it is quitting,
 // or the start did not answer its question in time).
 #ifndef LAUNCH_REQUEST_H
@@ -39,6 +42,7 @@ enum {
 	kOtherVersion = 'V',
 	kMayRun = 'Q',
 	kRan = 'D',
+	kSkipped = 'S',
 	kFailed = 'X',
 };
 
@@ -50,7 +54,7 @@ enum {
 
 // "CSL" and the version.
 const uint32 kMagicBase = 0x004C5343;
-const uint32 kVersion = 2;
+const uint32 kVersion = 3;
 const uint32 kMagic = kMagicBase | (('0' + kVersion) << 24);
 const size_t kHeaderSize = 8;
 const uint32 kMaxSize = 4 * 1024 * 1024;

@@ -264,6 +264,18 @@ BLooper::_Loop()
 }
 
 void
+BLooper::_DispatchNested(BMessage* message, BHandler* handler)
+{
+	BMessage* outer = fCurrentMessage;
+	bool outerDetached = fCurrentDetached;
+	fCurrentMessage = message;
+	fCurrentDetached = false;
+	DispatchMessage(message, handler);
+	fCurrentMessage = outer;
+	fCurrentDetached = outerDetached;
+}
+
+void
 BLooper::_StopLoop()
 {
 	{

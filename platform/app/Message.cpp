@@ -13,7 +13,9 @@ BMessage::BMessage()
 	: what(0),
 	  fTarget(NULL),
 	  fPreferred(false),
-	  fDropped(false)
+	  fDropped(false),
+	  fReplySlot(NULL),
+	  fReplied(false)
 {
 }
 
@@ -21,7 +23,9 @@ BMessage::BMessage(uint32 command)
 	: what(command),
 	  fTarget(NULL),
 	  fPreferred(false),
-	  fDropped(false)
+	  fDropped(false),
+	  fReplySlot(NULL),
+	  fReplied(false)
 {
 }
 
@@ -31,12 +35,33 @@ BMessage::BMessage(const BMessage& other)
 	  fTarget(NULL),
 	  fPreferred(false),
 	  fDropped(other.fDropped),
-	  fDropPoint(other.fDropPoint)
+	  fDropPoint(other.fDropPoint),
+	  fReplySlot(NULL),
+	  fReplied(false)
 {
 }
 
 BMessage::~BMessage()
 {
+}
+
+status_t
+BMessage::SendReply(BMessage* reply, BHandler*, bigtime_t)
+{
+	if (reply == NULL)
+		return B_BAD_VALUE;
+	if (!IsSourceWaiting())
+		return B_BAD_REPLY;
+	*fReplySlot = *reply;
+	fReplied = true;
+	return B_OK;
+}
+
+status_t
+BMessage::SendReply(uint32 command, BHandler* replyTo)
+{
+	BMessage reply(command);
+	return SendReply(&reply, replyTo);
 }
 
 BMessage&

@@ -91,6 +91,7 @@ SingleLaunch::HandOver(int argc, char** argv)
 	fName = ProgramName(argc, argv);
 	const char* name = fName.c_str();
 	fArguments.clear();
+	fReport.clear();
 	fFailed = false;
 	if (fPlaceStatus != B_OK && fPlaceStatus != B_NAME_NOT_FOUND) {
 		// Wanted, but the runtime folder and the temp folder both failed
@@ -161,15 +162,20 @@ SingleLaunch::HandOver(int argc, char** argv)
 			size_t next = 0;
 			Offer offer = _Offer(fd, bytes, files, &next);
 			LaunchSocket::Close(fd);
-			if (offer == kTaken) {
+			if (offer == kTaken && fGivenBack.empty()) {
 				LaunchSocket::Close(fLockFd);
 				fLockFd = -1;
 				return kHandedOver;
 			}
-			if (offer == kPartly) {
-				// Those not dealt with run here, and only those.
+			if (offer == kTaken || offer == kPartly) {
+				// Those not dealt with run here, and only those: the ones
+				// the instance gave back first, then the ones it never
+				// had, each as this start's command line names it.
 				fArguments.push_back(argv[0]);
-				fArguments.insert(fArguments.end(), files.begin() + (long)next, files.end());
+				for (size_t index : fGivenBack)
+					fArguments.push_back(argv[index + 1]);
+				for (size_t index = next; index < files.size(); index++)
+					fArguments.push_back(argv[index + 1]);
 				break;
 			}
 			if (offer == kOtherVersion) {
@@ -209,6 +215,7 @@ SingleLaunch::_Offer(
 	if (LaunchSocket::Send(fd, request.data(), request.size(), kSendTimeoutMs) != B_OK)
 		return kRefused;
 	char withdraw = LaunchRequest::kWithdraw;
+	fGivenBack.clear();
 	size_t& index = *next;
 	index = 0;
 	// Whether the instance was told to go on the file at `index`.
@@ -271,9 +278,14 @@ SingleLaunch::_Offer(
 				break;
 			}
 			case LaunchRequest::kRan:
+			case LaunchRequest::kSkipped:
 				if (!going)
 					break;
 				going = false;
+				// Not run there: this start runs it, and says why if it
+				// cannot either.
+				if (answer == LaunchRequest::kSkipped)
+					fGivenBack.push_back(index);
 				if (++index == files.size())
 					return kTaken;
 				deadline = NowMs() + fAnswerTimeoutMs;
@@ -281,9 +293,7 @@ SingleLaunch::_Offer(
 			case LaunchRequest::kFailed:
 				if (!going)
 					break;
-				fprintf(stderr, "%s: the running instance could not run %s and quit\n",
-					fName.c_str(), files[index].c_str());
-				fFailed = true;
+				_Failed("the running instance could not run " + files[index] + " and quit");
 				// It has gone: the rest run here.
 				return ++index == files.size() ? kTaken : kPartly;
 			default:
@@ -295,8 +305,15 @@ SingleLaunch::_Offer(
 void
 SingleLaunch::_Unknown(const std::string& file, const char* why)
 {
-	fprintf(stderr, "%s: the running instance %s %s; it may or may not have run\n", fName.c_str(),
-		why, file.c_str());
+	_Failed(std::string("the running instance ") + why + " " + file
+		+ "; it may or may not have run");
+}
+
+void
+SingleLaunch::_Failed(const std::string& line)
+{
+	fprintf(stderr, "%s: %s\n", fName.c_str(), line.c_str());
+	fReport.push_back(line);
 	fFailed = true;
 }
 

@@ -45,7 +45,8 @@ public:
 		return fLockFd >= 0;
 	}
 	// After kRunHere: the command line to run here, when it is not the
-	// start's own (the instance ran some of the files). Empty otherwise.
+	// start's own (the instance ran some of the files, or gave some back
+	// unrun). Empty otherwise.
 	const std::vector<std::string>&
 	Arguments() const
 	{
@@ -57,6 +58,12 @@ public:
 	Failed() const
 	{
 		return fFailed;
+	}
+	// What was said on stderr of each such file, one line each.
+	const std::vector<std::string>&
+	Report() const
+	{
+		return fReport;
 	}
 	LaunchListener*
 	Listener() const
@@ -82,6 +89,8 @@ private:
 	Offer _Offer(int fd, const std::vector<char>& request, const std::vector<std::string>& files,
 		size_t* next);
 	void _Unknown(const std::string& file, const char* why);
+	// One line on stderr, kept for Report(); the start fails.
+	void _Failed(const std::string& line);
 
 	LaunchPlace fPlace;
 	status_t fPlaceStatus;
@@ -94,6 +103,9 @@ private:
 	LaunchListener* fListener;
 	std::string fName;
 	std::vector<std::string> fArguments;
+	// The indexes of the files the instance answered it did not run.
+	std::vector<size_t> fGivenBack;
+	std::vector<std::string> fReport;
 	bool fFailed;
 };
 

@@ -26,7 +26,7 @@ public:
 	virtual ~BAlert();
 
 	// Blocks the calling thread; returns the pressed button's index, or -1
-	// when the alert could not be shown.
+	// when the alert could not be shown (no display could be opened).
 	int32 Go();
 	// Returns at once; the invoker's message, with "which" set to the
 	// pressed index, is sent when a button is pressed.

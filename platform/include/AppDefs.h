@@ -24,6 +24,7 @@ enum {
 	B_WINDOW_RESIZED = 0x5F575253,         // '_WRS'
 	B_SIMPLE_DATA = 0x44415441,            // 'DATA'
 	B_NO_REPLY = 0x4E4F5250,               // 'NORP'
+	B_REPLY = 0x5F525059,                  // '_RPY'
 	B_CUT = 0x43435554,                    // 'CCUT'
 	B_COPY = 0x434F5059,                   // 'COPY'
 	B_PASTE = 0x50535445,                  // 'PSTE'

@@ -92,6 +92,9 @@ public:
 		return fSerial;
 	}
 	static bool _LockIfAlive(BLooper* looper, uint64 serial);
+	// Kit-internal: dispatches `message`, which the caller owns, as the
+	// current message from inside the handling of another one.
+	void _DispatchNested(BMessage* message, BHandler* handler);
 
 protected:
 	// The loop itself: takes messages until Quit. BApplication runs it in

@@ -88,11 +88,16 @@ public:
 		return fDropped;
 	}
 	BPoint DropPoint(BPoint* offset = NULL) const;
+	// Whether the sender waits for an answer to this message: the
+	// dispatching looper, for a message only it gave a place to answer in.
 	bool
 	IsSourceWaiting() const
 	{
-		return false;
+		return fReplySlot != NULL && !fReplied;
 	}
+	// Answers a waiting sender, once; B_BAD_REPLY when nobody waits.
+	status_t SendReply(BMessage* reply, BHandler* replyTo = NULL, bigtime_t timeout = -1);
+	status_t SendReply(uint32 command, BHandler* replyTo = NULL);
 
 	// Kit-internal: where a posted message goes and where a drop landed.
 	BHandler*
@@ -110,6 +115,14 @@ public:
 	_UsePreferredTarget() const
 	{
 		return fPreferred;
+	}
+	// Kit-internal: the message a reply is copied into, or NULL. A copy of
+	// the message is never answered through it.
+	void
+	_SetReplySlot(BMessage* slot)
+	{
+		fReplySlot = slot;
+		fReplied = false;
 	}
 	void
 	_SetDropped(BPoint where)
@@ -135,6 +148,8 @@ private:
 	bool fPreferred;
 	bool fDropped;
 	BPoint fDropPoint;
+	BMessage* fReplySlot;
+	bool fReplied;
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include <Alert.h>
 
 #include "AlertView.h"
+#include "Display.h"
 #include "WindowPrivate.h"
 
 #include <Application.h>
@@ -62,8 +63,9 @@ int32
 BAlert::Go()
 {
 	std::shared_ptr<Waiter> waiter = fWaiter;
-	if (fButtonCount == 0) {
-		// Nothing could ever close it.
+	// Nothing could ever close it, or nobody could ever see it: where no
+	// display opens, the caller learns so instead of the process ending.
+	if (fButtonCount == 0 || cindral::Display::Backend() == nullptr) {
 		Quit();
 		return -1;
 	}
