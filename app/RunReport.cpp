@@ -1,6 +1,7 @@
 #include "RunReport.h"
 
 #include <Alert.h>
+#include <Screen.h>
 
 #include <stdio.h>
 #include <unistd.h>
@@ -37,6 +38,8 @@ RunReport::ShowUnread()
 	if (fShown || fLines.empty() || isatty(0) || isatty(1) || isatty(2))
 		return;
 	fShown = true;
+	if (!BScreen().IsValid())
+		return;
 	BAlert* box = new BAlert(
 		"Cindral", Text().String(), "OK", NULL, NULL, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
 	box->Go();

@@ -10,6 +10,7 @@
 #include <Alert.h>
 #include <AppFileInfo.h>
 #include <File.h>
+#include <Screen.h>
 #include <Window.h>
 
 #include "SingleLaunch.h"
@@ -84,7 +85,8 @@ BApplication::_GetCommandLine(int* argc, char*** argv)
 static void
 ShowUnread(const std::vector<std::string>& lines, const char* program)
 {
-	if (lines.empty() || isatty(STDIN_FILENO) || isatty(STDOUT_FILENO) || isatty(STDERR_FILENO))
+	if (lines.empty() || isatty(STDIN_FILENO) || isatty(STDOUT_FILENO) || isatty(STDERR_FILENO)
+		|| !BScreen().IsValid())
 		return;
 	std::string text;
 	for (const std::string& line : lines)

@@ -550,7 +550,8 @@ TEST_F(SingleLaunchTest, MalformedRequestsAreDropped)
 	ASSERT_EQ(LaunchRequest::Encode(wrongCount, &badCount), B_OK);
 	std::vector<char> truncated = badCount;
 	truncated.resize(truncated.size() - 3);
-	std::vector<char> hugeHeader = {'C', 'S', 'L', '2', 0, 0, 0, 0x7f};
+	std::vector<char> hugeHeader = {
+		'C', 'S', 'L', (char)('0' + LaunchRequest::kVersion), 0, 0, 0, 0x7f};
 	std::vector<char> otherMagic = {'X', 'X', 'X', 'X', 4, 0, 0, 0, 1, 2, 3, 4};
 	BMessage badEnvironment(B_ARGV_RECEIVED);
 	badEnvironment.AddInt32("argc", 2);

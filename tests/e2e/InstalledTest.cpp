@@ -777,6 +777,9 @@ TEST_F(InstalledTest, OptionsAnswerOnlyWhenTheyCannotBeAFile)
 	std::string folder = fSandbox.Sub("work");
 	mkdir(folder.c_str(), 0700);
 	fSandbox.WriteFile("work/--version", "#!/bin/sh\n", 0755);
+	// The files the cases run; an option alone is asked where none is.
+	for (const char* name : {"a.sh", "--help", "--version", "-h", "--verbose"})
+		fSandbox.WriteFile(std::string("files/") + name, "#!/bin/sh\n", 0755);
 
 	struct Case {
 		std::vector<std::string> arguments;
@@ -803,7 +806,8 @@ TEST_F(InstalledTest, OptionsAnswerOnlyWhenTheyCannotBeAFile)
 		env.set["TMPDIR"] = temp;
 		env.set["XDG_RUNTIME_DIR"] = temp;
 		std::string out;
-		EXPECT_EQ(0, Run(root, c.arguments, env, &out, nullptr, fSandbox.Sub("home")));
+		EXPECT_EQ(0, Run(root, c.arguments, env, &out, nullptr,
+						 fSandbox.Sub(c.ran.empty() ? "home" : "files")));
 		EXPECT_EQ(0u, out.find(c.printed)) << out;
 		if (c.printed[0] == '\0') {
 			EXPECT_EQ("", out);

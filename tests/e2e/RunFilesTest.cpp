@@ -347,14 +347,22 @@ TEST_F(RunFilesTest, RootLinksAndMissingFiles)
 	std::string target = work.WriteFile("target.sh", "");
 	ASSERT_EQ(symlink(target.c_str(), work.Sub("link.sh").c_str()), 0);
 
-	ASSERT_EQ(Start("/", {"a.sh"}, Env()), 0);
-	EXPECT_EQ(ScriptLine3("1"), "/a.sh ");
+	ASSERT_EQ(symlink(work.Sub("gone.sh").c_str(), work.Sub("dangling.sh").c_str()), 0);
 
-	ASSERT_EQ(Start(work.Path(), {"link.sh", "missing.sh"}, Env()), 0);
+	ASSERT_EQ(Start("/", {"etc/passwd"}, Env()), 0);
+	EXPECT_EQ(ScriptLine3("1"), "/etc/passwd ");
+
+	// A file that is not there opens no terminal only to say so: it is
+	// skipped with one line, and the others still run.
+	std::string errors;
+	ASSERT_EQ(Start(work.Path(), {"missing.sh", "link.sh", "dangling.sh"}, Env(), &errors), 1);
+	EXPECT_EQ(errors,
+		"cindral: cannot run missing.sh: it does not exist\n"
+		"cindral: cannot run dangling.sh: it is a link to a file that does not exist\n");
 	EXPECT_EQ(ScriptLine3("2"), work.Path() + "/link.sh ");
-	EXPECT_EQ(ScriptLine3("3"), work.Path() + "/missing.sh ");
-	auto starts = Recorded(3);
-	ASSERT_EQ(starts.size(), 3u);
+	EXPECT_EQ(ReadWholeFile(Folder() + "/3"), "");
+	auto starts = Recorded(2);
+	ASSERT_EQ(starts.size(), 2u);
 	EXPECT_EQ(starts[1][1], "link.sh");
 }
 

@@ -22,6 +22,8 @@ namespace {
 
 const std::string kAdapter = std::string(CINDRAL_BUILD_DIR) + "/cindral-terminal";
 const std::string kFakeEmulator = std::string(CINDRAL_TERMINAL_FIXTURES) + "/fake-emulator";
+const std::string kNotificationServer =
+	std::string(CINDRAL_TERMINAL_FIXTURES) + "/notification-server";
 
 // A title with everything a shell would act on, and a leading dash that an
 // option parser could take for an option.
@@ -227,6 +229,34 @@ protected:
 		EXPECT_EQ((titled ? "\033]2;" + cleaned + "\007" : std::string()) + "ran\n",
 			ReadWholeFile(fFolder.Sub("out")));
 		EXPECT_NE(0, access(marker.c_str(), F_OK)) << "the marker was left behind";
+	}
+
+	// Runs the adapter on a private session bus whose notification service
+	// records every Notify call; with `onTerminal`, its stderr is a
+	// terminal (script's). Returns the calls, one JSON line each.
+	std::string
+	RunNotified(const std::string& title, bool onTerminal)
+	{
+		std::string missing = MissingPrograms({"dbus-run-session", "dbus-daemon", "gdbus", "script"});
+		if (!missing.empty() || RunAndCapture("/usr/bin/python3 -c 'import gi' 2>&1") != "")
+			return "missing: " + missing + " python3-gi?";
+		if (access((fBin + "/gdbus").c_str(), F_OK) != 0)
+			AddTool("gdbus");
+		std::string log = fFolder.Sub("notifications");
+		Strings argv = {FindProgram("dbus-run-session"),
+			"--dbus-daemon=" + FindProgram("dbus-daemon"), "--", kNotificationServer, log};
+		if (onTerminal) {
+			argv.insert(argv.end(), {FindProgram("script"), "-qec",
+				ShellEscaped(kAdapter) + " -t " + ShellEscaped(title) + " " + ShellEscaped(fScript),
+				"/dev/null"});
+		} else
+			argv.insert(argv.end(), {kAdapter, "-t", title, fScript});
+		ChildProcess bus;
+		EXPECT_TRUE(bus.Start(argv, fEnvironment, fFolder.Sub("out"), fFolder.Sub("errors")))
+			<< bus.Error();
+		fStatus = bus.Wait(60000);
+		fErrors = ReadWholeFile(fFolder.Sub("errors")) + ReadWholeFile(fFolder.Sub("out"));
+		return ReadWholeFile(log);
 	}
 
 	TempFolder fFolder;
@@ -568,6 +598,32 @@ TEST_F(AdapterTest, AnEmulatorIsUsedOnlyWithADisplay)
 	EXPECT_EQ("xterm", fArgv[0]);
 }
 
+// Started by a file manager, nobody reads the adapter's stderr: what it
+// could not do shows as a notification of the desktop's, and only then.
+TEST_F(AdapterTest, WhenNoTerminalCanOpenTheDesktopIsNotifiedUnlessStderrIsATerminal)
+{
+	AddFake("xterm");
+	fEnvironment.set["FAKE_FAIL"] = "xterm";
+	std::string calls = RunNotified(kNastyTitle, false);
+	if (calls.rfind("missing:", 0) == 0)
+		GTEST_SKIP() << calls;
+	EXPECT_EQ(1, fStatus) << fErrors;
+	EXPECT_NE(std::string::npos,
+		fErrors.find("no terminal emulator could start, and tmux is not installed"))
+		<< fErrors;
+	// The title arrives whole, quotes, backslash, tab and line break too.
+	std::string title = "-n it's; #1 (new) $HOME `id` \\\"q\\\"\\\\\\ttab\\nline.sh";
+	EXPECT_EQ("[\"Cindral\", \"utilities-terminal\", \"Cannot run " + title
+			+ "\", \"no terminal emulator could start, and tmux is not installed: cannot open a"
+			  " terminal\"]\n",
+		calls);
+
+	calls = RunNotified("T", true);
+	EXPECT_EQ(1, fStatus) << fErrors;
+	EXPECT_NE(std::string::npos, fErrors.find("cannot open a terminal")) << fErrors;
+	EXPECT_EQ("", calls);
+}
+
 TEST_F(AdapterTest, TheScriptRunsWithBashWhereInstalledElseWithSh)
 {
 	AddFake("xterm");
@@ -752,6 +808,19 @@ TEST_F(AdapterTmuxTest, WithoutTmuxRunningADetachedSessionRunsTheScriptAndWaits)
 
 // Terminals for files of one name, started at the same moment: each gets a
 // session of its own, none fails on a name another one took first.
+TEST_F(AdapterTmuxTest, ADetachedSessionIsAnnouncedToTheDesktopToo)
+{
+	std::string calls = RunNotified("job.sh", false);
+	if (calls.rfind("missing:", 0) == 0)
+		GTEST_SKIP() << calls;
+	EXPECT_EQ(0, fStatus) << fErrors;
+	EXPECT_TRUE(HasSession("cindral-job_sh"));
+	EXPECT_EQ("[\"Cindral\", \"utilities-terminal\", \"job.sh runs in a tmux session\", \"no "
+			  "display (DISPLAY and WAYLAND_DISPLAY are unset); running in the detached tmux "
+			  "session cindral-job_sh; attach with: tmux attach -t cindral-job_sh\"]\n",
+		calls);
+}
+
 TEST_F(AdapterTmuxTest, StartsAtTheSameMomentEachGetASession)
 {
 	RunOnScript("same.sh");
