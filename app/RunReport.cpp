@@ -24,9 +24,9 @@ RunReport::Text() const
 {
 	BString text;
 	for (int32 i = 0; i < CountLines() && i < kMaxShown; i++)
-		text << (i > 0 ? "\n" : "") << fLines[(size_t)i];
+		text << (i > 0 ? "\n\n" : "") << fLines[(size_t)i];
 	if (CountLines() > kMaxShown)
-		text << "\n... and " << CountLines() - kMaxShown << " more";
+		text << "\n\n... and " << CountLines() - kMaxShown << " more (each said on stderr)";
 	return text;
 }
 

@@ -64,11 +64,16 @@ protected:
 		return env;
 	}
 
-	// Starts the program in `cwd` with `args`, without waiting.
+	// Starts the program in `cwd` with `args`, without waiting. A start
+	// with files shows no window: it gets no headless display, where the
+	// box it shows for a file it could not run would wait for ever.
 	std::unique_ptr<ChildProcess>
 	Launch(
-		const std::vector<std::string>& args, const Environment& env, const std::string& cwd = "")
+		const std::vector<std::string>& args, const Environment& given, const std::string& cwd = "")
 	{
+		Environment env = given;
+		if (!args.empty() && env.set.erase("CINDRAL_DISPLAY") > 0)
+			env.unset.push_back("CINDRAL_DISPLAY");
 		std::vector<std::string> argv = {"/bin/sh", "-c", "cd \"$1\" && shift && exec \"$@\"", "sh",
 			cwd.empty() ? fSandbox.Sub("work") : cwd, kCindral};
 		argv.insert(argv.end(), args.begin(), args.end());
@@ -513,7 +518,7 @@ TEST_F(SingleLaunchTest, KilledInstanceLosesNoFile)
 				}
 			}
 			if (named)
-				EXPECT_NE(status, 0) << errors;
+				EXPECT_EQ(status, 1) << errors;
 			else
 				EXPECT_EQ(status, 0) << errors;
 		}
@@ -559,7 +564,7 @@ TEST_F(SingleLaunchTest, FileThatFailsInTheInstanceIsReported)
 	auto later = Launch({file}, Env("later"));
 	int status = later->Wait(30000);
 	std::vector<std::string> errors = Lines(ReadWholeFile(fSandbox.Sub("stderr-later")));
-	EXPECT_NE(status, 0);
+	EXPECT_EQ(status, 1);
 	ASSERT_EQ(errors.size(), 1u) << ReadWholeFile(fSandbox.Sub("stderr-later"));
 	EXPECT_NE(errors[0].find(file), std::string::npos) << errors[0];
 	EXPECT_NE(errors[0].find("could not run"), std::string::npos) << errors[0];
@@ -653,7 +658,7 @@ TEST_F(SingleLaunchTest, FileThatCannotRunIsReportedByItsStart)
 		std::string mark = "bad" + std::to_string(round);
 		std::string fine = "fine" + std::to_string(round++) + ".sh";
 		auto start = Launch({File(fine), c.bad}, Env(mark));
-		EXPECT_NE(start->Wait(15000), 0);
+		EXPECT_EQ(start->Wait(15000), 1);
 		std::vector<std::string> errors = Lines(ReadWholeFile(fSandbox.Sub("stderr-" + mark)));
 		ASSERT_EQ(errors.size(), 1u) << ReadWholeFile(fSandbox.Sub("stderr-" + mark));
 		EXPECT_NE(errors[0].find("cannot run"), std::string::npos) << errors[0];
@@ -665,4 +670,73 @@ TEST_F(SingleLaunchTest, FileThatCannotRunIsReportedByItsStart)
 	}
 	EXPECT_TRUE(instance->Running());
 	instance->Stop();
+}
+
+// What the instance cannot run it gives back unrun: the start runs it
+// itself and so says why as it would alone, in a box when nobody reads
+// its stderr, in one line from a shell, and ends with status 1. What the
+// instance could run, it ran, and its window stays.
+TEST_F(SingleLaunchTest, AFileTheInstanceCannotRunIsReportedWhereTheStartsUserSeesIt)
+{
+	std::string missing = Xvfb::MissingTools(true) + MissingPrograms({"script", "xdotool"});
+	if (!missing.empty())
+		GTEST_SKIP() << "missing: " << missing;
+	Xvfb server(true);
+	ASSERT_TRUE(server.InitCheck()) << server.Error();
+	setenv("DISPLAY", server.Display().c_str(), 1);
+	auto instance = StartInstance(false);
+	std::string window = server.FindWindow("^Cindral$");
+	ASSERT_FALSE(window.empty()) << "no window";
+	File("ok.sh");
+	std::string tooLong = std::string(300, 'n') + ".sh";
+	const std::string said = "cindral: cannot run typo.sh: it does not exist\n"
+							 "cindral: cannot run "
+		+ std::string(60, 'n') + "..." + std::string(57, 'n')
+		+ ".sh: its path is longer than the system allows\n";
+	auto boxes = [&] {
+		std::string ids = server.Run({"xdotool", "search", "--onlyvisible", "--name", "^Cindral$"});
+		std::string others;
+		std::istringstream lines(ids);
+		for (std::string id; std::getline(lines, id);)
+			others += id == window ? "" : id;
+		return others;
+	};
+
+	// As a file manager starts it.
+	auto start = Launch({"typo.sh", "ok.sh", tooLong}, Env("manager", false));
+	std::string box;
+	ASSERT_TRUE(Eventually([&] { return !(box = boxes()).empty() || !start->Running(); }))
+		<< server.WindowTree();
+	ASSERT_FALSE(box.empty()) << ReadWholeFile(fSandbox.Sub("stderr-manager"));
+	EXPECT_TRUE(start->Running());
+	EXPECT_EQ(said, ReadWholeFile(fSandbox.Sub("stderr-manager")));
+	server.Run({"xdotool", "key", "--window", box, "Return"});
+	server.Run({"xdotool", "keyup", "Return"});
+	EXPECT_EQ(1, start->Wait(kHangMs));
+
+	// From a shell. The terminal starts in the background; the shell waits
+	// for it, since the end of script's session would hang it up.
+	std::string out = fSandbox.Sub("stdout-shell");
+	std::string command = "cd '" + fSandbox.Sub("work") + "' && '" + kCindral + "' typo.sh ok.sh "
+		+ tooLong + "; s=$?; i=0; while [ \"$(wc -l < \"$RECORD\")\" -lt 2 ] && [ $i -lt 600 ]; do"
+					" sleep 0.1; i=$((i + 1)); done; exit $s";
+	ChildProcess shell;
+	ASSERT_TRUE(shell.Start({"script", "-qec", command, "/dev/null"}, Env("shell", false), out, ""));
+	EXPECT_EQ(1, shell.Wait(kHangMs));
+	std::string lines = ReadWholeFile(out);
+	for (size_t at; (at = lines.find('\r')) != std::string::npos;)
+		lines.erase(at, 1);
+	EXPECT_EQ(said, lines);
+	EXPECT_EQ("", boxes());
+
+	ASSERT_TRUE(WaitForRecords(2));
+	std::vector<Record> records = Records();
+	ASSERT_EQ(2u, records.size());
+	for (const Record& record : records) {
+		EXPECT_EQ("instance", record.mark);
+		EXPECT_EQ("ok.sh", record.title);
+	}
+	EXPECT_EQ("", ReadWholeFile(fSandbox.Sub("stderr-instance")));
+	EXPECT_TRUE(instance->Running());
+	EXPECT_EQ(window, server.FindWindow("^Cindral$", 2000));
 }
