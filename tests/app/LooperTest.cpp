@@ -300,3 +300,56 @@ TEST(LooperTest, ALooperThatNeverRanIsDeletedAtOnce)
 	looper->Quit();
 	EXPECT_TRUE(deleted);
 }
+
+namespace {
+
+// Notes what it sees of the message in hand, and answers it twice.
+class Answering : public BLooper {
+public:
+	void
+	MessageReceived(BMessage* message) override
+	{
+		fCurrent = CurrentMessage();
+		fWaiting = message->IsSourceWaiting();
+		fFirst = message->SendReply(B_REPLY);
+		fSecond = message->SendReply(B_REPLY);
+	}
+
+	BMessage* fCurrent = nullptr;
+	bool fWaiting = false;
+	status_t fFirst = B_ERROR;
+	status_t fSecond = B_OK;
+};
+
+}
+
+// A message dispatched from inside the handling of another is the current
+// one while it is handled; the sender that gave it a place for the answer
+// hears one reply, and a message nobody waits on cannot be answered.
+TEST(LooperTest, ANestedMessageIsCurrentAndItsSenderHearsOneReply)
+{
+	Answering* looper = new Answering();
+	BMessage inner(0x696E6E72); // 'innr'
+	BMessage reply;
+	inner._SetReplySlot(&reply);
+	looper->Lock();
+	looper->_DispatchNested(&inner, looper);
+	EXPECT_EQ(&inner, looper->fCurrent);
+	EXPECT_TRUE(looper->fWaiting);
+	EXPECT_EQ(B_OK, looper->fFirst);
+	EXPECT_EQ(B_BAD_REPLY, looper->fSecond);
+	EXPECT_EQ((uint32)B_REPLY, reply.what);
+	EXPECT_EQ(nullptr, looper->CurrentMessage());
+	EXPECT_FALSE(inner.IsSourceWaiting());
+
+	// A copy is nobody's to answer.
+	inner._SetReplySlot(&reply);
+	BMessage copy(inner);
+	EXPECT_FALSE(copy.IsSourceWaiting());
+	reply.what = 0;
+	looper->_DispatchNested(&copy, looper);
+	EXPECT_FALSE(looper->fWaiting);
+	EXPECT_EQ(B_BAD_REPLY, looper->fFirst);
+	EXPECT_EQ(0u, reply.what);
+	looper->Quit();
+}

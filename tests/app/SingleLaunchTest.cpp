@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -53,6 +55,15 @@ public:
 		if (message->what == B_ARGV_RECEIVED) {
 			std::lock_guard<std::mutex> guard(fMutex);
 			fReceived.push_back(*message);
+			// A file it cannot run it answers so, as the application does,
+			// through the message in hand.
+			const char* file = "";
+			message->FindString("argv", 1, &file);
+			if (strstr(file, "unrunnable") != nullptr && CurrentMessage() == message) {
+				BMessage reply(B_REPLY);
+				reply.AddInt32("error", B_ENTRY_NOT_FOUND);
+				CurrentMessage()->SendReply(&reply);
+			}
 			// What a command started while the file ran was given, and
 			// the process's own environment meanwhile.
 			std::string seen = fFolder.Sub("seen");
@@ -760,6 +771,7 @@ TEST_F(SingleLaunchTest, InstanceRunsOnlyWhatTheStartSaidGoOn)
 		int after; // what the instance says next; -1 nothing (closed)
 	} cases[] = {
 		{"go", LaunchRequest::kGo, 1, LaunchRequest::kRan},
+		{"go on a file it cannot run", LaunchRequest::kGo, 1, LaunchRequest::kSkipped},
 		{"withdrawn", LaunchRequest::kWithdraw, 0, -1},
 		{"gone", -1, 0, -1},
 		{"something else", 'Z', 0, -1},
@@ -770,7 +782,8 @@ TEST_F(SingleLaunchTest, InstanceRunsOnlyWhatTheStartSaidGoOn)
 		SCOPED_TRACE(c.name);
 		int fd;
 		ASSERT_EQ(LaunchSocket::Connect(fPlace.SocketPath(), &fd), B_OK);
-		std::vector<char> bytes = RequestFor({"/asked.sh"});
+		std::vector<char> bytes =
+			RequestFor({c.after == LaunchRequest::kSkipped ? "/unrunnable.sh" : "/asked.sh"});
 		ASSERT_EQ(LaunchSocket::Send(fd, bytes.data(), bytes.size(), 1000), B_OK);
 		ASSERT_EQ(NextByte(fd, 10000), LaunchRequest::kMayRun);
 		if (c.reply == -1) {
@@ -910,4 +923,39 @@ TEST_F(SingleLaunchTest, StartKnowsWhatRanWhereTheInstanceSaidSo)
 	}
 	LaunchSocket::Close(listenFd);
 	LaunchSocket::Close(lockFd);
+}
+
+// A file the instance answers it did not run is the start's again: the
+// start runs it itself (and so says why, as it would alone), after the
+// instance ran the others, and fails only if that fails here too.
+TEST_F(SingleLaunchTest, FilesTheInstanceDidNotRunAreTheStartsAgain)
+{
+	StartInstance(false);
+	struct {
+		const char* name;
+		std::vector<std::string> files;
+		SingleLaunch::Outcome outcome;
+		std::vector<std::string> here; // the command line left to run here
+	} cases[] = {
+		{"all ran", {"/a.sh", "/b.sh"}, SingleLaunch::kHandedOver, {}},
+		{"one of three given back", {"/a.sh", "/unrunnable-b.sh", "/c.sh"},
+			SingleLaunch::kRunHere, {"probe", "/unrunnable-b.sh"}},
+		{"all given back", {"/unrunnable-a.sh", "/unrunnable-b.sh"}, SingleLaunch::kRunHere,
+			{"probe", "/unrunnable-a.sh", "/unrunnable-b.sh"}},
+	};
+	size_t total = 0;
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		SingleLaunch later;
+		auto outcome = Start(&later, c.files);
+		ASSERT_TRUE(Ready(outcome));
+		EXPECT_EQ(outcome.get(), c.outcome);
+		EXPECT_EQ(later.Arguments(), c.here);
+		EXPECT_FALSE(later.Failed());
+		EXPECT_FALSE(later.IsInstance());
+		// The instance was asked for each file, once.
+		total += c.files.size();
+		ASSERT_TRUE(fLooper->Drain());
+		EXPECT_EQ(fLooper->Received().size(), total);
+	}
 }
