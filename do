@@ -17,7 +17,7 @@ imagemagick xdotool xclip python3 python3-xlib libx11-dev libdbus-1-dev dbus-dae
 libglib2.0-bin xdg-utils shared-mime-info file gtk-update-icon-cache man-db groff-base
 dpkg-dev lintian appstream thunar dbus-daemon kde-cli-tools libkf5service-bin
 rxvt-unicode stterm lxterminal foot
-libfontconfig-dev fonts-noto-cjk strace
+libfontconfig-dev fonts-noto-cjk strace bsdutils
 clang libclang-rt-14-dev"
 
 JOBS=$(nproc 2>/dev/null || echo 2)
