@@ -156,23 +156,39 @@ protected:
 		return fSandbox.WriteFile("work/" + name, "echo " + name + "\n", 0755);
 	}
 
+	// An instance with its window on an X server of the test's own, which
+	// later starts find through DISPLAY: fServer, fInstance, fWindow.
+	// Skips when the server or one of `tools` is missing.
+	void
+	StartOnServer(const std::vector<std::string>& tools)
+	{
+		std::string missing = Xvfb::MissingTools(true) + MissingPrograms(tools);
+		if (!missing.empty())
+			GTEST_SKIP() << "missing: " << missing;
+		fServer = std::make_unique<Xvfb>(true);
+		ASSERT_TRUE(fServer->InitCheck()) << fServer->Error();
+		setenv("DISPLAY", fServer->Display().c_str(), 1);
+		fInstance = StartInstance(false);
+		fWindow = fServer->FindWindow("^Cindral$");
+		ASSERT_FALSE(fWindow.empty()) << "no window";
+	}
+
 	ProgramSandbox fSandbox;
 	std::string fRecorder;
 	std::string fRecord;
+	std::unique_ptr<Xvfb> fServer;
+	std::unique_ptr<ChildProcess> fInstance;
+	std::string fWindow;
 };
 
 TEST_F(SingleLaunchTest, FilesOpenedWhileWindowIsShownRunInTheInstance)
 {
-	std::string missing = Xvfb::MissingTools(true) + MissingPrograms({"xmessage"});
-	if (!missing.empty())
-		GTEST_SKIP() << "missing: " << missing;
-	Xvfb server(true);
-	ASSERT_TRUE(server.InitCheck()) << server.Error();
-	setenv("DISPLAY", server.Display().c_str(), 1);
-
-	auto instance = StartInstance(false);
-	std::string window = server.FindWindow("^Cindral$");
-	ASSERT_FALSE(window.empty()) << "no window";
+	StartOnServer({"xmessage"});
+	if (IsSkipped() || HasFatalFailure())
+		return;
+	Xvfb& server = *fServer;
+	auto& instance = fInstance;
+	std::string window = fWindow;
 
 	// A relative name, from another folder than the instance's.
 	File("sub/a.sh");
@@ -678,15 +694,12 @@ TEST_F(SingleLaunchTest, FileThatCannotRunIsReportedByItsStart)
 // instance could run, it ran, and its window stays.
 TEST_F(SingleLaunchTest, AFileTheInstanceCannotRunIsReportedWhereTheStartsUserSeesIt)
 {
-	std::string missing = Xvfb::MissingTools(true) + MissingPrograms({"script", "xdotool"});
-	if (!missing.empty())
-		GTEST_SKIP() << "missing: " << missing;
-	Xvfb server(true);
-	ASSERT_TRUE(server.InitCheck()) << server.Error();
-	setenv("DISPLAY", server.Display().c_str(), 1);
-	auto instance = StartInstance(false);
-	std::string window = server.FindWindow("^Cindral$");
-	ASSERT_FALSE(window.empty()) << "no window";
+	StartOnServer({"script", "xdotool"});
+	if (IsSkipped() || HasFatalFailure())
+		return;
+	Xvfb& server = *fServer;
+	auto& instance = fInstance;
+	std::string window = fWindow;
 	File("ok.sh");
 	std::string tooLong = std::string(300, 'n') + ".sh";
 	const std::string said = "cindral: cannot run typo.sh: it does not exist\n"
