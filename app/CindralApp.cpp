@@ -1,7 +1,7 @@
 #include "CindralApp.h"
 
 #include "Constants.h"
-#include "FileUri.h"
+#include "ArgumentAddress.h"
 #include "../window/FavoriteWindow.h"
 #include "WrapperFolder.h"
 

@@ -1,4 +1,4 @@
-#include "FileUri.h"
+#include "ArgumentAddress.h"
 
 #include <cctype>
 #include <cstring>

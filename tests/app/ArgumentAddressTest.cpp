@@ -1,12 +1,12 @@
 // Which arguments are addresses, what a file:// address names, and what is
 // refused with which reason.
-#include "FileUri.h"
+#include "ArgumentAddress.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-TEST(FileUriTest, ArgumentsAndWhatTheyName)
+TEST(ArgumentAddressTest, ArgumentsAndWhatTheyName)
 {
 	struct {
 		const char* argument;

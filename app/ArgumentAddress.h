@@ -1,8 +1,8 @@
 // Launchers may hand over addresses (file:///home/me/x.sh) where a path is
 // meant. An argument counts as one only when no file of that name is in
 // the current folder: there, it is the user's file.
-#ifndef FILE_URI_H
-#define FILE_URI_H
+#ifndef ARGUMENT_ADDRESS_H
+#define ARGUMENT_ADDRESS_H
 
 #include <String.h>
 
