@@ -208,8 +208,9 @@ TEST_F(LimitsTest, AStartWithTooFewDescriptorsSaysSoAndFails)
 }
 
 // The window instance whose runtime folder is full cannot write a wrapper:
-// it skips that file with one line and stays, its window open, and saves
-// its frame when it is closed. (As root, which mounting a small disk needs.)
+// it gives that file back to its start and stays, its window open, and
+// saves its frame when it is closed. (As root, which mounting a small disk
+// needs.)
 TEST_F(LimitsTest, AFullRuntimeFolderLeavesTheWindowInstanceRunning)
 {
 	std::string missing = Xvfb::MissingTools();
@@ -248,9 +249,17 @@ TEST_F(LimitsTest, AFullRuntimeFolderLeavesTheWindowInstanceRunning)
 	// Filled once the instance has made its lock and socket there.
 	RunAndCapture("dd if=/dev/zero of='" + full.at + "/fill' bs=4k 2>/dev/null");
 
+	// The instance gives the file back; its start cannot write a wrapper
+	// either, says so in a box (nobody reads its stderr) and fails.
 	std::string file = fSandbox.WriteFile("a.sh", "", 0755);
-	std::string errors;
-	Start({file}, env, &errors);
+	ChildProcess start;
+	ASSERT_TRUE(start.Start({kCindral, file}, env, "", fSandbox.Sub("stderr")));
+	std::string box = server.FindWindow("^Cindral$", kHangMs, window);
+	ASSERT_NE(box, "") << server.WindowTree();
+	server.Run({"xdotool", "key", "--window", box, "Return"});
+	server.Run({"xdotool", "keyup", "Return"});
+	EXPECT_EQ(start.Wait(kHangMs), 255);
+	std::string errors = ReadWholeFile(fSandbox.Sub("stderr"));
 	EXPECT_TRUE(Recorded().empty());
 	EXPECT_TRUE(instance.Running()) << ReadWholeFile(instanceErrors);
 	std::string said = ReadWholeFile(instanceErrors) + errors;

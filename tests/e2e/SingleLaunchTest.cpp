@@ -706,14 +706,7 @@ TEST_F(SingleLaunchTest, AFileTheInstanceCannotRunIsReportedWhereTheStartsUserSe
 							 "cindral: cannot run "
 		+ std::string(60, 'n') + "..." + std::string(57, 'n')
 		+ ".sh: its path is longer than the system allows\n";
-	auto boxes = [&] {
-		std::string ids = server.Run({"xdotool", "search", "--onlyvisible", "--name", "^Cindral$"});
-		std::string others;
-		std::istringstream lines(ids);
-		for (std::string id; std::getline(lines, id);)
-			others += id == window ? "" : id;
-		return others;
-	};
+	auto boxes = [&] { return server.FindWindow("^Cindral$", 0, window); };
 
 	// As a file manager starts it.
 	auto start = Launch({"typo.sh", "ok.sh", tooLong}, Env("manager", false));

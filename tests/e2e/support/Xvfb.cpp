@@ -187,14 +187,15 @@ Xvfb::Run(const std::vector<std::string>& argv, int* status, int timeoutMs) cons
 }
 
 std::string
-Xvfb::FindWindow(const std::string& pattern, int timeoutMs) const
+Xvfb::FindWindow(const std::string& pattern, int timeoutMs, const std::string& besides) const
 {
 	auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 	do {
 		std::istringstream ids(Run({"xdotool", "search", "--onlyvisible", "--name", pattern}));
-		std::string id;
-		if (std::getline(ids, id) && !id.empty())
-			return id;
+		for (std::string id; std::getline(ids, id);) {
+			if (!id.empty() && id != besides)
+				return id;
+		}
 		Pause(50);
 	} while (std::chrono::steady_clock::now() < deadline);
 	return "";

@@ -69,8 +69,10 @@ public:
 
 	// The id of the first visible window whose name matches the regular
 	// expression `pattern` (as xdotool search --name takes it), polling up
-	// to `timeoutMs`; "" when none appears.
-	std::string FindWindow(const std::string& pattern, int timeoutMs = kHangMs) const;
+	// to `timeoutMs`; "" when none appears. A window `besides` names does
+	// not count (the main window, when a box of the same name is wanted).
+	std::string FindWindow(
+		const std::string& pattern, int timeoutMs = kHangMs, const std::string& besides = "") const;
 	// Every window on the server with its name, place and children
 	// (xwininfo -root -tree): what a failed wait is told with.
 	std::string WindowTree() const;
