@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -88,7 +89,7 @@ ParseArgument(const char* argument, const char* host, BString* path, BString* wh
 			|| (host != NULL && host[0] != '\0' && SameName(name, length, host));
 		if (!here) {
 			why->SetTo("it is on another machine (");
-			*why << BString(name, (int32)length) << "); only files of this machine can be run";
+			*why << std::string(name, length).c_str() << "); only files of this machine can be run";
 			return kRefusedUri;
 		}
 	}
