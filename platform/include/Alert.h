@@ -56,7 +56,6 @@ public:
 	// A key that presses the button, besides a click. Escape presses the
 	// only button of a one-button alert unless set otherwise.
 	void SetShortcut(int32 index, char key);
-	char Shortcut(int32 index) const;
 
 private:
 	struct Waiter;

@@ -55,10 +55,6 @@ public:
 	// bitmap from byte `offset` on, converting to the bitmap's own space.
 	void SetBits(const void* data, int32 length, int32 offset, color_space colorSpace);
 
-	// The pixel at (x, y) of the bitmap, as a colour; transparent pixels have
-	// alpha 0. Used by drawing and by tests.
-	rgb_color ColorAt(int32 x, int32 y) const;
-
 private:
 	BBitmap& operator=(const BBitmap&);
 

@@ -38,9 +38,6 @@ public:
 		return fLabelView;
 	}
 
-	// The part inside the border and below the label.
-	BRect InnerFrame();
-
 private:
 	float _TopBorderOffset();
 	BRect _LabelRect();

@@ -11,7 +11,6 @@ class BLooper;
 
 class BInvoker {
 public:
-	BInvoker();
 	BInvoker(BMessage* message, const BHandler* handler, const BLooper* looper = NULL);
 	virtual ~BInvoker();
 

@@ -34,14 +34,9 @@ public:
 	// The menu takes ownership of the items it accepts.
 	bool AddItem(BMenuItem* item);
 	bool AddItem(BMenuItem* item, int32 index);
-	bool AddItem(BMenu* submenu);
 	bool AddSeparatorItem();
-	// The caller gets the removed item back and owns it.
-	BMenuItem* RemoveItem(int32 index);
-	bool RemoveItem(BMenuItem* item);
 
 	BMenuItem* ItemAt(int32 index) const;
-	BMenu* SubmenuAt(int32 index) const;
 	int32
 	CountItems() const
 	{

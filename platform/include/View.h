@@ -56,15 +56,12 @@ public:
 	BView* ChildAt(int32 index) const;
 	BView* FindView(const char* name) const;
 	BView* Parent() const;
-	BView* NextSibling() const;
-	BView* PreviousSibling() const;
 	BWindow* Window() const;
 
 	// Geometry: the frame is in the parent's coordinates, the bounds in
 	// the view's own (left-top at the origin unless scrolled).
 	BRect Frame() const;
 	BRect Bounds() const;
-	void MoveBy(float dx, float dy);
 	void MoveTo(BPoint where);
 	void MoveTo(float x, float y);
 	void ResizeBy(float dx, float dy);
@@ -78,48 +75,33 @@ public:
 	void ConvertFromScreen(BPoint* point) const;
 	BPoint ConvertFromScreen(BPoint point) const;
 	BRect ConvertToScreen(BRect rect) const;
-	BRect ConvertFromScreen(BRect rect) const;
 	uint32 Flags() const;
 	uint32 ResizingMode() const;
 
 	// State
 	bool IsFocus() const;
 	bool IsHidden() const;
-	void Hide();
-	void Show();
 	void GetMouse(BPoint* location, uint32* buttons, bool checkQueue = true);
 
 	// Drawing
 	void SetViewColor(rgb_color color);
-	void SetViewColor(uint8 r, uint8 g, uint8 b, uint8 a = 255);
 	rgb_color ViewColor() const;
 	void SetHighColor(rgb_color color);
 	void SetHighColor(uint8 r, uint8 g, uint8 b, uint8 a = 255);
-	rgb_color HighColor() const;
 	void SetLowColor(rgb_color color);
-	void SetLowColor(uint8 r, uint8 g, uint8 b, uint8 a = 255);
-	rgb_color LowColor() const;
 	void SetDrawingMode(drawing_mode mode);
-	drawing_mode DrawingMode() const;
-	void SetPenSize(float size);
-	float PenSize() const;
-	void MovePenTo(BPoint point);
 	void MovePenTo(float x, float y);
-	void MovePenBy(float x, float y);
 	BPoint PenLocation() const;
 
 	void SetFont(const BFont* font, uint32 mask = 0xFF);
 	void GetFont(BFont* font) const;
-	void SetFontSize(float size);
 	void GetFontHeight(font_height* height) const;
 	float StringWidth(const char* string) const;
 	float StringWidth(const char* string, int32 length) const;
 
-	void StrokeLine(BPoint toPoint, const pattern& p = B_SOLID_HIGH);
 	void StrokeLine(BPoint start, BPoint end, const pattern& p = B_SOLID_HIGH);
 	void StrokeRect(BRect rect, const pattern& p = B_SOLID_HIGH);
 	void FillRect(BRect rect, const pattern& p = B_SOLID_HIGH);
-	void InvertRect(BRect rect);
 	// Draws at the pen: the point is the start of the text's baseline; the
 	// pen moves to the end of the text.
 	void DrawString(const char* string, BPoint location);
@@ -128,12 +110,9 @@ public:
 	void DrawBitmap(const BBitmap* bitmap, BRect srcRect, BRect dstRect);
 	void DrawBitmap(const BBitmap* bitmap, BRect dstRect);
 	void DrawBitmap(const BBitmap* bitmap, BPoint where);
-	void DrawBitmap(const BBitmap* bitmap);
 
 	void Invalidate(BRect rect);
 	void Invalidate();
-	void Sync() const;
-	void Flush() const;
 
 private:
 	friend class BWindow;

@@ -83,13 +83,11 @@ public:
 	virtual thread_id Run();
 
 	void AddChild(BView* child, BView* before = NULL);
-	bool RemoveChild(BView* child);
 	int32 CountChildren() const;
 	BView* ChildAt(int32 index) const;
 	BView* FindView(const char* name) const;
 	BView* FindView(BPoint point) const;
 	BView* CurrentFocus() const;
-	BView* LastMouseMovedView() const;
 
 	// The frame is the content area in screen coordinates.
 	BRect Frame() const;
@@ -102,13 +100,11 @@ public:
 	void SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight);
 	void GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight, float* maxHeight) const;
 
-	void SetTitle(const char* title);
 	const char* Title() const;
 	window_type Type() const;
 	uint32 Flags() const;
 	void Activate(bool active = true);
 	bool IsActive() const;
-	bool IsFront() const;
 
 	void SetDefaultButton(BButton* button);
 	BButton* DefaultButton() const;
@@ -119,8 +115,6 @@ public:
 	void RemoveShortcut(uint32 key, uint32 modifiers);
 
 	void UpdateIfNeeded();
-	void DisableUpdates();
-	void EnableUpdates();
 
 public:
 	// Kit-internal.

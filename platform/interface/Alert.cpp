@@ -22,7 +22,6 @@ const float kMinButtonWidth = 75;
 
 }
 
-
 // What Go() waits on. It outlives the alert, which deletes itself as soon
 // as a button is pressed, perhaps before the waiting thread wakes up.
 struct BAlert::Waiter {
@@ -31,7 +30,6 @@ struct BAlert::Waiter {
 	bool done = false;
 	int32 result = -1;
 };
-
 
 BAlert::BAlert(const char* title, const char* text, const char* button0, const char* button1,
 	const char* button2, button_width width, alert_type type)
@@ -52,12 +50,10 @@ BAlert::BAlert(const char* title, const char* text, const char* button0, const c
 	_Layout(labels, width);
 }
 
-
 BAlert::~BAlert()
 {
 	delete fInvoker;
 }
-
 
 int32
 BAlert::Go()
@@ -76,7 +72,6 @@ BAlert::Go()
 	return waiter->result;
 }
 
-
 status_t
 BAlert::Go(BInvoker* invoker)
 {
@@ -90,7 +85,6 @@ BAlert::Go(BInvoker* invoker)
 	Show();
 	return B_OK;
 }
-
 
 void
 BAlert::DispatchMessage(BMessage* message, BHandler* handler)
@@ -116,7 +110,6 @@ BAlert::DispatchMessage(BMessage* message, BHandler* handler)
 	BWindow::DispatchMessage(message, handler);
 }
 
-
 void
 BAlert::MessageReceived(BMessage* message)
 {
@@ -127,7 +120,6 @@ BAlert::MessageReceived(BMessage* message)
 	}
 	BWindow::MessageReceived(message);
 }
-
 
 bool
 BAlert::QuitRequested()
@@ -143,7 +135,6 @@ BAlert::QuitRequested()
 	return true;
 }
 
-
 int32
 BAlert::_EscapeButton() const
 {
@@ -154,7 +145,6 @@ BAlert::_EscapeButton() const
 	return -1;
 }
 
-
 BButton*
 BAlert::ButtonAt(int32 index) const
 {
@@ -163,23 +153,12 @@ BAlert::ButtonAt(int32 index) const
 	return fButtons[index];
 }
 
-
 void
 BAlert::SetShortcut(int32 index, char key)
 {
 	if (index >= 0 && index < fButtonCount)
 		fShortcuts[index] = key;
 }
-
-
-char
-BAlert::Shortcut(int32 index) const
-{
-	if (index < 0 || index >= fButtonCount)
-		return 0;
-	return fShortcuts[index];
-}
-
 
 bool
 BAlert::_HandleKey(char key)
@@ -194,7 +173,6 @@ BAlert::_HandleKey(char key)
 	}
 	return false;
 }
-
 
 void
 BAlert::_Layout(const char* labels[3], button_width widthMode)
@@ -260,7 +238,6 @@ BAlert::_Layout(const char* labels[3], button_width widthMode)
 		fShortcuts[0] = B_ESCAPE;
 }
 
-
 void
 BAlert::_Pressed(int32 index)
 {
@@ -269,7 +246,6 @@ BAlert::_Pressed(int32 index)
 	_Finish(index);
 	Quit();
 }
-
 
 void
 BAlert::_Finish(int32 index, bool noButton)
@@ -289,7 +265,6 @@ BAlert::_Finish(int32 index, bool noButton)
 	}
 	fWaiter->changed.notify_all();
 }
-
 
 void
 BAlert::_Prepare()

@@ -148,26 +148,3 @@ BBitmap::SetBits(const void* data, int32 length, int32 offset, color_space color
 		}
 	}
 }
-
-rgb_color
-BBitmap::ColorAt(int32 x, int32 y) const
-{
-	rgb_color color = {0, 0, 0, 0};
-	if (fBits == NULL || x < 0 || y < 0 || x >= fWidth || y >= fHeight)
-		return color;
-	const uint8* p = fBits + y * fBytesPerRow + x * bytes_per_pixel(fColorSpace);
-	switch (fColorSpace) {
-		case B_CMAP8:
-			if (*p == B_TRANSPARENT_MAGIC_CMAP8)
-				return color;
-			return system_colors()->color_list[*p];
-		case B_GRAY8:
-			return make_color(*p, *p, *p);
-		case B_RGB32:
-			return make_color(p[2], p[1], p[0]);
-		case B_RGBA32:
-			return make_color(p[2], p[1], p[0], p[3]);
-		default:
-			return color;
-	}
-}

@@ -16,7 +16,6 @@ const float kLabelPadding = 2;
 
 }
 
-
 BBox::BBox(BRect frame, const char* name, uint32 resizingMode, uint32 flags, border_style border)
 	: BView(frame, name, resizingMode, flags | B_WILL_DRAW | B_FRAME_EVENTS),
 	  fBorder(border),
@@ -28,12 +27,10 @@ BBox::BBox(BRect frame, const char* name, uint32 resizingMode, uint32 flags, bor
 	SetLowColor(ControlLook::PanelColor());
 }
 
-
 BBox::~BBox()
 {
 	// The label view is a child and goes with the other children.
 }
-
 
 void
 BBox::AttachedToWindow()
@@ -41,7 +38,6 @@ BBox::AttachedToWindow()
 	ControlLook::UseParentBackground(this);
 	BView::AttachedToWindow();
 }
-
 
 void
 BBox::Draw(BRect)
@@ -63,7 +59,6 @@ BBox::Draw(BRect)
 	SetDrawingMode(B_OP_COPY);
 }
 
-
 void
 BBox::FrameResized(float, float)
 {
@@ -71,13 +66,11 @@ BBox::FrameResized(float, float)
 	Invalidate();
 }
 
-
 void
 BBox::MessageReceived(BMessage* message)
 {
 	BView::MessageReceived(message);
 }
-
 
 void
 BBox::GetPreferredSize(float* width, float* height)
@@ -100,7 +93,6 @@ BBox::GetPreferredSize(float* width, float* height)
 		*height = h;
 }
 
-
 void
 BBox::SetBorder(border_style border)
 {
@@ -109,7 +101,6 @@ BBox::SetBorder(border_style border)
 	fBorder = border;
 	Invalidate();
 }
-
 
 void
 BBox::SetLabel(const char* label)
@@ -123,7 +114,6 @@ BBox::SetLabel(const char* label)
 	fLabel = label != NULL ? label : "";
 	Invalidate();
 }
-
 
 status_t
 BBox::SetLabel(BView* viewLabel)
@@ -150,28 +140,11 @@ BBox::SetLabel(BView* viewLabel)
 	return B_OK;
 }
 
-
 const char*
 BBox::Label() const
 {
 	return fHasLabel ? fLabel.c_str() : NULL;
 }
-
-
-BRect
-BBox::InnerFrame()
-{
-	float inset = fBorder == B_FANCY_BORDER ? 2 : fBorder == B_PLAIN_BORDER ? 1 : 0;
-	BRect inner = Bounds().InsetByCopy(inset, inset);
-	float labelBottom = -1;
-	if (fLabelView != NULL)
-		labelBottom = fLabelView->Frame().bottom;
-	else if (fHasLabel)
-		labelBottom = _LabelRect().bottom;
-	inner.top = std::max(inner.top, labelBottom + 1);
-	return inner;
-}
-
 
 float
 BBox::_TopBorderOffset()
@@ -185,7 +158,6 @@ BBox::_TopBorderOffset()
 	}
 	return 0;
 }
-
 
 BRect
 BBox::_LabelRect()

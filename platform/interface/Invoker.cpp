@@ -5,14 +5,6 @@
 
 #include <chrono>
 
-BInvoker::BInvoker()
-	: fMessage(NULL),
-	  fHandler(NULL),
-	  fLooper(NULL)
-{
-}
-
-
 BInvoker::BInvoker(BMessage* message, const BHandler* handler, const BLooper* looper)
 	: fMessage(message),
 	  fHandler(NULL),
@@ -21,12 +13,10 @@ BInvoker::BInvoker(BMessage* message, const BHandler* handler, const BLooper* lo
 	SetTarget(handler, looper);
 }
 
-
 BInvoker::~BInvoker()
 {
 	delete fMessage;
 }
-
 
 status_t
 BInvoker::SetMessage(BMessage* message)
@@ -38,7 +28,6 @@ BInvoker::SetMessage(BMessage* message)
 	return B_OK;
 }
 
-
 status_t
 BInvoker::SetTarget(const BHandler* handler, const BLooper* looper)
 {
@@ -48,7 +37,6 @@ BInvoker::SetTarget(const BHandler* handler, const BLooper* looper)
 		return B_BAD_VALUE;
 	return B_OK;
 }
-
 
 BHandler*
 BInvoker::Target(BLooper** looper) const
@@ -65,7 +53,6 @@ BInvoker::Target(BLooper** looper) const
 		*looper = targetLooper;
 	return handler;
 }
-
 
 status_t
 BInvoker::Invoke(BMessage* message)
@@ -87,7 +74,6 @@ BInvoker::Invoke(BMessage* message)
 		return looper->PostMessage(message);
 	return looper->PostMessage(message, handler);
 }
-
 
 status_t
 BInvoker::_Stamped(BMessage* message, const void* source, BMessage* copy) const

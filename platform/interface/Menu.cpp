@@ -24,7 +24,6 @@ BMenu::BMenu(const char* name, menu_layout layout)
 	SetLowColor(ControlLook::MenuColor());
 }
 
-
 BMenu::BMenu(BRect frame, const char* name, uint32 resizingMode, uint32 flags, menu_layout layout,
 	bool resizeToFit)
 	: BView(frame, name, resizingMode, flags | B_WILL_DRAW),
@@ -38,7 +37,6 @@ BMenu::BMenu(BRect frame, const char* name, uint32 resizingMode, uint32 flags, m
 	SetLowColor(ControlLook::MenuColor());
 }
 
-
 BMenu::~BMenu()
 {
 	// An open menu is a child of the tracker; it must not be deleted by
@@ -49,14 +47,12 @@ BMenu::~BMenu()
 		delete item;
 }
 
-
 void
 BMenu::AttachedToWindow()
 {
 	BView::AttachedToWindow();
 	_LayoutItems();
 }
-
 
 void
 BMenu::Draw(BRect updateRect)
@@ -69,7 +65,6 @@ BMenu::Draw(BRect updateRect)
 	}
 }
 
-
 void
 BMenu::MouseDown(BPoint where)
 {
@@ -77,14 +72,12 @@ BMenu::MouseDown(BPoint where)
 		fTracker->MouseDown(fTracker->ConvertFromScreen(ConvertToScreen(where)));
 }
 
-
 void
 BMenu::MouseUp(BPoint where)
 {
 	if (fTracker != NULL)
 		fTracker->MouseUp(fTracker->ConvertFromScreen(ConvertToScreen(where)));
 }
-
 
 void
 BMenu::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
@@ -94,7 +87,6 @@ BMenu::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
 			fTracker->ConvertFromScreen(ConvertToScreen(where)), transit, dragMessage);
 	}
 }
-
 
 void
 BMenu::GetPreferredSize(float* width, float* height)
@@ -106,13 +98,11 @@ BMenu::GetPreferredSize(float* width, float* height)
 		*height = size.Height();
 }
 
-
 bool
 BMenu::AddItem(BMenuItem* item)
 {
 	return AddItem(item, CountItems());
 }
-
 
 bool
 BMenu::AddItem(BMenuItem* item, int32 index)
@@ -125,55 +115,11 @@ BMenu::AddItem(BMenuItem* item, int32 index)
 	return true;
 }
 
-
-bool
-BMenu::AddItem(BMenu* submenu)
-{
-	if (submenu == NULL || submenu->Superitem() != NULL)
-		return false;
-	BMenuItem* item = new BMenuItem(submenu);
-	if (!AddItem(item)) {
-		// Give the menu back to the caller untouched.
-		item->fSubmenu = NULL;
-		submenu->_SetSuperitem(NULL);
-		delete item;
-		return false;
-	}
-	return true;
-}
-
-
 bool
 BMenu::AddSeparatorItem()
 {
 	return AddItem(new BSeparatorItem);
 }
-
-
-BMenuItem*
-BMenu::RemoveItem(int32 index)
-{
-	if (index < 0 || index >= CountItems())
-		return NULL;
-	BMenuItem* item = fItems[index];
-	fItems.erase(fItems.begin() + index);
-	item->_SetMenu(NULL);
-	item->_SetSelected(false);
-	_ItemChanged();
-	return item;
-}
-
-
-bool
-BMenu::RemoveItem(BMenuItem* item)
-{
-	int32 index = IndexOf(item);
-	if (index < 0)
-		return false;
-	RemoveItem(index);
-	return true;
-}
-
 
 BMenuItem*
 BMenu::ItemAt(int32 index) const
@@ -183,22 +129,12 @@ BMenu::ItemAt(int32 index) const
 	return fItems[index];
 }
 
-
-BMenu*
-BMenu::SubmenuAt(int32 index) const
-{
-	BMenuItem* item = ItemAt(index);
-	return item != NULL ? item->Submenu() : NULL;
-}
-
-
 int32
 BMenu::IndexOf(BMenuItem* item) const
 {
 	auto found = std::find(fItems.begin(), fItems.end(), item);
 	return found == fItems.end() ? -1 : (int32)(found - fItems.begin());
 }
-
 
 BMenuItem*
 BMenu::FindItem(const char* label) const
@@ -216,7 +152,6 @@ BMenu::FindItem(const char* label) const
 	return NULL;
 }
 
-
 BMenuItem*
 BMenu::FindItem(uint32 command) const
 {
@@ -231,7 +166,6 @@ BMenu::FindItem(uint32 command) const
 	return NULL;
 }
 
-
 status_t
 BMenu::SetTargetForItems(BHandler* target)
 {
@@ -244,7 +178,6 @@ BMenu::SetTargetForItems(BHandler* target)
 	return status;
 }
 
-
 void
 BMenu::SetEnabled(bool enabled)
 {
@@ -256,7 +189,6 @@ BMenu::SetEnabled(bool enabled)
 		fSuperitem->Menu()->Invalidate(fSuperitem->Frame());
 }
 
-
 bool
 BMenu::IsEnabled() const
 {
@@ -266,13 +198,11 @@ BMenu::IsEnabled() const
 	return super == NULL || super->IsEnabled();
 }
 
-
 BMenu*
 BMenu::Supermenu() const
 {
 	return fSuperitem != NULL ? fSuperitem->Menu() : NULL;
 }
-
 
 bool
 BMenu::_HandleShortcut(uint32 key, uint32 modifiers)
@@ -290,7 +220,6 @@ BMenu::_HandleShortcut(uint32 key, uint32 modifiers)
 	}
 	return false;
 }
-
 
 BRect
 BMenu::_LayoutItems()
@@ -350,7 +279,6 @@ BMenu::_LayoutItems()
 	return BRect(0, 0, width, height);
 }
 
-
 BMenuItem*
 BMenu::_ItemAt(BPoint where) const
 {
@@ -361,7 +289,6 @@ BMenu::_ItemAt(BPoint where) const
 	return NULL;
 }
 
-
 void
 BMenu::_ItemChanged()
 {
@@ -370,7 +297,6 @@ BMenu::_ItemChanged()
 		Invalidate();
 	}
 }
-
 
 void
 BMenu::_DrawItem(BMenuItem* item)
@@ -382,7 +308,6 @@ BMenu::_DrawItem(BMenuItem* item)
 	SetDrawingMode(B_OP_COPY);
 	SetLowColor(ControlLook::MenuColor());
 }
-
 
 float
 BMenu::_ItemHeight(BMenuItem* item)
@@ -397,7 +322,6 @@ BMenu::_ItemHeight(BMenuItem* item)
 	}
 	return std::ceil(h) + 2 * kVerticalPadding;
 }
-
 
 BWindow*
 BMenu::_RootWindow() const

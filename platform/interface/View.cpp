@@ -299,32 +299,6 @@ BView::Parent() const
 	return parent != NULL && !P(parent)->isTopView ? parent : NULL;
 }
 
-static BView*
-sibling(const BView* view, int offset)
-{
-	BView* parent = P(view)->parent;
-	if (parent == NULL)
-		return NULL;
-	std::vector<BView*>& children = P(parent)->children;
-	auto place = std::find(children.begin(), children.end(), view);
-	int index = (int)(place - children.begin()) + offset;
-	if (place == children.end() || index < 0 || index >= (int)children.size())
-		return NULL;
-	return children[index];
-}
-
-BView*
-BView::NextSibling() const
-{
-	return sibling(this, 1);
-}
-
-BView*
-BView::PreviousSibling() const
-{
-	return sibling(this, -1);
-}
-
 BWindow*
 BView::Window() const
 {
@@ -341,12 +315,6 @@ BRect
 BView::Bounds() const
 {
 	return BRect(0, 0, fPrivate->frame.Width(), fPrivate->frame.Height());
-}
-
-void
-BView::MoveBy(float dx, float dy)
-{
-	MoveTo(fPrivate->frame.left + dx, fPrivate->frame.top + dy);
 }
 
 void
@@ -467,12 +435,6 @@ BView::ConvertToScreen(BRect rect) const
 	return BRect(ConvertToScreen(rect.LeftTop()), ConvertToScreen(rect.RightBottom()));
 }
 
-BRect
-BView::ConvertFromScreen(BRect rect) const
-{
-	return BRect(ConvertFromScreen(rect.LeftTop()), ConvertFromScreen(rect.RightBottom()));
-}
-
 uint32
 BView::Flags() const
 {
@@ -499,28 +461,6 @@ BView::IsHidden() const
 			return true;
 	}
 	return false;
-}
-
-void
-BView::Hide()
-{
-	if (fPrivate->hidden)
-		return;
-	Invalidate();
-	fPrivate->hidden = true;
-	if (fPrivate->window != NULL)
-		WindowInternals::GeometryChanged(fPrivate->window);
-}
-
-void
-BView::Show()
-{
-	if (!fPrivate->hidden)
-		return;
-	fPrivate->hidden = false;
-	if (fPrivate->window != NULL)
-		WindowInternals::GeometryChanged(fPrivate->window);
-	Invalidate();
 }
 
 void

@@ -89,12 +89,6 @@ BView::SetViewColor(rgb_color color)
 	fPrivate->viewColor = color;
 }
 
-void
-BView::SetViewColor(uint8 r, uint8 g, uint8 b, uint8 a)
-{
-	SetViewColor(make_color(r, g, b, a));
-}
-
 rgb_color
 BView::ViewColor() const
 {
@@ -113,28 +107,10 @@ BView::SetHighColor(uint8 r, uint8 g, uint8 b, uint8 a)
 	SetHighColor(make_color(r, g, b, a));
 }
 
-rgb_color
-BView::HighColor() const
-{
-	return fPrivate->highColor;
-}
-
 void
 BView::SetLowColor(rgb_color color)
 {
 	fPrivate->lowColor = color;
-}
-
-void
-BView::SetLowColor(uint8 r, uint8 g, uint8 b, uint8 a)
-{
-	SetLowColor(make_color(r, g, b, a));
-}
-
-rgb_color
-BView::LowColor() const
-{
-	return fPrivate->lowColor;
 }
 
 void
@@ -143,41 +119,10 @@ BView::SetDrawingMode(drawing_mode mode)
 	fPrivate->drawingMode = mode;
 }
 
-drawing_mode
-BView::DrawingMode() const
-{
-	return fPrivate->drawingMode;
-}
-
-void
-BView::SetPenSize(float size)
-{
-	fPrivate->penSize = size > 0 ? size : 1;
-}
-
-float
-BView::PenSize() const
-{
-	return fPrivate->penSize;
-}
-
-void
-BView::MovePenTo(BPoint point)
-{
-	fPrivate->pen = point;
-}
-
 void
 BView::MovePenTo(float x, float y)
 {
 	fPrivate->pen.Set(x, y);
-}
-
-void
-BView::MovePenBy(float x, float y)
-{
-	fPrivate->pen.x += x;
-	fPrivate->pen.y += y;
 }
 
 BPoint
@@ -200,12 +145,6 @@ BView::GetFont(BFont* font) const
 }
 
 void
-BView::SetFontSize(float size)
-{
-	fPrivate->font.SetSize(size);
-}
-
-void
 BView::GetFontHeight(font_height* height) const
 {
 	fPrivate->font.GetHeight(height);
@@ -221,12 +160,6 @@ float
 BView::StringWidth(const char* string, int32 length) const
 {
 	return fPrivate->font.StringWidth(string, length);
-}
-
-void
-BView::StrokeLine(BPoint toPoint, const pattern& p)
-{
-	StrokeLine(fPrivate->pen, toPoint, p);
 }
 
 void
@@ -284,19 +217,6 @@ BView::FillRect(BRect rect, const pattern& p)
 	PixelRect r = pixel_rect(rect, fPrivate->originX, fPrivate->originY, canvas->Scale());
 	canvas->Fill(
 		fPrivate->clip, r, fPrivate->highColor, fPrivate->lowColor, p, fPrivate->drawingMode);
-	done(this, r);
-}
-
-void
-BView::InvertRect(BRect rect)
-{
-	if (!rect.IsValid())
-		return;
-	Canvas* canvas;
-	if (!cindral::ViewInternals::Prepare(this, &canvas))
-		return;
-	PixelRect r = pixel_rect(rect, fPrivate->originX, fPrivate->originY, canvas->Scale());
-	canvas->Invert(fPrivate->clip, r);
 	done(this, r);
 }
 
@@ -384,12 +304,6 @@ BView::DrawBitmap(const BBitmap* bitmap, BPoint where)
 }
 
 void
-BView::DrawBitmap(const BBitmap* bitmap)
-{
-	DrawBitmap(bitmap, fPrivate->pen);
-}
-
-void
 BView::Invalidate(BRect rect)
 {
 	Canvas* canvas;
@@ -407,14 +321,4 @@ void
 BView::Invalidate()
 {
 	Invalidate(Bounds());
-}
-
-void
-BView::Sync() const
-{
-}
-
-void
-BView::Flush() const
-{
 }

@@ -288,12 +288,6 @@ BWindow::AddChild(BView* child, BView* before)
 	fPrivate->top->AddChild(child, before);
 }
 
-bool
-BWindow::RemoveChild(BView* child)
-{
-	return fPrivate->top->RemoveChild(child);
-}
-
 int32
 BWindow::CountChildren() const
 {
@@ -341,12 +335,6 @@ BView*
 BWindow::CurrentFocus() const
 {
 	return fPrivate->focus;
-}
-
-BView*
-BWindow::LastMouseMovedView() const
-{
-	return fPrivate->lastMouseMoved;
 }
 
 BRect
@@ -448,15 +436,6 @@ BWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight, float
 		*maxHeight = fPrivate->maxHeight;
 }
 
-void
-BWindow::SetTitle(const char* title)
-{
-	fPrivate->title = title != NULL ? title : "";
-	SetName(fPrivate->title.c_str());
-	if (fPrivate->display != NULL)
-		fPrivate->display->SetTitle(fPrivate->title);
-}
-
 const char*
 BWindow::Title() const
 {
@@ -484,12 +463,6 @@ BWindow::Activate(bool active)
 
 bool
 BWindow::IsActive() const
-{
-	return fPrivate->active;
-}
-
-bool
-BWindow::IsFront() const
 {
 	return fPrivate->active;
 }

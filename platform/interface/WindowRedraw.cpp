@@ -62,16 +62,6 @@ BWindow::UpdateIfNeeded()
 	}
 }
 
-void
-BWindow::DisableUpdates()
-{
-}
-
-void
-BWindow::EnableUpdates()
-{
-}
-
 namespace cindral {
 
 void
