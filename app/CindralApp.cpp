@@ -12,6 +12,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 const char* kAppSignature = "application/x-vnd.Tovanik-Cindral";
@@ -161,18 +162,26 @@ CindralApp::_ArgumentPath(const char* argument, const BString& cwd, bool haveCwd
 void
 CindralApp::ArgvReceived(int32 argc, char** argv)
 {
-	fArgvReceived = true;
-	if (argc <= 1)
+	if (argc <= 1) {
+		fArgvReceived = true;
 		return;
-
+	}
+	// Names are taken against the folder of the start that gave them.
+	const char* started = NULL;
 	char buffer[kPathLimit];
-	bool haveCwd = getcwd(buffer, sizeof(buffer)) != NULL;
-	BString cwd(haveCwd ? buffer : "");
+	BMessage* current = CurrentMessage();
+	if (current == NULL || current->FindString("cwd", &started) != B_OK)
+		started = getcwd(buffer, sizeof(buffer));
+	bool haveCwd = started != NULL;
+	BString cwd(haveCwd ? started : "");
 	if (haveCwd && cwd.FindLast('/') != cwd.Length() - 1)
 		cwd << "/";
+	bool settings = IsSettingsOption(argc, argv, cwd);
+	if (!settings)
+		fArgvReceived = true;
 
 	BMessage refs(B_REFS_RECEIVED);
-	for (int32 i = 1; i < argc; i++) {
+	for (int32 i = settings ? 2 : 1; i < argc; i++) {
 		BString path;
 		if (!_ArgumentPath(argv[i], cwd, haveCwd, &path))
 			continue;
@@ -200,7 +209,39 @@ CindralApp::ArgvReceived(int32 argc, char** argv)
 		}
 		refs.AddRef("refs", &ref);
 	}
-	RefsReceived(&refs);
+	if (settings)
+		EditSettings(&refs);
+	else
+		RefsReceived(&refs);
+}
+
+// "--settings [FILE...]": only as the first argument, and only when no
+// file of that name is in the start's folder. Without files it opens the
+// window, as a start without files does.
+bool
+CindralApp::IsSettingsOption(int32 argc, char** argv, const BString& cwd)
+{
+	if (argc < 2 || strcmp(argv[1], kSettingsOption) != 0 || cwd.Length() == 0)
+		return false;
+	BString path(cwd);
+	path << kSettingsOption;
+	return !BEntry(path.String()).Exists();
+}
+
+// The window opens the first file's settings as for a drop, brought to the
+// front; a start that brings nothing else shows it for that.
+void
+CindralApp::EditSettings(BMessage* refs)
+{
+	if (!fShowing) {
+		fPendingEdit = *refs;
+		return;
+	}
+	fWindow->PostMessage(refs);
+	if (fWindow->Lock()) {
+		fWindow->Activate();
+		fWindow->Unlock();
+	}
 }
 
 void
@@ -226,6 +267,8 @@ CindralApp::ReadyToRun()
 	else {
 		fShowing = true;
 		fWindow->Show();
+		if (fPendingEdit.HasRef("refs"))
+			fWindow->PostMessage(&fPendingEdit);
 	}
 }
 

@@ -5,6 +5,7 @@
 #define CINDRAL_APP_H
 
 #include <Application.h>
+#include <Message.h>
 #include <Messenger.h>
 #include <String.h>
 
@@ -33,6 +34,9 @@ public:
 	void FullQuote(BString* text);
 	void NameSafe(BString* text);
 	void Help();
+	// Opens the settings of the files of "--settings FILE..." in the window.
+	void EditSettings(BMessage* refs);
+	bool IsSettingsOption(int32 argc, char** argv, const BString& cwd);
 
 	// 0 after a run in which every file was handed to the Terminal, 1 when
 	// some could not be run (each said so on stderr).
@@ -85,7 +89,12 @@ private:
 	BAlert* fHelpBox;
 	BMessenger fAboutMessenger;
 	BMessenger fHelpMessenger;
+	// What "--settings" asked for before the window was shown.
+	BMessage fPendingEdit;
 };
+
+// The option of the "Cindral Settings" desktop entry.
+static const char* const kSettingsOption = "--settings";
 
 // The longest path the system takes, with its terminating NUL.
 static const int32 kPathLimit = 4096;

@@ -9,15 +9,19 @@ static const char* kVersionText = "Cindral 1.2\n";
 
 static const char* kUsageText =
 	"usage: cindral [FILE...]\n"
+	"       cindral --settings [FILE...]\n"
 	"Runs each FILE in a terminal window of its own, in the file's working\n"
 	"directory and with the file's arguments, and returns at once. Without\n"
 	"files it opens a window: drop a file on it to edit that file's settings.\n"
 	"\n"
+	"  --settings open the first FILE's settings in the window (of the\n"
+	"             running Cindral, if there is one) instead of running it\n"
 	"  --help     print this text and exit\n"
 	"  --version  print the version and exit\n"
 	"\n"
-	"Either option counts only as the one argument, and only when no file of\n"
-	"that name is in the current folder; every other argument is a file.\n"
+	"An option counts only as the first argument (--help and --version only\n"
+	"as the one argument), and only when no file of that name is in the\n"
+	"current folder; every other argument is a file.\n"
 	"See cindral(1).\n";
 
 // Answered before the application starts, so that no instance is asked and

@@ -19,12 +19,15 @@ elseif(NOT program MATCHES "^[A-Za-z0-9/._+-]+$")
 	string(REPLACE "$" "\\\\$" program "${program}")
 	set(program "\"${program}\"")
 endif()
-file(READ "${cindral_entry_source}" entry)
-string(REPLACE "\nExec=cindral " "\nExec=${program} " entry "${entry}")
 # A folder for each destination, so that installs into other prefixes at
 # the same time (tests run in parallel) never install each other's entry.
 string(SHA1 destination "$ENV{DESTDIR}\n${CMAKE_INSTALL_PREFIX}")
-set(built "${cindral_entry_folder}/${destination}/cindral.desktop")
-file(WRITE "${built}" "${entry}")
-file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${cindral_datadir}/applications"
-	TYPE FILE FILES "${built}")
+foreach(source ${cindral_entry_sources})
+	file(READ "${source}" entry)
+	string(REPLACE "\nExec=cindral " "\nExec=${program} " entry "${entry}")
+	get_filename_component(name "${source}" NAME)
+	set(built "${cindral_entry_folder}/${destination}/${name}")
+	file(WRITE "${built}" "${entry}")
+	file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${cindral_datadir}/applications"
+		TYPE FILE FILES "${built}")
+endforeach()

@@ -2,15 +2,31 @@
 
 #include "ByteOrder.h"
 #include "LaunchEnvironment.h"
+#include "LaunchSocket.h"
 
 #include <string.h>
 
 namespace LaunchRequest {
 
+bool
+HasOption(int argc, char** argv, const std::string& cwd)
+{
+	if (argc < 2 || strncmp(argv[1], "--", 2) != 0 || cwd.empty())
+		return false;
+	std::string path = cwd;
+	if (path.back() != '/')
+		path += '/';
+	return !LaunchSocket::Exists(path + argv[1]);
+}
+
 BMessage
 ForCommandLine(int argc, char** argv, const std::string& cwd)
 {
 	if (argc <= 1)
+		return BMessage(kActivate);
+	bool option = HasOption(argc, argv, cwd);
+	// An option and nothing else asks the instance for its window.
+	if (option && argc == 2)
 		return BMessage(kActivate);
 
 	// The instance runs in a folder of its own, so a relative name would
@@ -20,7 +36,7 @@ ForCommandLine(int argc, char** argv, const std::string& cwd)
 		prefix += '/';
 	std::vector<std::string> arguments;
 	arguments.push_back(argv[0]);
-	for (int i = 1; i < argc; i++) {
+	for (int i = option ? 2 : 1; i < argc; i++) {
 		if (argv[i][0] == '/') {
 			arguments.push_back(argv[i]);
 		} else if (!prefix.empty()) {
@@ -28,6 +44,8 @@ ForCommandLine(int argc, char** argv, const std::string& cwd)
 		}
 	}
 	BMessage request(B_ARGV_RECEIVED);
+	if (option)
+		request.AddString("option", argv[1]);
 	request.AddInt32("argc", (int32)arguments.size());
 	for (const std::string& argument : arguments)
 		request.AddString("argv", argument.c_str());
@@ -67,8 +85,12 @@ ForFile(const BMessage& request, size_t index)
 	const char* file = "";
 	request.FindString("argv", 0, &program);
 	request.FindString("argv", (int32)index + 1, &file);
-	message.AddInt32("argc", 2);
+	const char* option = NULL;
+	bool withOption = request.FindString("option", &option) == B_OK;
+	message.AddInt32("argc", withOption ? 3 : 2);
 	message.AddString("argv", program);
+	if (withOption)
+		message.AddString("argv", option);
 	message.AddString("argv", file);
 	const char* cwd;
 	if (request.FindString("cwd", &cwd) == B_OK)

@@ -59,8 +59,14 @@ const uint32 kMagic = kMagicBase | (('0' + kVersion) << 24);
 const size_t kHeaderSize = 8;
 const uint32 kMaxSize = 4 * 1024 * 1024;
 
+// An option of the application on the command line: the first argument,
+// when it begins with "--" and names no entry in `cwd`. Such an option goes
+// along verbatim ("option") rather than as a file; with no files after it,
+// the request is kActivate.
+bool HasOption(int argc, char** argv, const std::string& cwd);
+
 // The request for a start with this command line: B_ARGV_RECEIVED with
-// every argument made absolute against `cwd` and this process's
+// the option, if any, and every file made absolute against `cwd` and this process's
 // environment as LaunchEnvironment captures it, or kActivate when there
 // are no arguments. With an empty `cwd` (it could not be read) relative
 // arguments are left out.
@@ -71,7 +77,8 @@ bool LeavesOut(int argc, char** argv, const std::string& cwd);
 // The files of a B_ARGV_RECEIVED request, without the program's name.
 std::vector<std::string> Files(const BMessage& request);
 // What the instance dispatches for the file at `index` of Files():
-// B_ARGV_RECEIVED with the program's name and that file alone.
+// B_ARGV_RECEIVED with the program's name, the option if there is one,
+// and that file alone.
 BMessage ForFile(const BMessage& request, size_t index);
 
 // The bytes that go over the socket.

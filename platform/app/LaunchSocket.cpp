@@ -160,6 +160,13 @@ CanReach(const std::string& path)
 	return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool
+Exists(const std::string& path)
+{
+	struct stat st;
+	return lstat(path.c_str(), &st) == 0;
+}
+
 size_t
 MaxSocketPath()
 {

@@ -32,6 +32,8 @@ status_t CheckPrivateFolder(const std::string& path, bool create);
 // Whether a process could open `path`: it is shorter than the system's
 // limit and its folder exists.
 bool CanReach(const std::string& path);
+// Whether an entry (a link too) of that name is there.
+bool Exists(const std::string& path);
 
 // The longest path a socket can be reached by: the address holds 107
 // bytes, and a longer path is reached through a descriptor of its folder.

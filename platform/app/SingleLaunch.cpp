@@ -172,10 +172,15 @@ SingleLaunch::HandOver(int argc, char** argv)
 				// the instance gave back first, then the ones it never
 				// had, each as this start's command line names it.
 				fArguments.push_back(argv[0]);
+				// A leading option goes before them again.
+				const char* option = NULL;
+				size_t first = request.FindString("option", &option) == B_OK ? 2 : 1;
+				if (option != NULL)
+					fArguments.push_back(option);
 				for (size_t index : fGivenBack)
-					fArguments.push_back(argv[index + 1]);
+					fArguments.push_back(argv[index + first]);
 				for (size_t index = next; index < files.size(); index++)
-					fArguments.push_back(argv[index + 1]);
+					fArguments.push_back(argv[index + first]);
 				break;
 			}
 			if (offer == kOtherVersion) {

@@ -422,6 +422,59 @@ TEST_F(SingleLaunchTest, QueuedFilesOfStoppingInstanceAreRefused)
 	EXPECT_TRUE(fLooper->Received().empty()) << "the refused file ran in the old instance too";
 }
 
+// A first argument of the form "--NAME" that names no entry in the start's
+// folder is the application's option: it travels verbatim, before each
+// file the instance is handed, and never as a file of its own. Named like
+// an entry there, it is that file.
+TEST(LaunchRequestTest, AnOptionGoesAlongWithEveryFile)
+{
+	TempFolder folder;
+	folder.WriteFile("--kept", "", 0644);
+	const std::string cwd = folder.Sub("");
+	struct {
+		std::vector<std::string> args;
+		std::string option; // "" when none
+		std::vector<std::string> files;
+		uint32 what;
+	} cases[] = {
+		{{"--settings", "a.sh", "/b.sh"}, "--settings", {cwd + "a.sh", "/b.sh"}, B_ARGV_RECEIVED},
+		{{"--settings"}, "", {}, LaunchRequest::kActivate},
+		{{"--kept", "a.sh"}, "", {cwd + "--kept", cwd + "a.sh"}, B_ARGV_RECEIVED},
+		{{"a.sh", "--settings"}, "", {cwd + "a.sh", cwd + "--settings"}, B_ARGV_RECEIVED},
+		{{"-settings", "a.sh"}, "", {cwd + "-settings", cwd + "a.sh"}, B_ARGV_RECEIVED},
+	};
+	for (const auto& c : cases) {
+		std::vector<std::string> words = c.args;
+		words.insert(words.begin(), "probe");
+		std::vector<char*> argv;
+		for (std::string& word : words)
+			argv.push_back(&word[0]);
+		SCOPED_TRACE(c.args[0]);
+		BMessage request = LaunchRequest::ForCommandLine((int)argv.size(), argv.data(), cwd);
+		EXPECT_EQ(request.what, c.what);
+		if (c.what != B_ARGV_RECEIVED)
+			continue;
+		const char* option = NULL;
+		EXPECT_EQ(request.FindString("option", &option) == B_OK, !c.option.empty());
+		EXPECT_EQ(LaunchRequest::Files(request), c.files);
+		for (size_t i = 0; i < c.files.size(); i++) {
+			BMessage file = LaunchRequest::ForFile(request, i);
+			std::vector<std::string> expected = {"probe"};
+			if (!c.option.empty())
+				expected.push_back(c.option);
+			expected.push_back(c.files[i]);
+			std::vector<std::string> got;
+			const char* arg;
+			for (int32 k = 0; file.FindString("argv", k, &arg) == B_OK; k++)
+				got.push_back(arg);
+			EXPECT_EQ(got, expected);
+			int32 argc = 0;
+			EXPECT_EQ(file.FindInt32("argc", &argc), B_OK);
+			EXPECT_EQ(argc, (int32)expected.size());
+		}
+	}
+}
+
 TEST(LaunchRequestTest, CommandLineBecomesRequest)
 {
 	struct {

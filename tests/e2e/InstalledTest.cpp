@@ -283,7 +283,8 @@ TEST_P(InstalledLayoutTest, EverythingTheProgramNeedsIsInstalled)
 		EXPECT_EQ(0, access((root + "/" + program).c_str(), X_OK)) << program;
 	for (const std::string& file :
 		{kModuleDir + "/libcindral-display-sdl.so", kModuleDir + "/libcindral-text.so",
-			kDataDir + "/applications/cindral.desktop", kManDir + "/man1/cindral.1"})
+			kDataDir + "/applications/cindral.desktop",
+			kDataDir + "/applications/cindral-settings.desktop", kManDir + "/man1/cindral.1"})
 		EXPECT_TRUE(exists(root + "/" + file)) << file;
 	// Only the program and its adapter are commands; the modules are private.
 	EXPECT_EQ(
@@ -335,10 +336,13 @@ TEST_P(InstalledLayoutTest, DesktopEntryAndManualPageAreClean)
 	std::string missing = MissingPrograms({"desktop-file-validate", "man", "groff"});
 	SKIP_WITHOUT(missing);
 	std::string root = Root(GetParam());
-	std::string entry = root + "/" + kDataDir + "/applications/cindral.desktop";
 	int status = -1;
-	EXPECT_EQ("", RunAndCapture("desktop-file-validate " + shell_quoted(entry) + " 2>&1", &status));
-	EXPECT_EQ(0, status);
+	for (const char* name : {"cindral.desktop", "cindral-settings.desktop"}) {
+		std::string entry = root + "/" + kDataDir + "/applications/" + name;
+		EXPECT_EQ(
+			"", RunAndCapture("desktop-file-validate " + shell_quoted(entry) + " 2>&1", &status));
+		EXPECT_EQ(0, status) << name;
+	}
 
 	std::string page = root + "/" + kManDir + "/man1/cindral.1";
 	for (const std::string& each : {page, root + "/" + kManDir + "/man1/cindral-terminal.1"}) {
@@ -350,7 +354,7 @@ TEST_P(InstalledLayoutTest, DesktopEntryAndManualPageAreClean)
 		"MANWIDTH=1000 LC_ALL=C.UTF-8 man --warnings -l " + shell_quoted(page) + " 2>&1", &status);
 	EXPECT_EQ(0, status);
 	for (const char* needed : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "ENVIRONMENT",
-			 "EXIT STATUS", "--help", "--version", "TERMINAL", "CINDRAL_TERMINAL", "TMPDIR",
+			 "EXIT STATUS", "--help", "--version", "--settings", "TERMINAL", "CINDRAL_TERMINAL", "TMPDIR",
 			 "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "Set as default"})
 		EXPECT_NE(std::string::npos, text.find(needed)) << needed;
 	EXPECT_EQ(std::string::npos, text.find("warning")) << text;
@@ -854,27 +858,33 @@ TEST_F(InstalledTest, OptionsAnswerOnlyWhenTheyCannotBeAFile)
 // a file copied to the clipboard as a file manager copies it, pasted with
 // Ctrl+V, opens in the editor with the caret in Working dir, so that a
 // folder typed and Return store it on the file; so does a file chosen in
-// the desktop's file chooser (a stand-in of its portal) through Open….
+// the desktop's file chooser (a stand-in of its portal) through Open…, and
+// one given to the Cindral Settings entry, in a new window and in the
+// running one.
 TEST_F(InstalledTest, EverythingFromTheKeyboard)
 {
-	std::string missing =
-		missing_display_tools() + MissingPrograms({"xclip"}) + SessionBus::MissingTools();
+	std::string missing = missing_display_tools() + MissingPrograms({"xclip", "gio"})
+		+ SessionBus::MissingTools();
 	SKIP_WITHOUT(missing);
 	ASSERT_NO_FATAL_FAILURE(StartServer());
 	std::string root = Root("prefix");
 	std::string file = WriteScript("copied/tool.sh", "unused");
 	std::string chosen = WriteScript("chosen/other tool.sh", "unused");
+	std::string first = WriteScript("first/first.sh", "first-ran");
+	std::string launched = WriteScript("launched/launched.sh", "launched-ran");
 	// Files that run here already: their editor opens with the fields on.
-	ASSERT_TRUE(MakePreferred(file));
-	ASSERT_TRUE(MakePreferred(chosen));
+	for (const std::string& path : {file, chosen, first, launched})
+		ASSERT_TRUE(MakePreferred(path));
 	mkdir(fSandbox.Sub("session").c_str(), 0700);
 	SessionBus bus(fSandbox.Sub("session"));
 	ASSERT_TRUE(bus.InitCheck());
 	ASSERT_TRUE(bus.StartPortal({"--choose", chosen}));
 	Environment session = UserEnvironment(root);
 	session.set["DBUS_SESSION_BUS_ADDRESS"] = bus.Address();
+	// Started as the Cindral Settings entry starts it, with no instance
+	// running: the window opens on the file's settings.
 	ChildProcess program;
-	ASSERT_TRUE(program.Start({root + "/" + kBinDir + "/cindral"}, session,
+	ASSERT_TRUE(program.Start({root + "/" + kBinDir + "/cindral", "--settings", first}, session,
 		fSandbox.Sub("stdout"), fSandbox.Sub("stderr")))
 		<< program.Error();
 	std::string window = fServer->FindWindow("^Cindral$");
@@ -902,6 +912,14 @@ TEST_F(InstalledTest, EverythingFromTheKeyboard)
 			return !now.empty() && now != before;
 		});
 	};
+
+	ASSERT_TRUE(Eventually([&] { return !shot().empty(); }));
+	keys({});
+	fServer->Run({"xdotool", "type", "--delay", "20", "/srv/first"});
+	fServer->Run({"xdotool", "key", "--clearmodifiers", "Return"});
+	EXPECT_TRUE(Eventually([&] { return AttributeBytes(first, "Cindral:Dir") != "<none>"; }))
+		<< "nothing stored";
+	EXPECT_EQ("/srv/first", AttributeBytes(first, "Cindral:Dir"));
 
 	keys({"F10", "Return"});
 	EXPECT_TRUE(Eventually([&] { return windows() == 2; })) << "no About box";
@@ -940,5 +958,23 @@ TEST_F(InstalledTest, EverythingFromTheKeyboard)
 	EXPECT_TRUE(Eventually([&] { return AttributeBytes(chosen, "Cindral:Dir") != "<none>"; }))
 		<< "nothing stored";
 	EXPECT_EQ("/srv/chosen", AttributeBytes(chosen, "Cindral:Dir"));
+
+	// Open With → Cindral Settings while the window is open: the running
+	// instance shows the file's settings, and runs nothing.
+	before = shot();
+	std::string entry = root + "/" + kDataDir + "/applications/cindral-settings.desktop";
+	int status = -1;
+	ChildProcess::Output({"gio", "launch", entry, launched}, session, kHangMs, &status);
+	ASSERT_EQ(0, status);
+	ASSERT_TRUE(editorOpened(before)) << "no editor";
+	keys({});
+	fServer->Run({"xdotool", "type", "--delay", "20", "/srv/launched"});
+	fServer->Run({"xdotool", "key", "--clearmodifiers", "Return"});
+	EXPECT_TRUE(Eventually([&] { return AttributeBytes(launched, "Cindral:Dir") != "<none>"; }))
+		<< "nothing stored";
+	EXPECT_EQ("/srv/launched", AttributeBytes(launched, "Cindral:Dir"));
+	EXPECT_EQ(1, windows()) << "a second instance";
+	EXPECT_FALSE(exists(fSandbox.Sub("launched-ran")));
+	EXPECT_FALSE(exists(fSandbox.Sub("first-ran")));
 	program.Stop();
 }

@@ -201,7 +201,9 @@ TEST_F(PackageTest, BuildsChecksInstallsRunsAndPurges)
 	}
 	std::set<std::string> expected = {"/usr/bin/cindral", "/usr/bin/cindral-terminal",
 		kModules + "/libcindral-display-sdl.so", kModules + "/libcindral-text.so",
-		"/usr/share/applications/cindral.desktop", "/usr/share/doc/cindral/changelog.Debian.gz",
+		"/usr/share/applications/cindral.desktop",
+		"/usr/share/applications/cindral-settings.desktop",
+		"/usr/share/doc/cindral/changelog.Debian.gz",
 		"/usr/share/doc/cindral/copyright", "/usr/share/man/man1/cindral.1.gz",
 		"/usr/share/man/man1/cindral-terminal.1.gz",
 		"/usr/share/metainfo/org.example.cindral.metainfo.xml"};
@@ -233,10 +235,11 @@ TEST_F(PackageTest, BuildsChecksInstallsRunsAndPurges)
 				   unpacked + "/usr/share/metainfo/org.example.cindral.metainfo.xml"},
 		&status, 120000);
 	EXPECT_EQ(0, status) << said;
-	said = run({"desktop-file-validate", unpacked + "/usr/share/applications/cindral.desktop"},
-		&status);
-	EXPECT_EQ(0, status) << said;
-	EXPECT_EQ("", said);
+	for (const char* name : {"cindral.desktop", "cindral-settings.desktop"}) {
+		said = run({"desktop-file-validate", unpacked + "/usr/share/applications/" + name}, &status);
+		EXPECT_EQ(0, status) << said;
+		EXPECT_EQ("", said);
+	}
 
 	// Installed as a user installs a downloaded package.
 	fInstalled = true;
