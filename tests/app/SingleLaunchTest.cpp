@@ -422,6 +422,21 @@ TEST_F(SingleLaunchTest, QueuedFilesOfStoppingInstanceAreRefused)
 	EXPECT_TRUE(fLooper->Received().empty()) << "the refused file ran in the old instance too";
 }
 
+namespace {
+
+// The request of a start named "probe" with these arguments.
+BMessage
+RequestFor(std::vector<std::string> words, const std::string& cwd)
+{
+	words.insert(words.begin(), "probe");
+	std::vector<char*> argv;
+	for (std::string& word : words)
+		argv.push_back(&word[0]);
+	return LaunchRequest::ForCommandLine((int)argv.size(), argv.data(), cwd);
+}
+
+} // namespace
+
 // A first argument of the form "--NAME" that names no entry in the start's
 // folder is the application's option: it travels verbatim, before each
 // file the instance is handed, and never as a file of its own. Named like
@@ -444,13 +459,8 @@ TEST(LaunchRequestTest, AnOptionGoesAlongWithEveryFile)
 		{{"-settings", "a.sh"}, "", {cwd + "-settings", cwd + "a.sh"}, B_ARGV_RECEIVED},
 	};
 	for (const auto& c : cases) {
-		std::vector<std::string> words = c.args;
-		words.insert(words.begin(), "probe");
-		std::vector<char*> argv;
-		for (std::string& word : words)
-			argv.push_back(&word[0]);
 		SCOPED_TRACE(c.args[0]);
-		BMessage request = LaunchRequest::ForCommandLine((int)argv.size(), argv.data(), cwd);
+		BMessage request = RequestFor(c.args, cwd);
 		EXPECT_EQ(request.what, c.what);
 		if (c.what != B_ARGV_RECEIVED)
 			continue;
@@ -492,12 +502,7 @@ TEST(LaunchRequestTest, CommandLineBecomesRequest)
 		{{"a.sh"}, "", {}, B_ARGV_RECEIVED},
 	};
 	for (const auto& c : cases) {
-		std::vector<std::string> words = c.args;
-		words.insert(words.begin(), "probe");
-		std::vector<char*> argv;
-		for (std::string& word : words)
-			argv.push_back(&word[0]);
-		BMessage request = LaunchRequest::ForCommandLine((int)argv.size(), argv.data(), c.cwd);
+		BMessage request = RequestFor(c.args, c.cwd);
 		SCOPED_TRACE("cwd " + c.cwd + ", " + std::to_string(c.args.size()) + " arguments");
 		EXPECT_EQ(request.what, c.what);
 		if (c.what != B_ARGV_RECEIVED)
