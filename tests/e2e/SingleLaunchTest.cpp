@@ -589,6 +589,33 @@ TEST_F(SingleLaunchTest, FileThatFailsInTheInstanceIsReported)
 	EXPECT_TRUE(Records().empty()) << Records()[0].title;
 }
 
+// Seen from a file manager, a file the instance ended on is shown in a box
+// too, and the start's status follows the box's close.
+TEST_F(SingleLaunchTest, AFileTheInstanceEndedOnIsShownInABox)
+{
+	StartOnServer({});
+	if (IsSkipped() || HasFatalFailure())
+		return;
+	std::vector<std::string> folders;
+	FindFolders(fSandbox.Tmp(), "Tovanik Cindral", &folders);
+	FindFolders(fSandbox.Runtime(), "Tovanik Cindral", &folders);
+	for (const std::string& folder : folders)
+		RemoveTree(folder);
+
+	std::string file = File("doomed.sh");
+	auto later = Launch({file}, Env("later", false));
+	std::string box = fServer->FindWindow("^cindral$");
+	ASSERT_NE("", box) << ReadWholeFile(fSandbox.Sub("stderr-later")) << fServer->WindowTree();
+	EXPECT_TRUE(later->Running());
+	EXPECT_EQ("cindral: the running instance could not run " + file + " and quit\n",
+		ReadWholeFile(fSandbox.Sub("stderr-later")));
+	fServer->Run({"xdotool", "key", "--window", box, "Return"});
+	fServer->Run({"xdotool", "keyup", "Return"});
+	EXPECT_EQ(1, later->Wait(kHangMs));
+	EXPECT_NE(ChildProcess::kTimedOut, fInstance->Wait(kHangMs));
+	EXPECT_TRUE(Records().empty());
+}
+
 // Two starts with different terminals on one instance: each file opens in
 // its own start's terminal, found through its own PATH; a start on another
 // display does not reach the instance at all.
