@@ -204,6 +204,8 @@ TEST_F(LimitsTest, AStartWithTooFewDescriptorsSaysSoAndFails)
 	unlink(fRecord.c_str());
 	std::string errors;
 	EXPECT_EQ(Start(files, Env(), &errors, {"prlimit", "--nofile=64", "--"}), 0) << errors;
+	// The terminals start in the background, after the start has ended.
+	EXPECT_TRUE(Eventually([&] { return Recorded().size() >= 3; })) << Recorded().size();
 	EXPECT_EQ(Recorded().size(), 3u);
 }
 
