@@ -366,6 +366,41 @@ TEST_F(RunFilesTest, RootLinksAndMissingFiles)
 	EXPECT_EQ(starts[1][1], "link.sh");
 }
 
+// Named through a link to a deep folder, a file's real path can be longer
+// than its name: one of 4095 bytes, the longest the system takes, runs;
+// one of 4096 is skipped with its line rather than handed to a shell that
+// cannot start it.
+TEST_F(RunFilesTest, TheLongestPathTheSystemTakesRunsOneByteMoreIsSkipped)
+{
+	TempFolder work;
+	const size_t leaf = 100;
+	// A folder whose path leaves room for "/" and the leaf in 4095 bytes.
+	std::string deep = work.Path();
+	while (deep.size() < 4095 - 1 - leaf) {
+		size_t part = std::min<size_t>(200, 4095 - 1 - leaf - deep.size() - 1);
+		deep += "/" + std::string(part, 'd');
+	}
+	ASSERT_EQ(deep.size(), 4095 - 1 - leaf);
+	int status = -1;
+	RunAndCapture("mkdir -p '" + deep + "'", &status);
+	ASSERT_EQ(status, 0);
+	ASSERT_EQ(symlink(deep.c_str(), work.Sub("deep").c_str()), 0);
+	const std::string fits(leaf, 'f'), over(leaf + 1, 'o');
+	// From inside: the longer of the two paths is more than open() takes.
+	RunAndCapture("cd '" + deep + "' && : > " + fits + " && : > " + over, &status);
+	ASSERT_EQ(status, 0);
+
+	std::string errors;
+	EXPECT_EQ(Start(work.Path(), {"deep/" + fits, "deep/" + over}, Env(), &errors), 1);
+	EXPECT_EQ(ScriptLine3("1"), deep + "/" + fits + " ");
+	EXPECT_EQ(ReadWholeFile(Folder() + "/2"), "") << "the longer path was run";
+	EXPECT_NE(errors.find("its path is longer than the system allows"), std::string::npos)
+		<< errors;
+	EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+	EXPECT_EQ(Recorded(1).size(), 1u);
+	RunAndCapture("rm -rf '" + work.Path() + "'/*");
+}
+
 // A link or a file in place of the folder is refused; so is the user's own
 // folder in the temporary folder (where there is no private runtime
 // folder) when it is not safe, for anyone could have made it first.
