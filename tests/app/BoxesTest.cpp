@@ -9,6 +9,7 @@
 #include <Button.h>
 #include <Window.h>
 
+#include "Eventually.h"
 #include "TempFolder.h"
 #include "AlertDriver.h"
 #include "WindowHarness.h"
@@ -72,15 +73,16 @@ protected:
 	BAlert*
 	NextAlert(BAlert* besides = NULL)
 	{
-		for (int i = 0; i < 500; i++) {
-			for (int32 w = 0; w < fApp.CountWindows(); w++) {
+		BAlert* found = NULL;
+		Eventually([&] {
+			for (int32 w = 0; w < fApp.CountWindows() && found == NULL; w++) {
 				BAlert* alert = dynamic_cast<BAlert*>(fApp.WindowAt(w));
 				if (alert != NULL && alert != besides)
-					return WaitForAlert(alert);
+					found = alert;
 			}
-			std::this_thread::sleep_for(std::chrono::milliseconds(10));
-		}
-		return NULL;
+			return found != NULL;
+		});
+		return found != NULL ? WaitForAlert(found) : NULL;
 	}
 	int32
 	CountAlerts()
@@ -96,9 +98,7 @@ protected:
 	void
 	WaitUntilAnswerHandled()
 	{
-		for (int i = 0; i < 500 && CountAlerts() > 0; i++)
-			std::this_thread::sleep_for(std::chrono::milliseconds(10));
-		ASSERT_EQ(CountAlerts(), 0);
+		ASSERT_TRUE(Eventually([&] { return CountAlerts() == 0; }));
 		fApp.PostMessage(MSG_HELP);
 		BAlert* help = NextAlert();
 		ASSERT_NE(help, nullptr);
@@ -108,8 +108,8 @@ protected:
 	std::string
 	Opened(bool expectSome)
 	{
-		for (int i = 0; expectSome && i < 6000 && ReadWholeFile(fRecord).empty(); i++)
-			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		if (expectSome)
+			Eventually([&] { return !ReadWholeFile(fRecord).empty(); });
 		// Long enough for a second start to show.
 		std::this_thread::sleep_for(std::chrono::milliseconds(300));
 		return ReadWholeFile(fRecord);

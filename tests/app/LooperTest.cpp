@@ -3,6 +3,8 @@
 #include <Looper.h>
 #include <Message.h>
 
+#include "Eventually.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -152,9 +154,7 @@ private:
 static bool
 WaitUntil(std::atomic<bool>& flag)
 {
-	for (int i = 0; i < 6000 && !flag; i++)
-		std::this_thread::sleep_for(std::chrono::milliseconds(10));
-	return flag;
+	return Eventually([&] { return flag.load(); });
 }
 
 TEST(LooperTest, DeliversInOrderWithTheLockHeld)

@@ -5,6 +5,8 @@
 #include <Message.h>
 #include <Messenger.h>
 
+#include "Eventually.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -67,13 +69,10 @@ private:
 	std::vector<std::string> fNotes;
 };
 
-// A guard against a hang, not a measure: a loaded machine is slow.
 bool
 WaitUntil(const std::atomic<bool>& flag)
 {
-	for (int i = 0; i < 60000 && !flag; i++)
-		std::this_thread::sleep_for(std::chrono::milliseconds(1));
-	return flag;
+	return Eventually([&] { return flag.load(); });
 }
 
 } // namespace

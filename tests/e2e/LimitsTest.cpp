@@ -161,8 +161,7 @@ TEST_F(LimitsTest, ATerminalReceivesNoDescriptorOfCindrals)
 		}
 		std::string errors;
 		EXPECT_EQ(Start({file}, env, &errors), 0) << errors;
-		for (int waited = 0; waited < 10000 && ReadWholeFile(fds).empty(); waited += 20)
-			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+		Eventually([&] { return !ReadWholeFile(fds).empty(); });
 		std::istringstream lines(ReadWholeFile(fds));
 		std::string line;
 		int count = 0;

@@ -394,8 +394,7 @@ TEST_F(RunFilesTest, TheLongestPathTheSystemTakesRunsOneByteMoreIsSkipped)
 	EXPECT_EQ(Start(work.Path(), {"deep/" + fits, "deep/" + over}, Env(), &errors), 1);
 	EXPECT_EQ(ScriptLine3("1"), deep + "/" + fits + " ");
 	EXPECT_EQ(ReadWholeFile(Folder() + "/2"), "") << "the longer path was run";
-	EXPECT_NE(errors.find("its path is longer than the system allows"), std::string::npos)
-		<< errors;
+	EXPECT_EQ(errors.rfind("cindral: cannot run deep/" + over + ": ", 0), 0u) << errors;
 	EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 	EXPECT_EQ(Recorded(1).size(), 1u);
 	RunAndCapture("rm -rf '" + work.Path() + "'/*");
