@@ -612,9 +612,12 @@ TEST_F(SingleLaunchTest, MalformedRequestsAreDropped)
 {
 	StartInstance(false);
 	std::vector<char> good;
+	// A count that disagrees with the words, with a file among them that
+	// would run were the request taken.
 	BMessage wrongCount(B_ARGV_RECEIVED);
 	wrongCount.AddInt32("argc", 3);
 	wrongCount.AddString("argv", "probe");
+	wrongCount.AddString("argv", "/a.sh");
 	std::vector<char> badCount;
 	ASSERT_EQ(LaunchRequest::Encode(wrongCount, &badCount), B_OK);
 	std::vector<char> truncated = badCount;
