@@ -63,7 +63,7 @@ CindralApp::AboutRequested()
 	if (fAboutBox != NULL && ActivateIfOpen(fAboutMessenger))
 		return;
 	fAboutBox =
-		new BAlert("Cindral", kAboutText, "Tovanik", "Ok", NULL, B_WIDTH_AS_USUAL, B_INFO_ALERT);
+		new BAlert("Cindral", kAboutText, "Tovanik", "OK", NULL, B_WIDTH_AS_USUAL, B_INFO_ALERT);
 	fAboutMessenger = BMessenger(fAboutBox);
 	fAboutBox->SetShortcut(1, B_ESCAPE);
 	fAboutBox->Go(new BInvoker(ClosedMessage(MSG_ABOUT_CLOSED, fAboutBox), this));
@@ -89,7 +89,7 @@ CindralApp::Help()
 	if (fHelpBox != NULL && ActivateIfOpen(fHelpMessenger))
 		return;
 	fHelpBox =
-		new BAlert("Cindral", kHelpText, "I see", NULL, NULL, B_WIDTH_AS_USUAL, B_IDEA_ALERT);
+		new BAlert("Cindral", kHelpText, "OK", NULL, NULL, B_WIDTH_AS_USUAL, B_IDEA_ALERT);
 	fHelpMessenger = BMessenger(fHelpBox);
 	fHelpBox->Go(new BInvoker(ClosedMessage(MSG_HELP_CLOSED, fHelpBox), this));
 }

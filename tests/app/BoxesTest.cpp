@@ -131,7 +131,7 @@ TEST_F(BoxesTest, OkAndEscapeEndTheAboutBoxAndNothingFollows)
 		EXPECT_EQ(std::string(alert->Text()).rfind("Cindral 1.2\n", 0), 0u);
 		ASSERT_EQ(alert->CountButtons(), 2);
 		EXPECT_STREQ(alert->ButtonAt(0)->Label(), "Tovanik");
-		EXPECT_STREQ(alert->ButtonAt(1)->Label(), "Ok");
+		EXPECT_STREQ(alert->ButtonAt(1)->Label(), "OK");
 		EXPECT_EQ(alert->DefaultButton(), alert->ButtonAt(1));
 		alert->Unlock();
 
@@ -179,7 +179,7 @@ TEST_F(BoxesTest, HelpShowsItsTextWithOneButton)
 	EXPECT_STREQ(alert->Text(), kHelpText);
 	EXPECT_EQ(alert->Type(), B_IDEA_ALERT);
 	ASSERT_EQ(alert->CountButtons(), 1);
-	EXPECT_STREQ(alert->ButtonAt(0)->Label(), "I see");
+	EXPECT_STREQ(alert->ButtonAt(0)->Label(), "OK");
 	alert->Unlock();
 	PressAlertButton(alert, 0);
 	ASSERT_NO_FATAL_FAILURE(WaitUntilAnswerHandled());

@@ -207,7 +207,7 @@ TEST_F(WindowManagerTest, TheAboutBoxIsADialogOfTheMainWindow)
 	EXPECT_LE(std::abs((dialog.x + dialog.width / 2) - (window.x + window.width / 2)), 1);
 	EXPECT_LE(std::abs((dialog.y + dialog.height / 2) - (window.y + window.height / 2)), 1);
 
-	// Escape closes it, as its "Ok" does.
+	// Escape closes it, as its "OK" does.
 	ASSERT_TRUE(Eventually([&] { return ActiveWindow() == about; }));
 	Key("Escape");
 	EXPECT_TRUE(Eventually([&] { return Dialogs().empty(); })) << "Escape left the box open";
