@@ -116,6 +116,39 @@ collect_navigable(BView* view, std::vector<BView*>* views)
 	}
 }
 
+static bool
+in_tree(BView* top, BView* view)
+{
+	for (int32 i = 0; i < top->CountChildren(); i++) {
+		if (top->ChildAt(i) == view || in_tree(top->ChildAt(i), view))
+			return true;
+	}
+	return false;
+}
+
+static void
+collect_views(BView* view, std::vector<BView*>* views)
+{
+	for (int32 i = 0; i < view->CountChildren(); i++) {
+		views->push_back(view->ChildAt(i));
+		collect_views(view->ChildAt(i), views);
+	}
+}
+
+// Every view hears of it, as the window does: an open menu closes when
+// the user clicks into another program. A view's hook may take others out
+// of the window (a menu closing), so each is looked for again first.
+static void
+tell_views_activated(BWindow::Private* p, bool active)
+{
+	std::vector<BView*> views;
+	collect_views(p->top, &views);
+	for (BView* view : views) {
+		if (in_tree(p->top, view))
+			view->WindowActivated(active);
+	}
+}
+
 static void
 navigate(BWindow::Private* p, bool backwards)
 {
@@ -390,6 +423,7 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 				if (p->focus != NULL)
 					p->focus->Invalidate();
 				WindowActivated(active);
+				tell_views_activated(p, active);
 			}
 			break;
 		}

@@ -204,6 +204,22 @@ TEST(MenuTest, EscapeClickOutsideAndSeparatorCloseOrDoNothing)
 	EXPECT_EQ(s.window->Count(kAbout) + s.window->Count(kHelp) + s.window->Count(kClose), 0u);
 }
 
+// A click into another program takes the keyboard from the window: the
+// open menu closes, and nothing is chosen.
+TEST(MenuTest, AMenuClosesWhenTheWindowLosesTheFocus)
+{
+	Sample s;
+	ASSERT_TRUE(s.harness.Show());
+	s.harness.SetActive(true);
+	s.harness.Click(s.BarItemMiddle());
+	ASSERT_TRUE(s.IsOpen());
+	s.harness.SetActive(false);
+	EXPECT_FALSE(s.IsOpen());
+	s.harness.SetActive(true);
+	EXPECT_FALSE(s.IsOpen());
+	EXPECT_EQ(s.window->Count(kAbout) + s.window->Count(kHelp) + s.window->Count(kClose), 0u);
+}
+
 TEST(MenuTest, KeyboardInAnOpenMenu)
 {
 	Sample s;

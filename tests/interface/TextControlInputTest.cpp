@@ -522,6 +522,19 @@ TEST(TextControlInputTest, RightClickMenuByKeysAndByDragging)
 	EXPECT_TRUE(s.MenuOpen());
 }
 
+TEST(TextControlInputTest, TheMenuClosesWhenTheWindowLosesTheFocus)
+{
+	Sample s;
+	ASSERT_TRUE(s.harness.Show());
+	s.harness.SetActive(true);
+	s.Start(s.dir, "abc def", 0, 4);
+	s.RightClick(BPoint(200, kDirY));
+	ASSERT_TRUE(s.MenuOpen());
+	s.harness.SetActive(false);
+	EXPECT_FALSE(s.MenuOpen());
+	EXPECT_EQ(s.Text(s.dir), "abc def");
+}
+
 TEST(TextControlInputTest, AfterTheMenuTheFieldGoesOnAsBefore)
 {
 	Sample s;

@@ -313,6 +313,16 @@ WindowHarness::PressKey(char key, uint32 modifiers, uint32 code)
 }
 
 void
+WindowHarness::SetActive(bool active)
+{
+	DisplayEvent event;
+	event.kind = DisplayEvent::kActivated;
+	event.active = active;
+	_Inject(event);
+	Sync();
+}
+
+void
 WindowHarness::Drop(const std::vector<std::string>& paths, BPoint where)
 {
 	MoveMouse(where);

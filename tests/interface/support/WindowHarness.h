@@ -81,6 +81,8 @@ public:
 	void Drop(const std::vector<std::string>& paths, BPoint where);
 	// The close box.
 	void Close();
+	// The window manager gives the keyboard to the window, or to another.
+	void SetActive(bool active);
 	// A resize by the user through the window manager, in pixels.
 	void ResizeByUser(int32 width, int32 height);
 
