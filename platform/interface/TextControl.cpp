@@ -146,8 +146,9 @@ BTextControl::MakeFocus(bool focus)
 			Invoke();
 		}
 	} else if (!wasFocus && IsFocus()) {
-		// Arriving by keyboard selects the text, as fields do.
-		fEditor->SelectAll();
+		// Arriving by keyboard selects the text, as fields do, with the
+		// caret at its start so that a long text shows where it begins.
+		fEditor->Select((int32)fEditor->Text().size(), 0);
 		_ScrollToCaret();
 	}
 }
@@ -202,9 +203,10 @@ BTextControl::SetText(const char* text)
 {
 	fEditor->SetText(text != NULL ? text : "");
 	fHistory->Clear();
+	// A long text shows its start, as other desktops' fields do.
+	fEditor->SetCaret(0, false);
 	fScrollOffset = 0;
 	fModified = false;
-	_ScrollToCaret();
 	Invalidate();
 }
 

@@ -377,8 +377,13 @@ BTextControl::_OpenMenu(BPoint where)
 	BWindow* window = Window();
 	if (window == NULL)
 		return;
-	if (!IsFocus())
+	// A field the press gives the focus to has its caret where a click
+	// would put it: arriving by keyboard selects all, but Paste from this
+	// menu must not replace the whole text.
+	if (!IsFocus()) {
 		MakeFocus(true);
+		_ClickSelect(where, 1);
+	}
 	EditMenu::Choices choices;
 	choices.canUndo = fHistory->CanUndo();
 	choices.hasSelection = fEditor->HasSelection();

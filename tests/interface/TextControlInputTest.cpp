@@ -579,3 +579,32 @@ TEST(TextControlInputTest, LongTextScrollsToKeepTheCaretInView)
 	s.harness.Click(BPoint(s.After(""), kDirY));
 	EXPECT_EQ(s.Caret(s.dir), 0);
 }
+
+// A right click gives an unfocused field the focus as a click there does:
+// the caret where the pointer is, nothing selected, so Paste from the
+// menu inserts rather than replacing the whole text. On a focused field it
+// leaves the selection alone.
+TEST(TextControlInputTest, ARightClickOnAnotherFieldPutsTheCaretThere)
+{
+	Sample s;
+	ASSERT_TRUE(s.harness.Show());
+	s.Start(s.dir, "one two", 0, 3);
+	s.Locked<int>([&] {
+		s.args->SetText("abc");
+		return 0;
+	});
+	display()->SetClipboardText("X");
+	// Past the end of the text: the caret goes to its end.
+	s.RightClick(BPoint(250, kArgsY));
+	ASSERT_TRUE(s.MenuOpen());
+	EXPECT_EQ(s.Selection(s.args), "");
+	s.Choose("Paste");
+	EXPECT_EQ(s.Text(s.args), "abcX");
+	EXPECT_EQ(s.Text(s.dir), "one two");
+
+	s.Start(s.dir, "one two", 4, 7);
+	s.RightClick(BPoint(250, kDirY));
+	EXPECT_EQ(s.Selection(s.dir), "two");
+	s.Choose("Paste");
+	EXPECT_EQ(s.Text(s.dir), "one X");
+}

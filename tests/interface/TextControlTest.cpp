@@ -289,3 +289,39 @@ TEST(TextControlTest, AnInactiveWindowShowsNoCaretAndNoFocus)
 	activate(true);
 	EXPECT_TRUE(same(shot(), focused));
 }
+
+// A text longer than its field shows its start, as set and once the field
+// has been reached with Tab (which selects it all): the left part of the
+// field looks as it does for the text's first word alone.
+TEST(TextControlTest, ALongTextShowsItsStart)
+{
+	const std::string start = "--first-option ";
+	std::string text = start;
+	for (int i = 0; i < 20; i++)
+		text += "--another-option-" + std::to_string(i) + " ";
+	Sample s;
+	s.dir->SetText(text.c_str());
+	s.args->SetText(start.c_str());
+	ASSERT_TRUE(s.harness.Show());
+	// The left parts of the two fields, which are 25 px apart.
+	auto same = [&] {
+		s.harness.Sync();
+		for (int y = 62; y <= 78; y++) {
+			for (int x = 80; x < 150; x++) {
+				if (s.harness.Pixel(x, y) != s.harness.Pixel(x, y + 25))
+					return false;
+			}
+		}
+		return true;
+	};
+	EXPECT_TRUE(same()) << "the long text does not show its start";
+
+	// Each field in turn reached by Tab and left again.
+	for (BTextControl* field : {s.dir, s.args, s.dir}) {
+		while (s.Focus() != field)
+			s.harness.PressKey(B_TAB);
+		EXPECT_EQ(s.Selection(field), std::string(s.Text(field))) << "Tab selects all";
+	}
+	s.Locked([&] { s.dir->MakeFocus(false); });
+	EXPECT_TRUE(same()) << "Tab scrolled the long text to its end";
+}
