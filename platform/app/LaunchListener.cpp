@@ -28,6 +28,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -41,6 +42,13 @@ enum State {
 
 // Enough for every start at once; more wait in the socket's backlog.
 const size_t kMaxConnections = 256;
+// What requests still coming in may hold together: a real one is a few
+// KiB, so only connections that send much and finish nothing (a stranger's
+// of the same user) are dropped when it is reached.
+const size_t kMaxBuffered = 16 * 1024 * 1024;
+// How long the listening socket rests when no descriptor is left even to
+// say so to a start: long enough not to spin, short enough to recover.
+const int kNoDescriptorPauseMs = 100;
 const int kReadTimeoutMs = 10000;
 const int kAnswerSendTimeoutMs = 200;
 // How long the application's thread waits for a start to say go; a start
@@ -86,6 +94,8 @@ LaunchListener::LaunchListener(int listenFd)
 	  fSettled(false),
 	  fStopped(false),
 	  fListenFd(listenFd),
+	  fSpareFd(-1),
+	  fAcceptPausedUntil(0),
 	  fTarget(NULL)
 {
 	fWake[0] = fWake[1] = -1;
@@ -112,10 +122,22 @@ LaunchListener::Start(BLooper* looper)
 	std::call_once(registered, [] { atexit(SayFailedOnExit); });
 	fTarget = looper;
 	looper->AddHandler(this);
+	// Requests' buffers come from mappings of their own, which go back to
+	// the system when a connection ends: the main heap would keep what 256
+	// large requests had made it grow by.
+	LaunchSocket::KeepLargeBuffersApart();
+	fSpareFd = LaunchSocket::OpenSpare();
+	try {
+		fThread = std::thread(&LaunchListener::_Work, this);
+	} catch (const std::system_error&) {
+		looper->RemoveHandler(this);
+		return B_NO_MORE_THREADS;
+	}
+	// Nothing is posted before the thread runs: the caller deletes a
+	// listener that could not start.
 	BMessage settle(LaunchRequest::kSettle);
 	settle.AddInt32("round", 0);
 	looper->PostMessage(&settle, this);
-	fThread = std::thread(&LaunchListener::_Work, this);
 	return B_OK;
 }
 
@@ -140,7 +162,8 @@ LaunchListener::Stop()
 	LaunchSocket::Close(fListenFd);
 	LaunchSocket::Close(fWake[0]);
 	LaunchSocket::Close(fWake[1]);
-	fListenFd = fWake[0] = fWake[1] = -1;
+	LaunchSocket::Close(fSpareFd);
+	fListenFd = fWake[0] = fWake[1] = fSpareFd = -1;
 }
 
 int32
@@ -183,9 +206,9 @@ LaunchListener::_Work()
 				return;
 			// When full, further starts wait in the backlog; a listening
 			// socket left in the set would wake us without end.
-			if (fConnections.size() >= kMaxConnections)
-				fds[1] = -1;
 			int64 now = NowMs();
+			if (fConnections.size() >= kMaxConnections || now < fAcceptPausedUntil)
+				fds[1] = -1;
 			for (auto it = fConnections.begin(); it != fConnections.end();) {
 				Connection& connection = it->second;
 				if (connection.state == kReading && now > connection.deadline)
@@ -225,8 +248,15 @@ LaunchListener::_AcceptAll()
 {
 	while (fConnections.size() < kMaxConnections) {
 		int fd;
-		if (LaunchSocket::Accept(fListenFd, &fd) != B_OK)
+		status_t status = LaunchSocket::Accept(fListenFd, &fd);
+		if (status == B_NO_MORE_FDS) {
+			_TurnAway();
 			return;
+		}
+		if (status != B_OK)
+			return;
+		if (fSpareFd < 0)
+			fSpareFd = LaunchSocket::OpenSpare();
 		// The folder is the user's own already; a peer of another user
 		// (root, say) still gets nothing run as us.
 		uid_t peer;
@@ -240,6 +270,34 @@ LaunchListener::_AcceptAll()
 		connection.fd = fd;
 		connection.deadline = NowMs() + kReadTimeoutMs;
 	}
+}
+
+// Out of descriptors, a waiting start would hear nothing and wait, and the
+// listening socket would wake the thread without end. The descriptor kept
+// spare for this takes the start's connection long enough to tell it that
+// its files run where it is; without one, accepting rests a while.
+void
+LaunchListener::_TurnAway()
+{
+	int fd;
+	LaunchSocket::Close(fSpareFd);
+	fSpareFd = -1;
+	if (LaunchSocket::Accept(fListenFd, &fd) == B_OK) {
+		_Say(fd, LaunchRequest::kNoRoom);
+		LaunchSocket::Close(fd);
+	}
+	fSpareFd = LaunchSocket::OpenSpare();
+	if (fSpareFd < 0)
+		fAcceptPausedUntil = NowMs() + kNoDescriptorPauseMs;
+}
+
+size_t
+LaunchListener::_Buffered() const
+{
+	size_t total = 0;
+	for (const auto& entry : fConnections)
+		total += entry.second.data.capacity();
+	return total;
 }
 
 void
@@ -265,6 +323,10 @@ LaunchListener::_Read(Connection& connection)
 	if (got == B_WOULD_BLOCK)
 		return;
 	if (got <= 0) {
+		connection.state = kDone;
+		return;
+	}
+	if (_Buffered() + (size_t)got > kMaxBuffered) {
 		connection.state = kDone;
 		return;
 	}

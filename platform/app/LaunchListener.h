@@ -38,6 +38,9 @@ private:
 
 	void _Work();
 	void _AcceptAll();
+	void _TurnAway();
+	// The bytes held for requests still coming in.
+	size_t _Buffered() const;
 	void _Read(Connection& connection);
 	void _Received(Connection& connection);
 	void _Post(Connection& connection);
@@ -56,6 +59,9 @@ private:
 	bool fSettled;
 	bool fStopped;
 	int fListenFd;
+	// Kept open for the moment no other descriptor is left (_TurnAway).
+	int fSpareFd;
+	int64 fAcceptPausedUntil;
 	int fWake[2];
 	BLooper* fTarget;
 	std::thread fThread;

@@ -44,6 +44,8 @@ enum {
 	kRan = 'D',
 	kSkipped = 'S',
 	kFailed = 'X',
+	// No descriptor is left for the request: its files run where it is.
+	kNoRoom = 'F',
 };
 
 // From the start.
@@ -57,7 +59,10 @@ const uint32 kMagicBase = 0x004C5343;
 const uint32 kVersion = 3;
 const uint32 kMagic = kMagicBase | (('0' + kVersion) << 24);
 const size_t kHeaderSize = 8;
-const uint32 kMaxSize = 4 * 1024 * 1024;
+// What a start's command line can need: the system passes a program at
+// most 2 MiB of arguments and environment. A longer request is run by its
+// start itself.
+const uint32 kMaxSize = 2 * 1024 * 1024;
 
 // An option of the application on the command line: the first argument,
 // when it begins with "--" and names no entry in `cwd`. Such an option goes

@@ -7,6 +7,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <malloc.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <string.h>
@@ -375,6 +376,21 @@ DrainWake(int readFd)
 	char buffer[64];
 	while (read(readFd, buffer, sizeof(buffer)) > 0) {
 	}
+}
+
+int
+OpenSpare()
+{
+	return open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
+
+void
+KeepLargeBuffersApart()
+{
+	// A fixed threshold: glibc would otherwise raise it to the size of
+	// each mapped block freed, and the next large buffers would come from
+	// the heap again.
+	mallopt(M_MMAP_THRESHOLD, 64 * 1024);
 }
 
 void

@@ -73,6 +73,12 @@ status_t MakeWakePipe(int fds[2]);
 void Wake(int writeFd);
 void DrainWake(int readFd);
 
+// A descriptor held in reserve (of /dev/null), or -1.
+int OpenSpare();
+// Large allocations get mappings of their own, which free() returns to
+// the system at once.
+void KeepLargeBuffersApart();
+
 void Close(int fd);
 void Sleep(int milliseconds);
 

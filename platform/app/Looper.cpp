@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <system_error>
 #include <unordered_map>
 
 static std::atomic<int32> sNextThreadId(1);
@@ -192,12 +193,17 @@ BLooper::Run()
 {
 	if (fRunning)
 		return B_ALREADY_RUNNING;
-	fRunning = true;
-	thread_id id = fThreadId = sNextThreadId++;
 	// The new thread starts by taking this lock, so a looper that quits on
 	// its first message cannot be gone before fThread is set.
 	std::lock_guard<std::mutex> guard(fQueueLock);
-	fThread = std::thread(_ThreadEntry, this);
+	try {
+		fThread = std::thread(_ThreadEntry, this);
+	} catch (const std::system_error&) {
+		// The process may start no more threads (RLIMIT_NPROC, memory).
+		return B_NO_MORE_THREADS;
+	}
+	fRunning = true;
+	thread_id id = fThreadId = sNextThreadId++;
 	return id;
 }
 

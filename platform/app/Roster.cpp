@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <string.h>
 #include <string>
+#include <system_error>
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
@@ -55,11 +56,15 @@ BRoster::Launch(const char* mimeType, BMessage* message, team_id* appTeam) const
 			return B_LAUNCH_FAILED_APP_NOT_FOUND;
 		if (appTeam != NULL)
 			*appTeam = (team_id)child;
-		// Reap the opener without making the caller wait for it.
-		std::thread([child] {
-			int status;
-			waitpid(child, &status, 0);
-		}).detach();
+		// Reap the opener without making the caller wait for it; without
+		// a thread for that it stays unreaped until we end.
+		try {
+			std::thread([child] {
+				int status;
+				waitpid(child, &status, 0);
+			}).detach();
+		} catch (const std::system_error&) {
+		}
 	}
 	return B_OK;
 }

@@ -183,6 +183,13 @@ SingleLaunch::HandOver(int argc, char** argv)
 					fArguments.push_back(argv[index + first]);
 				break;
 			}
+			if (offer == kNoRoom) {
+				fprintf(stderr,
+					"%s: the running instance has no descriptor left (too many open"
+					" files); %s\n",
+					name, withFiles ? "running the files here" : "starting a separate instance");
+				break;
+			}
 			if (offer == kOtherVersion) {
 				fprintf(stderr,
 					"%s: the running instance is of another version; starting a"
@@ -216,9 +223,14 @@ SingleLaunch::Offer
 SingleLaunch::_Offer(
 	int fd, const std::vector<char>& request, const std::vector<std::string>& files, size_t* next)
 {
-	// A request the instance did not read whole was not taken.
-	if (LaunchSocket::Send(fd, request.data(), request.size(), kSendTimeoutMs) != B_OK)
-		return kRefused;
+	// A request the instance did not read whole was not taken. An instance
+	// out of descriptors says so at once and closes, before it has read.
+	if (LaunchSocket::Send(fd, request.data(), request.size(), kSendTimeoutMs) != B_OK) {
+		char answer = 0;
+		return LaunchSocket::Receive(fd, &answer, 1) == 1 && answer == LaunchRequest::kNoRoom
+			? kNoRoom
+			: kRefused;
+	}
 	char withdraw = LaunchRequest::kWithdraw;
 	fGivenBack.clear();
 	size_t& index = *next;
@@ -266,6 +278,8 @@ SingleLaunch::_Offer(
 				break;
 			case LaunchRequest::kOtherVersion:
 				return index == 0 && !going ? kOtherVersion : kPartly;
+			case LaunchRequest::kNoRoom:
+				return kNoRoom;
 			case LaunchRequest::kRefused:
 				// Asked but not told in time, or quitting: nothing from
 				// here on ran there.
@@ -337,8 +351,17 @@ SingleLaunch::Listen(BLooper* looper)
 	fListener = new LaunchListener(fListenFd);
 	fListenFd = -1;
 	if (fListener->Start(looper) != B_OK) {
+		// Nobody would take what later starts hand over: they run on
+		// their own at once rather than wait for this one.
+		fprintf(stderr,
+			"%s: cannot start taking later starts' files (no more threads); later"
+			" starts run on their own\n",
+			fName.c_str());
 		delete fListener;
 		fListener = NULL;
+		LaunchSocket::Unlink(fPlace.SocketPath());
+		LaunchSocket::Close(fLockFd);
+		fLockFd = -1;
 	}
 }
 

@@ -84,6 +84,7 @@ private:
 		kBusy,         // none was asked for in time; withdrawn
 		kPartly,       // some were; the rest are withdrawn
 		kOtherVersion, // the instance speaks another protocol
+		kNoRoom,       // the instance has no descriptor left for it
 	};
 
 	Offer _Offer(int fd, const std::vector<char>& request, const std::vector<std::string>& files,

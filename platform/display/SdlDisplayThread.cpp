@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include <chrono>
+#include <system_error>
 
 namespace cindral {
 
@@ -49,7 +50,12 @@ SdlDisplayThread::Start(Handler* handler, std::string* error, void (*loaded)())
 	fLoaded = loaded;
 	std::promise<std::string> started;
 	std::future<std::string> result = started.get_future();
-	fThread = std::thread(&SdlDisplayThread::_Loop, this, &started);
+	try {
+		fThread = std::thread(&SdlDisplayThread::_Loop, this, &started);
+	} catch (const std::system_error&) {
+		*error = "no more threads can be started";
+		return false;
+	}
 	*error = result.get();
 	if (!error->empty()) {
 		fThread.join();

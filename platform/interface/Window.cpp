@@ -11,6 +11,8 @@
 #include "WindowPrivate.h"
 
 #include <math.h>
+#include <stdio.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -189,8 +191,14 @@ BWindow::Show()
 	fPrivate->showLevel--;
 	bool appears = fPrivate->showLevel == 0;
 	Unlock();
-	if (first && !IsRunning())
-		Run();
+	if (first && !IsRunning() && Run() < B_OK) {
+		// A window without its thread would never draw or answer: as with
+		// no display, the start says so and ends (from here, before any
+		// other thread of the window's could be running).
+		fprintf(stderr, "cindral: cannot open a window: no more threads can be started\n");
+		fflush(stdout);
+		_exit(1);
+	}
 	// The window appears with its first frame drawn, in its own thread.
 	if (appears)
 		PostMessage(cindral::kMsgShow, this);

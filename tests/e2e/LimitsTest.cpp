@@ -18,7 +18,9 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -326,4 +328,99 @@ TEST_F(LimitsTest, TheLaunchSocketFitsAnyTemporaryFolder)
 		"cindral: no private folder for the launch socket: " + refused
 			+ " (it is not a folder); starting a separate instance\n");
 	EXPECT_EQ(Recorded().size(), 1u);
+}
+
+// The CPU time a process has used, in clock ticks.
+static long
+CpuTicks(pid_t pid)
+{
+	std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
+	std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+	std::string field;
+	long ticks = 0;
+	for (int i = 3; i <= 15 && fields >> field; i++) {
+		if (i == 14 || i == 15)
+			ticks += std::stol(field);
+	}
+	return ticks;
+}
+
+// Connects to the socket in `folder` without sending anything.
+static int
+ConnectTo(const std::string& folder)
+{
+	std::string name = RunAndCapture("ls '" + folder + "' | grep socket | head -1");
+	if (name.empty())
+		return -1;
+	name.pop_back();
+	std::string path = folder + "/" + name;
+	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	sockaddr_un address = {};
+	address.sun_family = AF_UNIX;
+	snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
+	if (connect(fd, (sockaddr*)&address, sizeof(address)) != 0) {
+		close(fd);
+		return -1;
+	}
+	return fd;
+}
+
+// The window instance at its descriptor limit (here filled by connections
+// that send nothing) neither spins nor makes a later start wait: the start
+// runs its file at once, saying why in one line. Once the descriptors come
+// back, the next start's file goes to the instance again.
+TEST_F(LimitsTest, AnInstanceOutOfDescriptorsTurnsStartsAwayAndRecovers)
+{
+	std::string marker = fSandbox.WriteFile("bin/marker",
+		"#!/bin/sh\nprintf '%s\\n' \"$MARK\" >> \"$RECORD\"\n", 0755);
+	Environment env = Env();
+	env.set["CINDRAL_DISPLAY"] = "headless";
+	env.set["CINDRAL_TERMINAL"] = marker;
+	Environment instanceEnv = env;
+	instanceEnv.set["MARK"] = "instance";
+	env.set["MARK"] = "start";
+	const int limit = 48;
+	ChildProcess instance;
+	ASSERT_TRUE(instance.Start({"prlimit", "--nofile=" + std::to_string(limit), "--", kCindral},
+		instanceEnv, "", fSandbox.Sub("instance-errors")));
+	std::string folder = env.set["XDG_RUNTIME_DIR"];
+	ASSERT_TRUE(Eventually([&] {
+		int probe = ConnectTo(folder);
+		close(probe);
+		return probe >= 0;
+	}));
+	std::string fds = "/proc/" + std::to_string(instance.Pid()) + "/fd";
+	std::vector<int> fillers;
+	for (int i = 0; i < limit; i++)
+		fillers.push_back(ConnectTo(folder));
+	// Every descriptor below the limit in use (the test runner may have
+	// handed on some above it).
+	std::string below = "ls " + fds + " | awk '$1 < " + std::to_string(limit) + "' | wc -l";
+	std::string count;
+	ASSERT_TRUE(Eventually([&] {
+		count = RunAndCapture(below);
+		return count == std::to_string(limit) + "\n";
+	})) << count << ReadWholeFile(fSandbox.Sub("instance-errors"));
+
+	long before = CpuTicks(instance.Pid());
+	std::this_thread::sleep_for(std::chrono::seconds(1));
+	EXPECT_LT(CpuTicks(instance.Pid()) - before, sysconf(_SC_CLK_TCK) / 4) << "it spins";
+	std::string file = fSandbox.WriteFile("a.sh", "", 0755);
+	std::string errors;
+	EXPECT_EQ(Start({file}, env, &errors), 0);
+	EXPECT_EQ(errors,
+		"cindral: the running instance has no descriptor left (too many open files); running "
+		"the files here\n");
+	EXPECT_EQ(Recorded(), std::vector<std::string> {"start"});
+
+	for (int fd : fillers)
+		close(fd);
+	unlink(fRecord.c_str());
+	ASSERT_TRUE(Eventually([&] { return std::stoi(RunAndCapture(below)) < limit - 4; }));
+	EXPECT_EQ(Start({file}, env, &errors), 0);
+	EXPECT_EQ(errors, "");
+	ASSERT_TRUE(Eventually([&] { return !Recorded().empty(); }));
+	EXPECT_EQ(Recorded(), std::vector<std::string> {"instance"});
+	EXPECT_TRUE(instance.Running()) << ReadWholeFile(fSandbox.Sub("instance-errors"));
+	instance.Stop();
 }
