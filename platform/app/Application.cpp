@@ -103,12 +103,6 @@ BApplication::BApplication(const char* signature)
 	_Init(signature, NULL);
 }
 
-BApplication::BApplication(const char* signature, status_t* error)
-	: BLooper("application")
-{
-	_Init(signature, error);
-}
-
 void
 BApplication::_Init(const char* signature, status_t* error)
 {

@@ -26,33 +26,7 @@ BHandler::MessageReceived(BMessage* message)
 }
 
 void
-BHandler::SetName(const char* name)
-{
-	fName = name ? name : "";
-}
-
-void
 BHandler::SetNextHandler(BHandler* handler)
 {
 	fNextHandler = handler;
-}
-
-bool
-BHandler::LockLooper()
-{
-	BLooper* looper = fLooper;
-	if (looper == NULL || !looper->Lock())
-		return false;
-	if (fLooper != looper) {
-		looper->Unlock();
-		return false;
-	}
-	return true;
-}
-
-void
-BHandler::UnlockLooper()
-{
-	if (fLooper != NULL)
-		fLooper->Unlock();
 }

@@ -137,15 +137,6 @@ BLooper::IsMessageWaiting() const
 	return !fQueue.empty();
 }
 
-BMessage*
-BLooper::DetachCurrentMessage()
-{
-	BMessage* message = fCurrentMessage;
-	fCurrentDetached = true;
-	fCurrentMessage = NULL;
-	return message;
-}
-
 void
 BLooper::AddHandler(BHandler* handler)
 {
@@ -178,14 +169,6 @@ BLooper::RemoveHandler(BHandler* handler)
 			message->_SetTarget(NULL, false);
 	}
 	return true;
-}
-
-BHandler*
-BLooper::HandlerAt(int32 index) const
-{
-	if (index < 0 || index >= (int32)fHandlers.size())
-		return NULL;
-	return fHandlers[(size_t)index];
 }
 
 thread_id
@@ -414,18 +397,4 @@ BLooper::IsLocked() const
 {
 	std::lock_guard<std::mutex> guard(fOwnerLock);
 	return fOwner == std::this_thread::get_id() && fLockCount > 0;
-}
-
-thread_id
-BLooper::LockingThread() const
-{
-	std::lock_guard<std::mutex> guard(fOwnerLock);
-	return fLockCount > 0 ? fThreadId : -1;
-}
-
-int32
-BLooper::CountLocks() const
-{
-	std::lock_guard<std::mutex> guard(fOwnerLock);
-	return fLockCount;
 }

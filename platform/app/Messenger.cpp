@@ -53,12 +53,6 @@ BMessenger::operator=(const BMessenger& other)
 }
 
 bool
-BMessenger::IsValid() const
-{
-	return fLooper != NULL;
-}
-
-bool
 BMessenger::LockTarget() const
 {
 	return fLooper != NULL && BLooper::_LockIfAlive(fLooper, fSerial);
@@ -70,13 +64,6 @@ BMessenger::Target(BLooper** looper) const
 	if (looper != NULL)
 		*looper = fLooper;
 	return fHandler;
-}
-
-status_t
-BMessenger::SendMessage(uint32 command, BHandler* replyTo) const
-{
-	BMessage message(command);
-	return SendMessage(&message, replyTo);
 }
 
 status_t

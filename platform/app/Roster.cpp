@@ -68,15 +68,3 @@ BRoster::Launch(const char* mimeType, BMessage* message, team_id* appTeam) const
 	}
 	return B_OK;
 }
-
-status_t
-BRoster::GetAppInfo(const char*, app_info*) const
-{
-	return B_ERROR;
-}
-
-status_t
-BRoster::GetRunningAppInfo(team_id, app_info*) const
-{
-	return B_ERROR;
-}

@@ -15,7 +15,6 @@ class SingleLaunch;
 class BApplication : public BLooper {
 public:
 	BApplication(const char* signature);
-	BApplication(const char* signature, status_t* error);
 	virtual ~BApplication();
 
 	status_t

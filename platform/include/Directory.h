@@ -16,13 +16,11 @@ class BDirectory : public BNode {
 public:
 	BDirectory();
 	BDirectory(const entry_ref* ref);
-	BDirectory(const BEntry* entry);
 	BDirectory(const char* path);
 	BDirectory(const BDirectory* dir, const char* path);
 	virtual ~BDirectory();
 
 	status_t SetTo(const entry_ref* ref);
-	status_t SetTo(const BEntry* entry);
 	status_t SetTo(const char* path);
 	status_t SetTo(const BDirectory* dir, const char* path);
 

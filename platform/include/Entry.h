@@ -21,7 +21,6 @@ struct entry_ref {
 	status_t set_name(const char* name);
 
 	bool operator==(const entry_ref& ref) const;
-	bool operator!=(const entry_ref& ref) const;
 	entry_ref& operator=(const entry_ref& ref);
 
 	dev_t device;

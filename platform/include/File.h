@@ -14,13 +14,11 @@ class BFile : public BNode, public BPositionIO {
 public:
 	BFile();
 	BFile(const entry_ref* ref, uint32 openMode);
-	BFile(const BEntry* entry, uint32 openMode);
 	BFile(const char* path, uint32 openMode);
 	BFile(const BDirectory* dir, const char* path, uint32 openMode);
 	virtual ~BFile();
 
 	status_t SetTo(const entry_ref* ref, uint32 openMode);
-	status_t SetTo(const BEntry* entry, uint32 openMode);
 	status_t SetTo(const char* path, uint32 openMode);
 	status_t SetTo(const BDirectory* dir, const char* path, uint32 openMode);
 	void Unset();
@@ -35,8 +33,6 @@ public:
 	virtual off_t Seek(off_t position, uint32 seekMode);
 	virtual off_t Position() const;
 	virtual status_t SetSize(off_t size);
-	// Waits until the file's data is on the disk.
-	status_t Sync();
 	virtual status_t GetSize(off_t* size) const;
 
 private:

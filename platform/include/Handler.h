@@ -21,7 +21,6 @@ public:
 	{
 		return fLooper;
 	}
-	void SetName(const char* name);
 	const char*
 	Name() const
 	{
@@ -33,9 +32,6 @@ public:
 	{
 		return fNextHandler;
 	}
-
-	bool LockLooper();
-	void UnlockLooper();
 
 private:
 	friend class BLooper;

@@ -32,7 +32,6 @@ public:
 	}
 	// Whether messages are queued behind the one in hand.
 	bool IsMessageWaiting() const;
-	BMessage* DetachCurrentMessage();
 
 	void AddHandler(BHandler* handler);
 	bool RemoveHandler(BHandler* handler);
@@ -41,7 +40,6 @@ public:
 	{
 		return (int32)fHandlers.size();
 	}
-	BHandler* HandlerAt(int32 index) const;
 	BHandler*
 	PreferredHandler() const
 	{
@@ -65,8 +63,6 @@ public:
 	void Unlock();
 	status_t LockWithTimeout(bigtime_t timeout);
 	bool IsLocked() const;
-	thread_id LockingThread() const;
-	int32 CountLocks() const;
 	thread_id
 	Thread() const
 	{

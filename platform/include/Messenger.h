@@ -13,13 +13,11 @@ public:
 	BMessenger(const BHandler* handler, const BLooper* looper = NULL, status_t* result = NULL);
 	BMessenger(const BMessenger& other);
 
-	bool IsValid() const;
 	BHandler* Target(BLooper** looper) const;
 	// Locks the target's looper, waiting while another thread holds it;
 	// false when the looper has gone, which makes this the safe way to
 	// reach a looper that may quit in its own thread meanwhile.
 	bool LockTarget() const;
-	status_t SendMessage(uint32 command, BHandler* replyTo = NULL) const;
 	status_t SendMessage(BMessage* message, BHandler* replyTo = NULL) const;
 
 	BMessenger& operator=(const BMessenger& other);

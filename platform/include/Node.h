@@ -28,9 +28,7 @@ class BNode {
 public:
 	BNode();
 	BNode(const entry_ref* ref);
-	BNode(const BEntry* entry);
 	BNode(const char* path);
-	BNode(const BDirectory* dir, const char* path);
 	virtual ~BNode();
 
 	BNode(const BNode&) = delete;
@@ -39,9 +37,7 @@ public:
 	status_t InitCheck() const;
 
 	status_t SetTo(const entry_ref* ref);
-	status_t SetTo(const BEntry* entry);
 	status_t SetTo(const char* path);
-	status_t SetTo(const BDirectory* dir, const char* path);
 	void Unset();
 
 	// Bytes read, or a negative status (B_ENTRY_NOT_FOUND when missing).
@@ -56,8 +52,6 @@ public:
 	status_t GetAttrInfo(const char* name, attr_info* info) const;
 
 	status_t GetStat(struct stat* st) const;
-	status_t GetPermissions(mode_t* permissions) const;
-	status_t GetOwner(uid_t* owner) const;
 
 protected:
 	// The kit's classes open relative to each other's fds.

@@ -9,7 +9,6 @@ class BBitmap;
 
 class BNodeInfo {
 public:
-	BNodeInfo();
 	BNodeInfo(BNode* node);
 	virtual ~BNodeInfo();
 

@@ -39,10 +39,6 @@ public:
 	const char* Leaf() const;
 	status_t GetParent(BPath* path) const;
 
-	bool operator==(const BPath& item) const;
-	bool operator==(const char* path) const;
-	bool operator!=(const BPath& item) const;
-	bool operator!=(const char* path) const;
 	BPath& operator=(const BPath& item);
 	BPath& operator=(const char* path);
 

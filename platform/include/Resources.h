@@ -46,8 +46,6 @@ public:
 	bool GetResourceInfo(type_code byType, int32 andIndex, int32* idFound, const char** nameFound,
 		size_t* sizeFound) const;
 	bool GetResourceInfo(
-		type_code byType, int32 andId, const char** nameFound, size_t* sizeFound) const;
-	bool GetResourceInfo(
 		type_code byType, const char* andName, int32* idFound, size_t* sizeFound) const;
 
 private:

@@ -23,8 +23,6 @@ public:
 	// URL opener, started without a shell.
 	status_t Launch(
 		const char* mimeType, BMessage* initialMessage = NULL, team_id* appTeam = NULL) const;
-	status_t GetAppInfo(const char* signature, app_info* info) const;
-	status_t GetRunningAppInfo(team_id team, app_info* info) const;
 };
 
 extern const BRoster* be_roster;

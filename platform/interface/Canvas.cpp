@@ -96,19 +96,6 @@ Canvas::Fill(const Region& clip, const PixelRect& rect, rgb_color high, rgb_colo
 }
 
 void
-Canvas::Invert(const Region& clip, const PixelRect& rect)
-{
-	for (const PixelRect& part : clip.Rects()) {
-		PixelRect r = part.Intersect(rect).Intersect(BoundsRect());
-		for (int32_t y = r.top; y < r.bottom; y++) {
-			uint32_t* row = fPixels.data() + (size_t)y * fWidth;
-			for (int32_t x = r.left; x < r.right; x++)
-				row[x] ^= 0xffffff;
-		}
-	}
-}
-
-void
 Canvas::_Plot(const Region& clip, int32_t x, int32_t y, uint32_t color)
 {
 	for (const PixelRect& r : clip.Rects()) {

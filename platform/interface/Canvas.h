@@ -63,7 +63,6 @@ public:
 	// (and B_OP_ERASE's inverse) the other colour leaves the pixel alone.
 	void Fill(const Region& clip, const PixelRect& rect, rgb_color high, rgb_color low,
 		const pattern& p, drawing_mode mode);
-	void Invert(const Region& clip, const PixelRect& rect);
 	// A line through the pixels between the two, `width` pixels square each.
 	void Line(const Region& clip, int32_t x0, int32_t y0, int32_t x1, int32_t y1, rgb_color high,
 		rgb_color low, const pattern& p, drawing_mode mode, int32_t width = 1);

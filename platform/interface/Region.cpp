@@ -22,11 +22,6 @@ PixelRect::Union(const PixelRect& o) const
 		std::max(bottom, o.bottom));
 }
 
-Region::Region(const PixelRect& rect)
-{
-	Set(rect);
-}
-
 void
 Region::Set(const PixelRect& rect)
 {

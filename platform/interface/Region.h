@@ -46,7 +46,6 @@ struct PixelRect {
 class Region {
 public:
 	Region() { }
-	explicit Region(const PixelRect& rect);
 
 	const std::vector<PixelRect>&
 	Rects() const

@@ -32,11 +32,6 @@ BDirectory::BDirectory(const entry_ref* ref)
 	SetTo(ref);
 }
 
-BDirectory::BDirectory(const BEntry* entry)
-{
-	SetTo(entry);
-}
-
 BDirectory::BDirectory(const char* path)
 {
 	SetTo(path);
@@ -65,16 +60,6 @@ BDirectory::SetTo(const entry_ref* ref)
 	status = _Open(directoryFd, ref->name);
 	Posix::Close(directoryFd);
 	return status;
-}
-
-status_t
-BDirectory::SetTo(const BEntry* entry)
-{
-	BPath path;
-	status_t status = entry != NULL ? entry->GetPath(&path) : B_BAD_VALUE;
-	if (status != B_OK)
-		return _Adopt(-1, status);
-	return SetTo(path.Path());
 }
 
 status_t

@@ -62,12 +62,6 @@ entry_ref::operator==(const entry_ref& ref) const
 	return strcmp(name, ref.name) == 0;
 }
 
-bool
-entry_ref::operator!=(const entry_ref& ref) const
-{
-	return !(*this == ref);
-}
-
 entry_ref&
 entry_ref::operator=(const entry_ref& ref)
 {

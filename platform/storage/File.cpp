@@ -58,12 +58,6 @@ BFile::BFile(const entry_ref* ref, uint32 openMode)
 	SetTo(ref, openMode);
 }
 
-BFile::BFile(const BEntry* entry, uint32 openMode)
-	: fMode(0)
-{
-	SetTo(entry, openMode);
-}
-
 BFile::BFile(const char* path, uint32 openMode)
 	: fMode(0)
 {
@@ -92,18 +86,6 @@ BFile::SetTo(const entry_ref* ref, uint32 openMode)
 	status = _Open(directoryFd, ref->name, openMode, kDefaultPermissions);
 	Posix::Close(directoryFd);
 	return status;
-}
-
-status_t
-BFile::SetTo(const BEntry* entry, uint32 openMode)
-{
-	BPath path;
-	status_t status = entry != NULL ? entry->GetPath(&path) : B_BAD_VALUE;
-	if (status != B_OK) {
-		Unset();
-		return _Adopt(-1, status);
-	}
-	return _Open(AT_FDCWD, path.Path(), openMode, kDefaultPermissions);
 }
 
 status_t
@@ -249,12 +231,4 @@ BFile::GetSize(off_t* size) const
 	if (status == B_OK)
 		*size = st.st_size;
 	return status;
-}
-
-status_t
-BFile::Sync()
-{
-	if (InitCheck() != B_OK)
-		return InitCheck();
-	return Posix::Sync(_Fd());
 }

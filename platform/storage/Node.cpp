@@ -102,28 +102,12 @@ BNode::BNode(const entry_ref* ref)
 	SetTo(ref);
 }
 
-BNode::BNode(const BEntry* entry)
-	: fFd(-1),
-	  fStatus(B_NO_INIT),
-	  fIsLink(false)
-{
-	SetTo(entry);
-}
-
 BNode::BNode(const char* path)
 	: fFd(-1),
 	  fStatus(B_NO_INIT),
 	  fIsLink(false)
 {
 	SetTo(path);
-}
-
-BNode::BNode(const BDirectory* dir, const char* path)
-	: fFd(-1),
-	  fStatus(B_NO_INIT),
-	  fIsLink(false)
-{
-	SetTo(dir, path);
 }
 
 BNode::~BNode()
@@ -150,29 +134,9 @@ BNode::SetTo(const entry_ref* ref)
 }
 
 status_t
-BNode::SetTo(const BEntry* entry)
-{
-	BPath path;
-	status_t status = entry != NULL ? entry->GetPath(&path) : B_BAD_VALUE;
-	if (status != B_OK)
-		return _Adopt(-1, status);
-	return _OpenNode(AT_FDCWD, path.Path());
-}
-
-status_t
 BNode::SetTo(const char* path)
 {
 	return _OpenNode(AT_FDCWD, path);
-}
-
-status_t
-BNode::SetTo(const BDirectory* dir, const char* path)
-{
-	if (path != NULL && path[0] == '/')
-		return _OpenNode(AT_FDCWD, path);
-	if (dir == NULL || dir->InitCheck() != B_OK)
-		return _Adopt(-1, B_BAD_VALUE);
-	return _OpenNode(static_cast<const BNode*>(dir)->fFd, path);
 }
 
 void
@@ -303,28 +267,4 @@ BNode::GetStat(struct stat* st) const
 	if (st == NULL)
 		return B_BAD_VALUE;
 	return Posix::StatFd(fFd, st);
-}
-
-status_t
-BNode::GetPermissions(mode_t* permissions) const
-{
-	if (permissions == NULL)
-		return B_BAD_VALUE;
-	struct stat st;
-	status_t status = GetStat(&st);
-	if (status == B_OK)
-		*permissions = st.st_mode & 07777;
-	return status;
-}
-
-status_t
-BNode::GetOwner(uid_t* owner) const
-{
-	if (owner == NULL)
-		return B_BAD_VALUE;
-	struct stat st;
-	status_t status = GetStat(&st);
-	if (status == B_OK)
-		*owner = st.st_uid;
-	return status;
 }

@@ -93,11 +93,6 @@ DrawKind(IconPixels& canvas, IconKind kind)
 	}
 }
 
-BNodeInfo::BNodeInfo()
-	: fNode(NULL)
-{
-}
-
 BNodeInfo::BNodeInfo(BNode* node)
 	: fNode(NULL)
 {

@@ -206,32 +206,6 @@ BPath::GetParent(BPath* path) const
 	return path->SetTo(slash == 0 ? "/" : fPath.substr(0, slash).c_str());
 }
 
-bool
-BPath::operator==(const BPath& item) const
-{
-	return fStatus == item.fStatus && fPath == item.fPath;
-}
-
-bool
-BPath::operator==(const char* path) const
-{
-	if (path == NULL)
-		return fStatus != B_OK;
-	return fStatus == B_OK && fPath == path;
-}
-
-bool
-BPath::operator!=(const BPath& item) const
-{
-	return !(*this == item);
-}
-
-bool
-BPath::operator!=(const char* path) const
-{
-	return !(*this == path);
-}
-
 BPath&
 BPath::operator=(const BPath& item)
 {

@@ -372,9 +372,3 @@ Posix::Rename(const char* from, const char* to, bool replace)
 		: (int)syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
 	return result == 0 ? B_OK : StatusFromErrno(errno);
 }
-
-status_t
-Posix::Sync(int fd)
-{
-	return fsync(fd) == 0 ? B_OK : StatusFromErrno(errno);
-}

@@ -29,7 +29,6 @@ status_t MakeDirectories(const std::string& path, uint32 mode);
 status_t Remove(const char* path, bool isDirectory);
 // Renames `from` to `to`; without `replace` an existing `to` is refused.
 status_t Rename(const char* from, const char* to, bool replace);
-status_t Sync(int fd);
 // The names in an open folder, without "." and "..".
 status_t ListDirectory(int directoryFd, std::vector<std::string>* names);
 

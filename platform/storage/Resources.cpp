@@ -377,19 +377,6 @@ BResources::GetResourceInfo(type_code byType, int32 andIndex, int32* idFound,
 
 bool
 BResources::GetResourceInfo(
-	type_code byType, int32 andId, const char** nameFound, size_t* sizeFound) const
-{
-	const Resource* resource = _Find(byType, andId);
-	if (resource == NULL)
-		return false;
-	Report(resource->name, resource->hasName, nameFound);
-	if (sizeFound != NULL)
-		*sizeFound = resource->size;
-	return true;
-}
-
-bool
-BResources::GetResourceInfo(
 	type_code byType, const char* andName, int32* idFound, size_t* sizeFound) const
 {
 	const Resource* resource = _Find(byType, andName);
