@@ -137,16 +137,13 @@ ReadPreferredApp(BNode* node, StoredAttribute* app)
 	return ReadStored(node, kPrefAppAttribute, app);
 }
 
-bool
+status_t
 SetOpenInTerminal(BNode* node, bool on, const StoredAttribute& earlier)
 {
-	if (on) {
-		return Write(node, kPrefAppAttribute, B_MIME_TYPE, kAppSignature, strlen(kAppSignature) + 1)
-			== B_OK;
-	}
+	if (on)
+		return Write(node, kPrefAppAttribute, B_MIME_TYPE, kAppSignature, strlen(kAppSignature) + 1);
 	bool wasOurs = earlier.present && std::string(earlier.bytes.c_str()) == kAppSignature;
 	if (!earlier.present || wasOurs)
-		return RemoveIfPresent(node, kPrefAppAttribute) == B_OK;
-	return Write(node, kPrefAppAttribute, earlier.type, earlier.bytes.data(), earlier.bytes.size())
-		== B_OK;
+		return RemoveIfPresent(node, kPrefAppAttribute);
+	return Write(node, kPrefAppAttribute, earlier.type, earlier.bytes.data(), earlier.bytes.size());
 }

@@ -45,6 +45,6 @@ bool ReadPreferredApp(BNode* node, StoredAttribute* app);
 // Switched on, "BEOS:PREF_APP" names this program; switched off, it holds
 // `earlier` again, unless that was none or this program (then it goes).
 // Returns false when that failed.
-bool SetOpenInTerminal(BNode* node, bool on, const StoredAttribute& earlier);
+status_t SetOpenInTerminal(BNode* node, bool on, const StoredAttribute& earlier);
 
 #endif

@@ -119,9 +119,14 @@ EditView::OpenInTerminalOnOff()
 	// The editing controls say which way the switch went: the check box has
 	// flipped itself already.
 	bool switchOn = !fDirControl->IsEnabled();
+	status_t status = SetOpenInTerminal(&node, switchOn, fEarlierApp);
+	if (status != B_OK) {
+		// The switch shows what the file holds, which did not change.
+		fOpenInTerminalBox->SetValue(switchOn ? 0 : 1);
+		_SayWhy(switchOn ? "make" : "stop making", " open in Terminal", status);
+		return;
+	}
 	_SetEditingEnabled(switchOn);
-	if (!SetOpenInTerminal(&node, switchOn, fEarlierApp))
-		beep();
 }
 
 status_t
@@ -153,6 +158,13 @@ EditView::_SaveAndClose(BMessage* message)
 void
 EditView::_SaveFailed(status_t status)
 {
+	_SayWhy("save the settings of", "", status);
+}
+
+// "Could not <doing> <the file><after>: <why>." in a box, with the beep.
+void
+EditView::_SayWhy(const char* doing, const char* after, status_t status)
+{
 	beep();
 	const char* reason;
 	switch (status) {
@@ -172,12 +184,17 @@ EditView::_SaveFailed(status_t status)
 		case B_DEVICE_FULL:
 			reason = "the disk is full";
 			break;
+		case B_BUFFER_OVERFLOW:
+			reason = "the file system's room for this file's attributes has run out "
+					 "(shorter texts may fit)";
+			break;
 		default:
 			reason = "they could not be written";
 			break;
 	}
-	BString text("Could not save the settings of ");
-	text << (fRef.name != NULL ? fRef.name : "the file") << ": " << reason << ".";
+	BString text("Could not ");
+	text << doing << " " << (fRef.name != NULL ? fRef.name : "the file") << after << ": " << reason
+		 << ".";
 	BAlert* alert =
 		new BAlert("Cindral", text.String(), "OK", NULL, NULL, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
 	alert->Go(static_cast<BInvoker*>(NULL));

@@ -33,6 +33,7 @@ private:
 	void _SetEditingEnabled(bool enabled);
 	void _SaveAndClose(BMessage* message);
 	void _SaveFailed(status_t status);
+	void _SayWhy(const char* doing, const char* after, status_t status);
 
 	BButton* fCancelButton;
 	BButton* fSaveButton;

@@ -81,4 +81,9 @@ enum {
 // where the kit has no code of its own.
 #define B_FROM_POSIX_ERROR(e) ((int)(B_POSIX_ERROR_BASE + (e)))
 
+// A value that does not fit where it must go, while there is room
+// elsewhere: the file system's room for one file's attributes has run out
+// although the disk has space (EOVERFLOW, 75).
+#define B_BUFFER_OVERFLOW B_FROM_POSIX_ERROR(75)
+
 #endif

@@ -12,6 +12,7 @@
 #include <string.h>
 #include <linux/fs.h>
 #include <sys/syscall.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -325,6 +326,16 @@ SetAttr(int fd, const std::string& name, const void* value, size_t size)
 	int result = fsetxattr(fd, name.c_str(), value, size, 0);
 	if (result < 0 && errno == EBADF)
 		result = setxattr(ProcPath(fd).c_str(), name.c_str(), value, size, 0);
+	if (result < 0 && (errno == ENOSPC || errno == E2BIG)) {
+		// ext4 keeps a file's attributes in one block: a value that does
+		// not fit there fails so, however much of the disk is free.
+		int error = errno;
+		struct statvfs disk;
+		if (fstatvfs(fd, &disk) == 0
+			&& (double)disk.f_bavail * (double)disk.f_frsize > (double)size + 65536.0)
+			return B_BUFFER_OVERFLOW;
+		errno = error;
+	}
 	return result < 0 ? LastError() : B_OK;
 }
 

@@ -89,7 +89,7 @@ TEST_F(LaunchAttributesTest, GetfattrShowsTheTypeAndBytes)
 {
 	BNode node(fFile.c_str());
 	ASSERT_EQ(B_OK, SaveLaunchAttributes(&node, "-v", "/data/work", false));
-	ASSERT_TRUE(SetOpenInTerminal(&node, true, StoredAttribute()));
+	ASSERT_EQ(SetOpenInTerminal(&node, true, StoredAttribute()), B_OK);
 	std::string shown =
 		RunAndCapture("getfattr --absolute-names -d -m '^user\\.haiku\\.' -e hex '" + fFile + "'");
 	EXPECT_NE(shown.find("user.haiku.Cindral:Args=0x52545343"
@@ -205,13 +205,13 @@ TEST_F(LaunchAttributesTest, PreferredApplication)
 			Put(kPrefAppAttribute, c.type, c.bytes);
 		StoredAttribute earlier;
 		EXPECT_EQ(ReadPreferredApp(&node, &earlier), c.present);
-		EXPECT_TRUE(SetOpenInTerminal(&node, true, earlier));
+		EXPECT_EQ(SetOpenInTerminal(&node, true, earlier), B_OK);
 		EXPECT_EQ(Raw("BEOS:PREF_APP"), Typed(B_MIME_TYPE, ours));
 		EXPECT_TRUE(OpensInTerminal(&node));
-		EXPECT_TRUE(SetOpenInTerminal(&node, false, earlier));
+		EXPECT_EQ(SetOpenInTerminal(&node, false, earlier), B_OK);
 		EXPECT_EQ(Raw("BEOS:PREF_APP"), c.afterOff);
 		// Switching off twice is no failure, and changes nothing more.
-		EXPECT_TRUE(SetOpenInTerminal(&node, false, earlier));
+		EXPECT_EQ(SetOpenInTerminal(&node, false, earlier), B_OK);
 		EXPECT_EQ(Raw("BEOS:PREF_APP"), c.afterOff);
 	}
 }
@@ -220,7 +220,7 @@ TEST_F(LaunchAttributesTest, FailuresAreReported)
 {
 	BNode gone(fFolder.Sub("missing").c_str());
 	EXPECT_EQ(SaveLaunchAttributes(&gone, "-v", "/w", false), B_ENTRY_NOT_FOUND);
-	EXPECT_FALSE(SetOpenInTerminal(&gone, true, StoredAttribute()));
+	EXPECT_NE(SetOpenInTerminal(&gone, true, StoredAttribute()), B_OK);
 	BString text("default");
 	EXPECT_FALSE(ReadTextAttribute(&gone, kArgsAttribute, B_STRING_TYPE, &text));
 	EXPECT_FALSE(HasCloseAttribute(&gone));

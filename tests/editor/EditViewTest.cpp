@@ -292,6 +292,19 @@ TEST_F(EditViewTest, ASaveThatFailsKeepsTheEditorOpenAndSaysWhy)
 			},
 			[&](const std::string& folder) { run("umount '" + folder + "'"); },
 			"the file system is read-only"});
+		// ext4 keeps one file's attributes in one block: 4.2 KB of
+		// arguments do not fit there, with the disk nearly empty.
+		faults.push_back({"on ext4, beyond one file's room for attributes",
+			[&](const std::string& folder) {
+				return run("truncate -s 16M '" + folder + ".img' && mkfs.ext4 -q '" + folder
+					+ ".img' && mount -o loop '" + folder + ".img' '" + folder + "'");
+			},
+			[&](const std::string& folder) {
+				run("umount '" + folder + "'");
+				unlink((folder + ".img").c_str());
+			},
+			"the file system's room for this file's attributes has run out (shorter texts may "
+			"fit)"});
 	} else {
 		faults.push_back({"read-only", [](const std::string&) { return true; },
 			[](const std::string&) {}, "you may not change this file"});
@@ -324,12 +337,29 @@ TEST_F(EditViewTest, ASaveThatFailsKeepsTheEditorOpenAndSaysWhy)
 			ShownWindow s;
 			Editor e = Open(s, path);
 			ASSERT_TRUE(e.Complete());
-			if (!attributes)
+			if (!attributes) {
+				// The switch cannot be set either: it says why, and stays off.
 				s.Click(s.Middle(e.openInTerminal));
+				BAlert* alert = WaitForAlert();
+				ASSERT_NE(alert, nullptr) << "no alert";
+				alert->Lock();
+				EXPECT_EQ(std::string(alert->Text()),
+					std::string("Could not make hello.sh open in Terminal: ") + fault.reason + ".");
+				alert->Unlock();
+				PressAlertButton(alert, 0);
+				s.Locked([&] {
+					EXPECT_EQ(e.openInTerminal->Value(), 0);
+					EXPECT_FALSE(e.dir->IsEnabled());
+				});
+				fault.undo(folder);
+				continue;
+			}
 			if (what == "gone") {
 				ASSERT_EQ(unlink(path.c_str()), 0);
 			}
 			TypeInto(s, e.dir, "/new");
+			if (what.rfind("on ext4", 0) == 0)
+				s.Locked([&] { e.args->SetText(std::string(4200, 'a').c_str()); });
 			int32 beeps = beep_count();
 			s.Click(s.Middle(e.save));
 			EXPECT_EQ(beep_count(), beeps + 1);
@@ -360,18 +390,52 @@ TEST_F(EditViewTest, ASaveThatFailsKeepsTheEditorOpenAndSaysWhy)
 }
 
 // The switch beeps, both ways, when the file takes no attribute.
-TEST_F(EditViewTest, ASwitchThatFailsBeeps)
+// A switch the file cannot take says why in a box, as a failed Save does,
+// and goes back to what the file holds: on a read-only file system, and
+// for a file that has gone.
+TEST_F(EditViewTest, ASwitchThatFailsSaysWhyAndShowsWhatTheFileHolds)
 {
+	auto run = [](const std::string& command) {
+		int status = -1;
+		RunAndCapture(command + " 2>/dev/null", &status);
+		return status == 0;
+	};
 	std::string path = File("other.sh");
 	ShownWindow s;
 	Editor other = Open(s, path);
 	ASSERT_TRUE(other.Complete());
+	auto click = [&](const std::string& reason, int32 holds) {
+		int32 beeps = beep_count();
+		s.Click(s.Middle(other.openInTerminal));
+		EXPECT_EQ(beep_count(), beeps + 1);
+		BAlert* alert = WaitForAlert();
+		ASSERT_NE(alert, nullptr) << "no alert";
+		alert->Lock();
+		EXPECT_EQ(std::string(alert->Text()), "Could not " + reason + ".");
+		alert->Unlock();
+		PressAlertButton(alert, 0);
+		s.Locked([&] {
+			EXPECT_EQ(other.openInTerminal->Value(), holds);
+			EXPECT_EQ(other.dir->IsEnabled(), holds != 0);
+		});
+	};
+	if (geteuid() == 0) {
+		std::string folder = fFolder.Path();
+		ASSERT_TRUE(run("mount --bind '" + folder + "' '" + folder + "' && mount -o "
+			"remount,bind,ro '" + folder + "' '" + folder + "'"));
+		click("make other.sh open in Terminal: the file system is read-only", 0);
+		EXPECT_FALSE(RawAttribute(path, "BEOS:PREF_APP").has_value());
+		ASSERT_TRUE(run("umount '" + folder + "'"));
+		s.Click(s.Middle(other.openInTerminal));
+		ASSERT_TRUE(RawAttribute(path, "BEOS:PREF_APP").has_value());
+		ASSERT_TRUE(run("mount --bind '" + folder + "' '" + folder + "' && mount -o "
+			"remount,bind,ro '" + folder + "' '" + folder + "'"));
+		click("stop making other.sh open in Terminal: the file system is read-only", 1);
+		ASSERT_TRUE(run("umount '" + folder + "'"));
+		s.Click(s.Middle(other.openInTerminal));
+	}
 	ASSERT_EQ(unlink(path.c_str()), 0);
-	int32 beeps = beep_count();
-	s.Click(s.Middle(other.openInTerminal));
-	EXPECT_EQ(beep_count(), beeps + 1);
-	s.Click(s.Middle(other.openInTerminal));
-	EXPECT_EQ(beep_count(), beeps + 2);
+	click("make other.sh open in Terminal: the file is gone", 0);
 }
 
 TEST_F(EditViewTest, LayoutAfterOpeningAndAfterWidening)
@@ -609,7 +673,7 @@ TEST_F(EditViewTest, ALongNameIsShortenedInTheMiddle)
 
 // A file that is gone by the time the editor opens it: no icon, the name
 // all the same, the defaults, and a beep for every write that fails.
-TEST(EditViewWithoutFileTest, ShowsNoIconAndBeepsOnEveryFailedWrite)
+TEST(EditViewWithoutFileTest, ShowsNoIconAndSaysWhyTheSwitchFails)
 {
 	BApplication app(kAppSignature);
 	TempFolder folder;
@@ -647,20 +711,23 @@ TEST(EditViewWithoutFileTest, ShowsNoIconAndBeepsOnEveryFailedWrite)
 		InkIn(harness, BRect(origin.x + d + 2, origin.y + 25, origin.x + 320, origin.y + 50));
 	EXPECT_TRUE(ink.IsValid()) << "the name is drawn";
 
+	// The switch cannot be written: it says so and stays off, and with it
+	// the controls, so nothing can be typed that could not be saved.
 	int32 beeps = beep_count();
 	harness.Click(switchAt);
 	harness.Sync();
 	EXPECT_EQ(beep_count(), beeps + 1);
-	window->Lock();
-	EXPECT_TRUE(save->IsEnabled()) << "the switch still switches the controls";
-	window->Unlock();
-	harness.Click(saveAt);
-	harness.Sync();
-	EXPECT_EQ(beep_count(), beeps + 2);
-	EXPECT_EQ(window->Count(MSG_CANCEL), 0u) << "a failed Save keeps the editor open";
-	EXPECT_EQ(window->Count(MSG_SAVE), 0u);
 	BAlert* alert = WaitForAlert();
 	ASSERT_NE(alert, nullptr);
 	PressAlertButton(alert, 0);
+	window->Lock();
+	EXPECT_EQ(openInTerminal->Value(), 0);
+	EXPECT_FALSE(save->IsEnabled());
+	window->Unlock();
+	harness.Click(saveAt);
+	harness.Sync();
+	EXPECT_EQ(beep_count(), beeps + 1);
+	EXPECT_EQ(window->Count(MSG_CANCEL), 0u);
+	EXPECT_EQ(window->Count(MSG_SAVE), 0u);
 	harness.Quit();
 }

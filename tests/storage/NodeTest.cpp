@@ -209,7 +209,9 @@ TEST_F(NodeTest, NamesTheFileSystemCannotHold)
 }
 
 // ext4 holds about 4 KB of attributes per file, tmpfs more. Where the value
-// does not fit, the write fails cleanly and the earlier value stays.
+// does not fit, the write fails cleanly and the earlier value stays; with
+// the disk far from full, the failure says that the file's room for
+// attributes ran out, not that the disk is full.
 TEST_F(NodeTest, ValueOf5000BytesFitsOrFailsCleanly)
 {
 	std::string big(5000, '\0');
@@ -217,7 +219,8 @@ TEST_F(NodeTest, ValueOf5000BytesFitsOrFailsCleanly)
 		big[i] = (char)('a' + i % 26);
 	fNode.WriteAttr("Cindral:Args", B_STRING_TYPE, 0, "-v", 2);
 	ssize_t written = fNode.WriteAttr("Cindral:Args", B_STRING_TYPE, 0, big.data(), big.size());
-	if (written == B_DEVICE_FULL) {
+	if (written < 0) {
+		EXPECT_EQ(written, B_BUFFER_OVERFLOW);
 		EXPECT_EQ(ReadAll(fNode, "Cindral:Args"), "-v");
 		return;
 	}
