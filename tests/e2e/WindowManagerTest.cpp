@@ -166,6 +166,9 @@ TEST_F(WindowManagerTest, AFrameStoredOffEveryScreenShowsOnTheNearestOne)
 		{BRect(1233, 300, 1569, 481), false},
 		{BRect(1270, 300, 1606, 481), false},
 		{BRect(-327, 300, 9, 481), false},
+		// Only 10 pixels of its content on the screen, but the title bar
+		// above them too: in reach.
+		{BRect(300, 1014, 636, 1195), true},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE("stored at " + std::to_string((int)c.stored.left) + ", "
