@@ -944,3 +944,63 @@ TEST_F(AdapterXtermTest, WithDashTheWindowClosesWithoutWaiting)
 }
 
 }
+
+// A runtime folder the user cannot write (another user's, still named
+// after su, say) is passed over for the marker as if there were none: the
+// temporary folder takes it, and an emulator that fails before the command
+// begins still makes way for the next. Run as another user, since root
+// may write anywhere.
+TEST(AdapterAsAnotherUserTest, ARuntimeFolderTheUserCannotWriteIsPassedOver)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "acting as another user needs root";
+	std::string missing = MissingPrograms({"setpriv"});
+	if (!missing.empty())
+		GTEST_SKIP() << "missing: " << missing;
+	// Everything the other user needs, in a folder open to them.
+	std::string pattern = std::string(P_tmpdir) + "/cindral-adapter-XXXXXX";
+	ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
+	const std::string base = pattern;
+	struct Remove {
+		std::string path;
+		~Remove() { RemoveTree(path); }
+	} remove {base};
+	ASSERT_EQ(0, chmod(base.c_str(), 0755));
+	const std::string bin = base + "/bin", runtime = base + "/runtime", tmp = base + "/tmp",
+					  log = base + "/log";
+	for (const std::string& folder : {bin, runtime, tmp, log})
+		ASSERT_EQ(0, mkdir(folder.c_str(), 0755));
+	ASSERT_EQ(0, chmod(tmp.c_str(), 01777));
+	ASSERT_EQ(0, chmod(log.c_str(), 0777));
+	for (const char* tool : {"sh", "bash", "rm", "readlink"})
+		ASSERT_EQ(0, symlink(FindProgram(tool).c_str(), (bin + "/" + tool).c_str())) << tool;
+	int status = -1;
+	RunAndCapture("cp '" + kFakeEmulator + "' '" + bin + "/xterm' && cp '" + kFakeEmulator + "' '"
+			+ bin + "/kitty' && cp '" + kAdapter + "' '" + bin + "/cindral-terminal'",
+		&status);
+	ASSERT_EQ(0, status);
+	const std::string script = base + "/script";
+	FILE* file = fopen(script.c_str(), "w");
+	ASSERT_NE(file, nullptr);
+	fputs("echo ran\n", file);
+	fclose(file);
+	ASSERT_EQ(0, chmod(script.c_str(), 0755));
+
+	Environment env;
+	env.set["PATH"] = bin;
+	env.set["DISPLAY"] = ":97";
+	env.set["XDG_RUNTIME_DIR"] = runtime;
+	env.set["TMPDIR"] = tmp;
+	env.set["FAKE_ARGV_LOG"] = log + "/argv";
+	env.set["FAKE_FAIL"] = "xterm";
+	env.unset = {"WAYLAND_DISPLAY", "TERMINAL", "TMUX", "FAKE_RUN", "FAKE_HOLD"};
+	ChildProcess adapter;
+	ASSERT_TRUE(adapter.Start({FindProgram("setpriv"), "--reuid=65534", "--regid=65534",
+								  "--clear-groups", bin + "/cindral-terminal", "-t", "T", script},
+		env, "", base + "/errors"))
+		<< adapter.Error();
+	EXPECT_EQ(0, adapter.Wait(kHangMs)) << ReadWholeFile(base + "/errors");
+	EXPECT_EQ("xterm\nkitty\n", ReadWholeFile(log + "/argv.calls"))
+		<< ReadWholeFile(base + "/errors");
+	EXPECT_EQ("", RunAndCapture("ls -A '" + runtime + "'"));
+}
