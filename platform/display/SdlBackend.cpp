@@ -240,6 +240,27 @@ SdlBackend::HandleEvent(const SDL_Event& event)
 		case SDL_DROPCOMPLETE:
 			_HandleDrop(event.drop);
 			break;
+		case SDL_SYSWMEVENT:
+			_HandleX11(event.syswm.msg);
+			break;
+	}
+}
+
+// A window another client destroyed ends as at its close box, so that the
+// program does not stay on without it, and saves its frame.
+void
+SdlBackend::_HandleX11(const SDL_SysWMmsg* message)
+{
+	unsigned long handle = 0;
+	if (x11_happening(message, &handle) != kX11Destroyed)
+		return;
+	for (auto& entry : fWindows) {
+		if (x11_window_id(entry.second->Handle()) == handle) {
+			DisplayEvent out;
+			out.kind = DisplayEvent::kQuitRequested;
+			entry.second->Deliver(out);
+			return;
+		}
 	}
 }
 

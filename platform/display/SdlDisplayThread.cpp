@@ -154,6 +154,9 @@ SdlDisplayThread::_Loop(std::promise<std::string>* started)
 	fScale = composited ? 1 : desktop_scale(settings);
 	fWakeEvent = SDL_RegisterEvents(1);
 	SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+	// X's own events, for what SDL does not report: a window that another
+	// client destroyed.
+	SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 	SDL_EventState(SDL_DROPTEXT, SDL_ENABLE);
 	CatchHangUp();
 	started->set_value("");

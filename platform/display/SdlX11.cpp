@@ -182,4 +182,25 @@ survive_x11_errors()
 		x11.setErrorHandler(report_x11_error);
 }
 
+unsigned long
+x11_window_id(SDL_Window* window)
+{
+	Display* display = nullptr;
+	Window handle = 0;
+	return x11_window(window, &display, &handle) ? (unsigned long)handle : 0;
+}
+
+X11Happening
+x11_happening(const SDL_SysWMmsg* message, unsigned long* window)
+{
+	if (message == nullptr || message->subsystem != SDL_SYSWM_X11)
+		return kX11Nothing;
+	const XEvent& event = message->msg.x11.event;
+	if (event.type == DestroyNotify) {
+		*window = (unsigned long)event.xdestroywindow.window;
+		return kX11Destroyed;
+	}
+	return kX11Nothing;
+}
+
 } // namespace cindral

@@ -5,6 +5,7 @@
 #define CINDRAL_SDL_X11_H
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 namespace cindral {
 
@@ -30,6 +31,15 @@ void withdraw_x11_window(SDL_Window* window);
 // (a request for a window that another client, or the window manager, has
 // just destroyed). Those pass silently; others are reported on stderr.
 void survive_x11_errors();
+
+// The X window behind an SDL window; 0 when it is not an X11 one.
+unsigned long x11_window_id(SDL_Window* window);
+
+// What an X event that SDL passed on (SDL_SYSWMEVENT) says of a window:
+// that another client destroyed it (xdotool windowclose, a task bar's
+// kill). `window` is the X window it names.
+enum X11Happening { kX11Nothing, kX11Destroyed };
+X11Happening x11_happening(const SDL_SysWMmsg* message, unsigned long* window);
 
 } // namespace cindral
 

@@ -339,3 +339,35 @@ TEST_F(WindowSettingsTest, TheEndOfTheSessionSavesThePlace)
 	EXPECT_EQ(after.st_ino, before.st_ino);
 	EXPECT_EQ(ReadWholeFile(settings), stored);
 }
+
+// Another client destroys the window (xdotool windowclose, as a task bar's
+// "close" may): the program ends as at the close box, saving its place,
+// and a later start shows a window of its own.
+TEST_F(WindowSettingsTest, AWindowDestroyedFromOutsideEndsTheProgramAndSavesThePlace)
+{
+	std::string config = fSandbox.Sub("destroyed");
+	std::string settings = config + "/Tovanik/Cindral/settings";
+	mkdir(config.c_str(), 0700);
+	ChildProcess program;
+	std::string errors = config + ".stderr";
+	ASSERT_TRUE(program.Start({kCindral}, Env(config), "", errors)) << program.Error();
+	std::string window = fServer->FindWindow("^Cindral$");
+	ASSERT_FALSE(window.empty()) << ReadWholeFile(errors);
+	fServer->Run({"xdotool", "windowmove", "--sync", window, "333", "177"});
+	ASSERT_TRUE(Eventually([&] { return Place(window).rfind("333 177 ", 0) == 0; }))
+		<< Place(window);
+	fServer->Run({"xdotool", "windowclose", window});
+	EXPECT_EQ(program.Wait(kHangMs), 0) << "still running; " << ReadWholeFile(errors);
+	std::string saved = ReadWholeFile(settings);
+	ASSERT_EQ(saved.size(), 49u) << "nothing saved";
+	float edges[4];
+	memcpy(edges, saved.data() + 32, sizeof(edges));
+	EXPECT_EQ(edges[0], 333.0f);
+	EXPECT_EQ(edges[1], 177.0f);
+
+	ChildProcess later;
+	ASSERT_TRUE(later.Start({kCindral}, Env(config), "", errors)) << later.Error();
+	EXPECT_FALSE(fServer->FindWindow("^Cindral$").empty()) << ReadWholeFile(errors);
+	kill(later.Pid(), SIGTERM);
+	EXPECT_EQ(later.Wait(kHangMs), 0);
+}
