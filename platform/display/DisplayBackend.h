@@ -88,6 +88,9 @@ public:
 	virtual void Show() = 0;
 	virtual void Hide() = 0;
 	virtual void Activate() = 0;
+	// The pointer's shape while it is over the window.
+	enum Cursor { kArrowCursor, kTextCursor };
+	virtual void SetCursor(Cursor cursor) = 0;
 	// Copies a finished frame (0x00RRGGBB pixels, `stride` pixels a row).
 	virtual void Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t stride) = 0;
 };

@@ -16,6 +16,20 @@ HeadlessWindow::HeadlessWindow(const DisplayWindowRequest& wanted, DisplayClient
 }
 
 void
+HeadlessWindow::SetCursor(Cursor cursor)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fCursor = cursor;
+}
+
+DisplayWindow::Cursor
+HeadlessWindow::CurrentCursor() const
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fCursor;
+}
+
+void
 HeadlessWindow::SetTitle(const std::string& title)
 {
 	std::lock_guard<std::mutex> guard(fLock);

@@ -26,6 +26,8 @@ public:
 	void Hide() override;
 	void Activate() override;
 	void Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t stride) override;
+	void SetCursor(Cursor cursor) override;
+	Cursor CurrentCursor() const;
 
 	// What the screen would show.
 	struct Frame {
@@ -61,6 +63,7 @@ private:
 	DisplayClient* fClient;
 	bool fVisible;
 	Frame fFrame;
+	Cursor fCursor = kArrowCursor;
 };
 
 class HeadlessBackend : public DisplayBackend {

@@ -75,6 +75,21 @@ SdlWindow::Blit()
 	SDL_UpdateWindowSurface(fWindow);
 }
 
+// SDL has one pointer shape for all its windows; it shows over whichever
+// window the pointer is in, and each window sets it as the pointer enters
+// its views.
+void
+SdlWindow::SetCursor(Cursor cursor)
+{
+	fThread->Post([cursor] {
+		static SDL_Cursor* arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+		static SDL_Cursor* text = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_IBEAM);
+		SDL_Cursor* wanted = cursor == kTextCursor ? text : arrow;
+		if (wanted != nullptr)
+			SDL_SetCursor(wanted);
+	});
+}
+
 void
 SdlWindow::SetTitle(const std::string& title)
 {

@@ -27,6 +27,7 @@ public:
 	}
 
 	void SetTitle(const std::string& title) override;
+	void SetCursor(Cursor cursor) override;
 	void MoveTo(int32_t x, int32_t y) override;
 	void ResizeTo(int32_t width, int32_t height) override;
 	void SetSizeLimits(

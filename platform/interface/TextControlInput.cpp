@@ -9,6 +9,7 @@
 #include "EditMenu.h"
 #include "LineEditor.h"
 #include "MenuTracker.h"
+#include "WindowPrivate.h"
 
 #include <AppDefs.h>
 #include <Looper.h>
@@ -59,6 +60,13 @@ BTextControl::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessa
 		tracker->MouseMoved(
 			tracker->ConvertFromScreen(ConvertToScreen(where)), transit, dragMessage);
 		return;
+	}
+	// The I-beam over the text of a field that takes typing, as everywhere.
+	if (Window() != NULL) {
+		bool overText = transit != B_EXITED_VIEW && transit != B_OUTSIDE_VIEW && IsEnabled()
+			&& _TextRect().Contains(where);
+		cindral::WindowInternals::SetCursor(Window(),
+			overText ? cindral::DisplayWindow::kTextCursor : cindral::DisplayWindow::kArrowCursor);
 	}
 	if (!fDragging || !IsEnabled())
 		return;

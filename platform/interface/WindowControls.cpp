@@ -46,6 +46,17 @@ cindral::WindowInternals::MenuShortcut(BWindow* window, uint32 key, uint32 modif
 	return bar != NULL && bar->_HandleShortcut(key, modifiers);
 }
 
+void
+cindral::WindowInternals::SetCursor(BWindow* window, DisplayWindow::Cursor cursor)
+{
+	BWindow::Private* p = window->fPrivate;
+	if (p->cursor == cursor)
+		return;
+	p->cursor = cursor;
+	if (p->display != NULL)
+		p->display->SetCursor(cursor);
+}
+
 bool
 cindral::WindowInternals::ToggleMenu(BWindow* window)
 {

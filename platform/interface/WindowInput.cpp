@@ -296,6 +296,9 @@ mouse(BWindow* window, BWindow::Private* p, BMessage* message)
 			}
 			BView* previous = p->lastMouseMoved;
 			p->lastMouseMoved = under;
+			// Each view sets its own shape as the pointer moves over it.
+			if (previous != under)
+				WindowInternals::SetCursor(window, cindral::DisplayWindow::kArrowCursor);
 			if (previous != NULL && previous != under)
 				previous->MouseMoved(in_view(previous, where), B_EXITED_VIEW, NULL);
 			// The exit hook may have removed views: look again.

@@ -103,6 +103,7 @@ struct BWindow::Private {
 	BView* keyGrab = NULL;
 	BView* mouseView = NULL; // the view that took the mouse-down, while buttons are held
 	BView* lastMouseMoved = NULL;
+	cindral::DisplayWindow::Cursor cursor = cindral::DisplayWindow::kArrowCursor;
 	BButton* defaultButton = NULL;
 	BView* defaultButtonView = NULL;
 	BMenuBar* keyMenuBar = NULL;
@@ -187,6 +188,8 @@ struct WindowInternals {
 	// The menu key: opens or closes the key menu bar's first menu; false
 	// when the window has no menu bar.
 	static bool ToggleMenu(BWindow* window);
+	// The pointer's shape over the window; the display hears of changes only.
+	static void SetCursor(BWindow* window, DisplayWindow::Cursor cursor);
 	// A key that no view took, or that came while no view had the focus.
 	static void UnhandledKey(BWindow* window, const char* bytes, int32 numBytes);
 };

@@ -325,3 +325,23 @@ TEST(TextControlTest, ALongTextShowsItsStart)
 	s.Locked([&] { s.dir->MakeFocus(false); });
 	EXPECT_TRUE(same()) << "Tab scrolled the long text to its end";
 }
+
+// The pointer is an I-beam over the text of a field that takes typing,
+// and an arrow over its label, elsewhere, and over a disabled field.
+TEST(TextControlTest, TheIBeamShowsOverTheText)
+{
+	Sample s;
+	ASSERT_TRUE(s.harness.Show());
+	using cindral::DisplayWindow;
+	auto cursorAt = [&](BPoint where) {
+		s.harness.MoveMouse(where);
+		s.harness.Sync();
+		return s.harness.Display()->CurrentCursor();
+	};
+	EXPECT_EQ(cursorAt(BPoint(200, 70)), DisplayWindow::kTextCursor);
+	EXPECT_EQ(cursorAt(BPoint(20, 70)), DisplayWindow::kArrowCursor) << "over the label";
+	EXPECT_EQ(cursorAt(BPoint(200, 95)), DisplayWindow::kTextCursor);
+	EXPECT_EQ(cursorAt(BPoint(200, 130)), DisplayWindow::kArrowCursor) << "off the fields";
+	s.Locked([&] { s.dir->SetEnabled(false); });
+	EXPECT_EQ(cursorAt(BPoint(200, 70)), DisplayWindow::kArrowCursor) << "disabled";
+}
