@@ -190,9 +190,11 @@ SdlWindow::ReportMove()
 }
 
 // A place stored for a screen that is gone, or for a larger one, would
-// leave the window where the user cannot reach its title bar: unless a
-// strip of its top as high as a title bar and some of its width lies on a
-// screen, it goes onto the screen nearest to it.
+// leave the window where the user cannot reach its title bar: unless the
+// strip above its content where a window manager puts the title bar, and
+// some of its width, lie on a screen, it goes onto the screen nearest to
+// it. The content's own top would not do: a content 10 px below the
+// screen's top has its title bar above the screen.
 void
 SdlWindow::_FitOnScreen()
 {
@@ -208,7 +210,7 @@ SdlWindow::_FitOnScreen()
 		int left = std::max(fWanted.x, screen.x);
 		int right = std::min(fWanted.x + fWanted.width, screen.x + screen.w);
 		int top = std::max(fWanted.y - kTitleBar, screen.y);
-		int bottom = std::min(fWanted.y + kTitleBar, screen.y + screen.h);
+		int bottom = std::min(fWanted.y, screen.y + screen.h);
 		if (right - left >= kGrip && bottom - top >= kTitleBar)
 			return;
 		long dx = std::max(

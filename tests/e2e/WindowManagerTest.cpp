@@ -169,6 +169,12 @@ TEST_F(WindowManagerTest, AFrameStoredOffEveryScreenShowsOnTheNearestOne)
 		// Only 10 pixels of its content on the screen, but the title bar
 		// above them too: in reach.
 		{BRect(300, 1014, 636, 1195), true},
+		// The content at the screen's top, or less than a title bar below
+		// it: the title bar would be above the screen.
+		{BRect(300, 0, 636, 181), false},
+		{BRect(300, 10, 636, 191), false},
+		{BRect(300, 19, 636, 200), false},
+		{BRect(300, 24, 636, 205), true},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE("stored at " + std::to_string((int)c.stored.left) + ", "
