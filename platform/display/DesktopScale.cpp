@@ -61,8 +61,14 @@ desktop_scale(const DesktopSettings& settings)
 		scale = number(settings.qtScaleFactor);
 	if (scale == 0)
 		scale = xft_dpi(settings.resources) / 96.0f;
+	return rounded_scale(scale);
+}
+
+float
+rounded_scale(float scale)
+{
 	scale = floorf(scale * 4 + 0.5f) / 4;
-	if (scale < 1)
+	if (!(scale >= 1))
 		return 1;
 	return scale > kMaximum ? kMaximum : scale;
 }

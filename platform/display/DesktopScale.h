@@ -19,6 +19,8 @@ struct DesktopSettings {
 };
 
 float desktop_scale(const DesktopSettings& settings);
+// A scale brought into those limits and steps (a compositor's own, say).
+float rounded_scale(float scale);
 // The value of Xft.dpi in X resources text; 0 if absent or not a number.
 float xft_dpi(const std::string& resources);
 

@@ -188,8 +188,8 @@ SdlBackend::HandleEvent(const SDL_Event& event)
 		case SDL_MOUSEMOTION:
 			if (SdlWindow* window = _Find(event.motion.windowID)) {
 				out.kind = DisplayEvent::kMouseMoved;
-				out.x = (float)event.motion.x;
-				out.y = (float)event.motion.y;
+				out.x = event.motion.x * window->Unit();
+				out.y = event.motion.y * window->Unit();
 				out.buttons = kit_buttons(event.motion.state);
 				out.modifiers = kit_modifiers(SDL_GetModState());
 				window->Deliver(out);
@@ -200,8 +200,8 @@ SdlBackend::HandleEvent(const SDL_Event& event)
 			if (SdlWindow* window = _Find(event.button.windowID)) {
 				out.kind = event.type == SDL_MOUSEBUTTONDOWN ? DisplayEvent::kMouseDown
 															 : DisplayEvent::kMouseUp;
-				out.x = (float)event.button.x;
-				out.y = (float)event.button.y;
+				out.x = event.button.x * window->Unit();
+				out.y = event.button.y * window->Unit();
 				// The state may already hold a release pumped along with
 				// the press: the event's own button is what changed.
 				Uint32 state = SDL_GetMouseState(nullptr, nullptr);
@@ -278,9 +278,9 @@ SdlBackend::_HandleWindowEvent(const SDL_WindowEvent& event)
 			out.kind = DisplayEvent::kQuitRequested;
 			break;
 		case SDL_WINDOWEVENT_SIZE_CHANGED:
+			// In SDL's units, which on Wayland are not pixels.
 			out.kind = DisplayEvent::kResized;
-			out.width = event.data1;
-			out.height = event.data2;
+			SDL_GetWindowSizeInPixels(window->Handle(), &out.width, &out.height);
 			break;
 		case SDL_WINDOWEVENT_MOVED:
 			window->ReportMove();
@@ -361,8 +361,8 @@ SdlBackend::_HandleDrop(const SDL_DropEvent& event)
 			SDL_GetWindowPosition(window->Handle(), &wx, &wy);
 			DisplayEvent out;
 			out.kind = DisplayEvent::kDrop;
-			out.x = (float)(gx - wx);
-			out.y = (float)(gy - wy);
+			out.x = (gx - wx) * window->Unit();
+			out.y = (gy - wy) * window->Unit();
 			out.paths.swap(paths);
 			if (!out.paths.empty())
 				window->Deliver(out);

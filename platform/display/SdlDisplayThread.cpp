@@ -43,6 +43,22 @@ x_resources()
 	return text;
 }
 
+// The compositor tells each output's scale, and SDL gives a window of the
+// largest as many more pixels: a window never shown costs only a surface.
+static float
+wayland_scale()
+{
+	const int kSize = 100;
+	SDL_Window* probe = SDL_CreateWindow(
+		"", 0, 0, kSize, kSize, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+	if (probe == nullptr)
+		return 1;
+	int width = 0, height = 0;
+	SDL_GetWindowSizeInPixels(probe, &width, &height);
+	SDL_DestroyWindow(probe);
+	return rounded_scale((float)width / kSize);
+}
+
 bool
 SdlDisplayThread::Start(Handler* handler, std::string* error, void (*loaded)())
 {
@@ -140,10 +156,7 @@ SdlDisplayThread::_Loop(std::promise<std::string>* started)
 		SDL_Quit();
 		return;
 	}
-	// On Wayland the compositor scales a window's buffer to the output by
-	// itself, and SDL's window surface gives no way to hand it a buffer
-	// of more pixels: drawing larger there would be scaled twice.
-	bool composited = driver != nullptr && strcmp(driver, "wayland") == 0;
+	fComposited = driver != nullptr && strcmp(driver, "wayland") == 0;
 	DesktopSettings settings;
 	settings.gdkScale = getenv("GDK_SCALE");
 	settings.qtScaleFactor = getenv("QT_SCALE_FACTOR");
@@ -151,7 +164,7 @@ SdlDisplayThread::_Loop(std::promise<std::string>* started)
 		settings.resources = x_resources();
 		survive_x11_errors();
 	}
-	fScale = composited ? 1 : desktop_scale(settings);
+	fScale = fComposited ? wayland_scale() : desktop_scale(settings);
 	fWakeEvent = SDL_RegisterEvents(1);
 	SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
 	// X's own events, for what SDL does not report: a window that another

@@ -38,6 +38,13 @@ public:
 	{
 		return fScale;
 	}
+	// True on Wayland, where the compositor decides where windows go and
+	// SDL measures them in its logical units.
+	bool
+	Composited() const
+	{
+		return fComposited;
+	}
 
 	// Runs `command` in the display thread; Call waits for it.
 	void Post(std::function<void()> command);
@@ -51,7 +58,9 @@ private:
 	Handler* fHandler = nullptr;
 	void (*fLoaded)() = nullptr;
 	std::thread fThread;
-	float fScale = 1; // set before Start() returns, never after
+	// Set before Start() returns, never after.
+	float fScale = 1;
+	bool fComposited = false;
 	Uint32 fWakeEvent = 0;
 	std::mutex fLock;
 	std::condition_variable fPosted;

@@ -1,15 +1,20 @@
 #include "SdlWindow.h"
 
 #include "SdlDisplayThread.h"
+#include "SdlWayland.h"
 #include "SdlX11.h"
 
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <algorithm>
 
 namespace cindral {
 
+// On Wayland SDL measures windows in the compositor's logical units and
+// the buffer has the output's scale more pixels; the kit, as on X11, deals
+// in pixels.
 void
 SdlWindow::Create()
 {
@@ -20,12 +25,25 @@ SdlWindow::Create()
 		flags |= SDL_WINDOW_BORDERLESS;
 	fReportedX = fWanted.x;
 	fReportedY = fWanted.y;
-	_FitOnScreen();
-	fWindow = SDL_CreateWindow(
-		fWanted.title.c_str(), fWanted.x, fWanted.y, fWanted.width, fWanted.height, flags);
+	fUnit = fThread->Composited() ? fThread->Scale() : 1;
+	if (fUnit != 1)
+		flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+	else if (!fThread->Composited())
+		_FitOnScreen();
+	fWindow = SDL_CreateWindow(fWanted.title.c_str(), fWanted.x, fWanted.y,
+		_Logical(fWanted.width), _Logical(fWanted.height), flags);
 	if (fWindow == nullptr) {
 		fprintf(stderr, "cindral: cannot create a window: %s\n", SDL_GetError());
 		return;
+	}
+	if (fThread->Composited()) {
+		fWayland = SdlWaylandSurface::For(fWindow);
+		if (fWayland == nullptr) {
+			fprintf(stderr, "cindral: cannot draw a window: the Wayland compositor %s\n",
+				"offers no shared memory for it");
+			fflush(stderr);
+			_exit(1);
+		}
 	}
 	SdlWindow* parent = static_cast<SdlWindow*>(fWanted.parent);
 	if (parent != nullptr && parent->Handle() != nullptr)
@@ -55,6 +73,8 @@ void
 SdlWindow::Destroy()
 {
 	fClient = nullptr;
+	delete fWayland;
+	fWayland = nullptr;
 	if (fWindow != nullptr)
 		SDL_DestroyWindow(fWindow);
 	fWindow = nullptr;
@@ -115,7 +135,7 @@ SdlWindow::ResizeTo(int32_t width, int32_t height)
 {
 	fThread->Post([this, width, height] {
 		if (fWindow != nullptr)
-			SDL_SetWindowSize(fWindow, width, height);
+			SDL_SetWindowSize(fWindow, _Logical(width), _Logical(height));
 	});
 }
 
@@ -125,8 +145,10 @@ SdlWindow::SetSizeLimits(int32_t minWidth, int32_t maxWidth, int32_t minHeight, 
 	fThread->Post([=] {
 		if (fWindow == nullptr)
 			return;
-		SDL_SetWindowMinimumSize(fWindow, std::max(1, minWidth), std::max(1, minHeight));
-		SDL_SetWindowMaximumSize(fWindow, std::max(1, maxWidth), std::max(1, maxHeight));
+		SDL_SetWindowMinimumSize(
+			fWindow, std::max(1, _Logical(minWidth)), std::max(1, _Logical(minHeight)));
+		SDL_SetWindowMaximumSize(
+			fWindow, std::max(1, _Logical(maxWidth)), std::max(1, _Logical(maxHeight)));
 	});
 }
 
@@ -138,6 +160,10 @@ SdlWindow::Show()
 			return;
 		if ((SDL_GetWindowFlags(fWindow) & SDL_WINDOW_SHOWN) == 0 && !map_x11_window(fWindow))
 			SDL_ShowWindow(fWindow);
+		if (fWayland != nullptr) {
+			fWayland->Attach();
+			return;
+		}
 		SDL_SetWindowPosition(fWindow, fWanted.x, fWanted.y);
 		fSettleUntil = SDL_GetTicks() + 1000;
 		Blit();
@@ -174,7 +200,9 @@ SdlWindow::ReportMove()
 	// SDL drops a move to the place it last asked for itself, so when the
 	// window manager first puts the window elsewhere and it is then put
 	// back, the way back goes unreported: the place is compared instead.
-	if (fWindow == nullptr || fClient == nullptr)
+	// Wayland tells no client where its window is: the kit keeps the place
+	// it asked for, and so does what it stores.
+	if (fWindow == nullptr || fClient == nullptr || fWayland != nullptr)
 		return;
 	int x = 0, y = 0;
 	SDL_GetWindowPosition(fWindow, &x, &y);
@@ -269,9 +297,16 @@ SdlWindow::_Draw(const uint32_t* pixels, int32_t frameWidth, int32_t frameHeight
 {
 	if (fWindow == nullptr)
 		return;
-	SDL_Surface* surface = SDL_GetWindowSurface(fWindow);
-	if (surface == nullptr)
+	if (fWayland != nullptr) {
+		if (!fWayland->Present(pixels, frameWidth, frameHeight, stride))
+			_CannotDraw("no memory for its frame");
 		return;
+	}
+	SDL_Surface* surface = SDL_GetWindowSurface(fWindow);
+	if (surface == nullptr) {
+		_CannotDraw(SDL_GetError());
+		return;
+	}
 	int32_t width = std::min<int32_t>(frameWidth, surface->w);
 	int32_t height = std::min<int32_t>(frameHeight, surface->h);
 	SDL_LockSurface(surface);
@@ -288,6 +323,17 @@ SdlWindow::_Draw(const uint32_t* pixels, int32_t frameWidth, int32_t frameHeight
 	fDrawnWidth = surface->w;
 	fDrawnHeight = surface->h;
 	SDL_UpdateWindowSurface(fWindow);
+}
+
+// A window the user cannot see would leave the program running unnoticed.
+void
+SdlWindow::_CannotDraw(const char* why)
+{
+	fprintf(stderr, "cindral: cannot draw a window (%s video driver): %s\n",
+		SDL_GetCurrentVideoDriver(), why);
+	fflush(stdout);
+	fflush(stderr);
+	_exit(1);
 }
 
 } // namespace cindral

@@ -16,6 +16,7 @@
 namespace cindral {
 
 class SdlDisplayThread;
+class SdlWaylandSurface;
 
 class SdlWindow : public DisplayWindow {
 public:
@@ -59,6 +60,12 @@ public:
 	{
 		return fWindow;
 	}
+	// Pixels to one of SDL's window units.
+	float
+	Unit() const
+	{
+		return fUnit;
+	}
 	bool
 	Closable() const
 	{
@@ -74,12 +81,22 @@ private:
 	void _SetIcon();
 	void _FitOnScreen();
 	void _Draw(const uint32_t* pixels, int32_t width, int32_t height, int32_t stride);
+	void _CannotDraw(const char* why);
+	int
+	_Logical(int32_t pixels) const
+	{
+		return (int)(pixels / fUnit + 0.5f);
+	}
 
 	SdlDisplayThread* fThread;
 	// Its place is where the kit last asked for the content to be.
 	DisplayWindowRequest fWanted;
 	DisplayClient* fClient;
 	SDL_Window* fWindow = nullptr;
+	// Where frames go on Wayland; NULL on X11, where SDL's surface takes them.
+	SdlWaylandSurface* fWayland = nullptr;
+	// Pixels to one of SDL's units: the output's scale on Wayland, else 1.
+	float fUnit = 1;
 	std::vector<std::string> fDropPaths;
 	// Until the window manager has told its frame's size, a shown window
 	// cannot be placed by its content; 0 once placed or given up.

@@ -1,0 +1,66 @@
+// What the SDL module does on Wayland itself, on the connection SDL opened:
+// the frames. SDL's window surface on Wayland is an OpenGL texture (a
+// hundred megabytes and thirty threads of a software renderer where there
+// is no GPU), so each frame goes into shared memory of our own, attached to
+// SDL's wl_surface. libwayland-client is taken from the copy SDL loaded, so
+// the module links no Wayland library.
+#ifndef CINDRAL_SDL_WAYLAND_H
+#define CINDRAL_SDL_WAYLAND_H
+
+#include <SDL.h>
+
+#include <stdint.h>
+
+#include <vector>
+
+struct wl_buffer;
+struct wl_surface;
+
+namespace cindral {
+
+struct SdlWaylandGlobals;
+
+// Display thread only, as every SDL call.
+class SdlWaylandSurface {
+public:
+	// NULL when the window is not a Wayland one, or the compositor offers no
+	// shared memory.
+	static SdlWaylandSurface* For(SDL_Window* window);
+	~SdlWaylandSurface();
+
+	// Copies a frame (0x00RRGGBB, `stride` pixels a row) into a buffer the
+	// compositor is not reading, and shows it if the window is shown. False
+	// when no buffer could be made.
+	bool Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t stride);
+	// Shows the last frame again: a newly shown window has no buffer.
+	void Attach();
+
+	struct Buffer {
+		SdlWaylandSurface* owner = nullptr;
+		wl_buffer* buffer = nullptr;
+		void* pixels = nullptr;
+		size_t bytes = 0;
+		int32_t width = 0;
+		int32_t height = 0;
+		bool busy = false;
+	};
+
+private:
+	SdlWaylandSurface(SDL_Window* window, wl_surface* surface, SdlWaylandGlobals* globals)
+		: fWindow(window),
+		  fSurface(surface),
+		  fGlobals(globals)
+	{
+	}
+	Buffer* _FreeBuffer(int32_t width, int32_t height);
+
+	SDL_Window* fWindow;
+	wl_surface* fSurface;
+	SdlWaylandGlobals* fGlobals;
+	std::vector<Buffer*> fBuffers;
+	Buffer* fShown = nullptr;
+};
+
+} // namespace cindral
+
+#endif
