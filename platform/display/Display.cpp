@@ -3,6 +3,7 @@
 #include "HeadlessBackend.h"
 #include "Module.h"
 
+#include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -120,15 +121,31 @@ Display::Advice(const std::string& error)
 	}
 	const char* x11 = getenv("DISPLAY");
 	const char* wayland = getenv("WAYLAND_DISPLAY");
-	bool named = (x11 != nullptr && x11[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
+	bool hasX11 = x11 != nullptr && x11[0] != '\0';
+	bool hasWayland = wayland != nullptr && wayland[0] != '\0';
 	std::string advice = "no display could be opened (" + error + ").\n";
-	if (named) {
+	// A driver asked for by name is the one that failed, whatever else is set.
+	const char* asked = getenv("SDL_VIDEODRIVER");
+	std::string driver = asked != nullptr ? asked : "";
+	for (char& c : driver)
+		c = (char)tolower((unsigned char)c);
+	if (driver == "wayland" || driver == "x11") {
+		bool isWayland = driver == "wayland";
+		const char* variable = isWayland ? "WAYLAND_DISPLAY" : "DISPLAY";
+		const char* value = isWayland ? wayland : x11;
+		advice += "SDL_VIDEODRIVER=" + driver + " asks for " + (isWayland ? "Wayland" : "X11");
+		if (isWayland ? hasWayland : hasX11)
+			advice += std::string(", and the display named by ") + variable + "=" + value
+				+ " does not answer or refuses this user;";
+		else
+			advice += std::string(", but ") + variable + " is not set;";
+		advice += " unset SDL_VIDEODRIVER to use any display there is, or";
+	} else if (hasX11 || hasWayland) {
 		advice += "The display named by";
-		if (x11 != nullptr && x11[0] != '\0')
+		if (hasX11)
 			advice += std::string(" DISPLAY=") + x11;
-		if (wayland != nullptr && wayland[0] != '\0')
-			advice += std::string(x11 != nullptr && x11[0] != '\0' ? " and" : "")
-				+ " WAYLAND_DISPLAY=" + wayland;
+		if (hasWayland)
+			advice += std::string(hasX11 ? " and" : "") + " WAYLAND_DISPLAY=" + wayland;
 		advice += " does not answer or refuses this user;";
 	} else {
 		advice += "Set DISPLAY or WAYLAND_DISPLAY to a running display, or";

@@ -151,8 +151,8 @@ SdlDisplayThread::_Loop(std::promise<std::string>* started)
 	const char* driver = SDL_GetCurrentVideoDriver();
 	if (!chosen
 		&& (driver == nullptr || (strcmp(driver, "x11") != 0 && strcmp(driver, "wayland") != 0))) {
-		started->set_value(std::string("no display server, only the video driver ")
-			+ (driver != nullptr ? driver : "(none)"));
+		started->set_value(std::string("neither an X server nor a Wayland compositor answered; ")
+			+ "SDL would have shown the window through " + (driver != nullptr ? driver : "nothing"));
 		SDL_Quit();
 		return;
 	}

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <math.h>
+
 using cindral::desktop_scale;
 using cindral::DesktopSettings;
 using cindral::xft_dpi;
@@ -64,4 +66,17 @@ TEST(DesktopScaleTest, XftDpiIsFoundAmongOtherResources)
 	};
 	for (const Case& c : cases)
 		EXPECT_EQ(xft_dpi(c.resources), c.dpi) << c.resources;
+}
+
+// A compositor's scale, as a pixel ratio SDL measured (450 pixels for 300
+// units at 1.5), lands on the same steps.
+TEST(DesktopScaleTest, CompositorScalesLandOnQuarterSteps)
+{
+	struct Case {
+		float measured;
+		float scale;
+	} cases[] = {{1, 1}, {1.5f, 1.5f}, {2, 2}, {1.49f, 1.5f}, {1.25f, 1.25f}, {0, 1},
+		{0.5f, 1}, {7, 4}, {NAN, 1}};
+	for (const Case& c : cases)
+		EXPECT_EQ(cindral::rounded_scale(c.measured), c.scale) << c.measured;
 }
