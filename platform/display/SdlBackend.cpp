@@ -7,6 +7,7 @@
 #include "SdlBackend.h"
 
 #include "SdlTranslate.h"
+#include "SdlWayland.h"
 #include "SdlWindow.h"
 #include "SdlX11.h"
 #include "SdlX11Selection.h"
@@ -38,6 +39,30 @@ SdlBackend::Tick()
 	for (auto& entry : fWindows) {
 		entry.second->Settle();
 		entry.second->ReportMove();
+	}
+	_TakeWaylandDrops();
+}
+
+void
+SdlBackend::_TakeWaylandDrops()
+{
+	wl_surface* surface = nullptr;
+	float x = 0, y = 0;
+	std::string uris;
+	while (take_wayland_drop(&surface, &x, &y, &uris)) {
+		for (auto& entry : fWindows) {
+			SdlWindow* window = entry.second;
+			if (window->WaylandSurface() != surface)
+				continue;
+			DisplayEvent out;
+			out.kind = DisplayEvent::kDrop;
+			out.x = x * window->Unit();
+			out.y = y * window->Unit();
+			out.paths = paths_of_uri_list(uris);
+			if (!out.paths.empty())
+				window->Deliver(out);
+			break;
+		}
 	}
 }
 

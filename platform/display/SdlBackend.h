@@ -46,6 +46,7 @@ private:
 	void _HandleWindowEvent(const SDL_WindowEvent& event);
 	void _HandleKey(const SDL_KeyboardEvent& event, bool down);
 	void _HandleDrop(const SDL_DropEvent& event);
+	void _TakeWaylandDrops();
 	SdlWindow* _Find(Uint32 id);
 	void _HandleX11(const SDL_SysWMmsg* message);
 	SdlWindow* _KeyWindow(Uint32 id);

@@ -165,6 +165,10 @@ SdlDisplayThread::_Loop(std::promise<std::string>* started)
 		survive_x11_errors();
 	}
 	fScale = fComposited ? wayland_scale() : desktop_scale(settings);
+	// SDL leaves text input off on Wayland when no keyboard is attached at
+	// the start (it takes the session for one with a screen keyboard), and
+	// a keyboard plugged in later would type nothing.
+	SDL_StartTextInput();
 	fWakeEvent = SDL_RegisterEvents(1);
 	SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
 	// X's own events, for what SDL does not report: a window that another

@@ -3,10 +3,14 @@
 #include <SDL_syswm.h>
 
 #include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <string.h>
+
+#include <string>
 
 // The protocol's inline requests call these by name: they are pointed at
 // the functions of the libwayland-client SDL loaded (this is the one file
@@ -26,12 +30,22 @@
 #define wl_shm_interface *cindral_wl_shm_interface
 #define wl_shm_pool_interface *cindral_wl_shm_pool_interface
 #define wl_buffer_interface *cindral_wl_buffer_interface
+#define wl_seat_interface *cindral_wl_seat_interface
+#define wl_data_device_manager_interface *cindral_wl_data_device_manager_interface
+#define wl_data_device_interface *cindral_wl_data_device_interface
+#define wl_data_offer_interface *cindral_wl_data_offer_interface
+#define wl_data_source_interface *cindral_wl_data_source_interface
 #include <wayland-client.h>
 
 const struct wl_interface* cindral_wl_registry_interface;
 const struct wl_interface* cindral_wl_shm_interface;
 const struct wl_interface* cindral_wl_shm_pool_interface;
 const struct wl_interface* cindral_wl_buffer_interface;
+const struct wl_interface* cindral_wl_seat_interface;
+const struct wl_interface* cindral_wl_data_device_manager_interface;
+const struct wl_interface* cindral_wl_data_device_interface;
+const struct wl_interface* cindral_wl_data_offer_interface;
+const struct wl_interface* cindral_wl_data_source_interface;
 
 namespace cindral {
 
@@ -41,6 +55,9 @@ struct SdlWaylandGlobals {
 	wl_display* display = nullptr;
 	wl_event_queue* queue = nullptr;
 	wl_shm* shm = nullptr;
+	wl_seat* seat = nullptr;
+	wl_data_device_manager* dataManager = nullptr;
+	wl_data_device* dataDevice = nullptr;
 };
 
 namespace {
@@ -77,18 +94,31 @@ load_wayland_client()
 			&& take(library, "wl_registry_interface", &cindral_wl_registry_interface)
 			&& take(library, "wl_shm_interface", &cindral_wl_shm_interface)
 			&& take(library, "wl_shm_pool_interface", &cindral_wl_shm_pool_interface)
-			&& take(library, "wl_buffer_interface", &cindral_wl_buffer_interface);
+			&& take(library, "wl_buffer_interface", &cindral_wl_buffer_interface)
+			&& take(library, "wl_seat_interface", &cindral_wl_seat_interface)
+			&& take(library, "wl_data_device_manager_interface",
+				&cindral_wl_data_device_manager_interface)
+			&& take(library, "wl_data_device_interface", &cindral_wl_data_device_interface)
+			&& take(library, "wl_data_offer_interface", &cindral_wl_data_offer_interface)
+			&& take(library, "wl_data_source_interface", &cindral_wl_data_source_interface);
 	}();
 	return loaded;
 }
 
 void
-announce(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t)
+announce(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version)
 {
 	Globals* globals = static_cast<Globals*>(data);
 	if (strcmp(interface, "wl_shm") == 0 && globals->shm == nullptr) {
 		globals->shm =
 			static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+	} else if (strcmp(interface, "wl_seat") == 0 && globals->seat == nullptr) {
+		globals->seat =
+			static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+	} else if (strcmp(interface, "wl_data_device_manager") == 0 && version >= 3
+		&& globals->dataManager == nullptr) {
+		globals->dataManager = static_cast<wl_data_device_manager*>(
+			wl_registry_bind(registry, name, &wl_data_device_manager_interface, 3));
 	}
 }
 
@@ -99,7 +129,135 @@ withdraw(void*, wl_registry*, uint32_t)
 
 const wl_registry_listener kRegistryListener = {announce, withdraw};
 
+// Drops. SDL's own handling of them on Wayland reports no place, never
+// tells the source the drop is over (a file manager's drag hangs), and
+// gives the source 14 ms to send its list: a data device of our own takes
+// drops instead, and waits for the list as long as a person would.
+struct Drop {
+	wl_data_offer* offer = nullptr; // the offer under the pointer, or dropped
+	bool hasUris = false;
+	wl_surface* surface = nullptr;
+	double x = 0;
+	double y = 0;
+	int pipe = -1; // reading the dropped list
+	std::string uris;
+	Uint32 deadline = 0;
+};
+
+Drop sDrop;
+const char kUriList[] = "text/uri-list";
+
+void
+offered(void*, wl_data_offer* offer, const char* type)
+{
+	if (offer == sDrop.offer && strcmp(type, kUriList) == 0)
+		sDrop.hasUris = true;
+}
+
+void
+source_actions(void*, wl_data_offer*, uint32_t)
+{
+}
+
+void
+action(void*, wl_data_offer*, uint32_t)
+{
+}
+
+const wl_data_offer_listener kOfferListener = {offered, source_actions, action};
+
+void
+forget_offer()
+{
+	if (sDrop.pipe >= 0)
+		close(sDrop.pipe);
+	if (sDrop.offer != nullptr)
+		wl_data_offer_destroy(sDrop.offer);
+	sDrop = Drop();
+}
+
+void
+new_offer(void*, wl_data_device*, wl_data_offer* offer)
+{
+	// Each drag and each selection brings one, announced before it is
+	// used; a new drag ends what was left of the last.
+	wl_data_offer_add_listener(offer, &kOfferListener, nullptr);
+	forget_offer();
+	sDrop.offer = offer;
+}
+
+void
+entered(void*, wl_data_device*, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y,
+	wl_data_offer* offer)
+{
+	if (offer == nullptr || offer != sDrop.offer)
+		return;
+	sDrop.surface = surface;
+	sDrop.x = wl_fixed_to_double(x);
+	sDrop.y = wl_fixed_to_double(y);
+	wl_data_offer_accept(offer, serial, sDrop.hasUris ? kUriList : nullptr);
+	uint32_t copy = sDrop.hasUris ? WL_DATA_DEVICE_MANAGER_DND_ACTION_COPY : 0;
+	wl_data_offer_set_actions(offer, copy, copy);
+}
+
+void
+left(void*, wl_data_device*)
+{
+	if (sDrop.pipe < 0)
+		forget_offer();
+}
+
+void
+moved(void*, wl_data_device*, uint32_t, wl_fixed_t x, wl_fixed_t y)
+{
+	sDrop.x = wl_fixed_to_double(x);
+	sDrop.y = wl_fixed_to_double(y);
+}
+
+void
+dropped(void*, wl_data_device*)
+{
+	int ends[2];
+	if (sDrop.offer == nullptr || !sDrop.hasUris || pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+		forget_offer();
+		return;
+	}
+	wl_data_offer_receive(sDrop.offer, kUriList, ends[1]);
+	close(ends[1]);
+	sDrop.pipe = ends[0];
+	sDrop.deadline = SDL_GetTicks() + 10000;
+}
+
+void
+selected(void*, wl_data_device*, wl_data_offer* offer)
+{
+	// The clipboard is SDL's business.
+	if (offer == sDrop.offer && sDrop.pipe < 0)
+		sDrop.offer = nullptr;
+	if (offer != nullptr)
+		wl_data_offer_destroy(offer);
+}
+
+const wl_data_device_listener kDeviceListener = {
+	new_offer, entered, left, moved, dropped, selected};
+
+void
+watch_drops(Globals* globals)
+{
+	if (globals->seat == nullptr || globals->dataManager == nullptr)
+		return;
+	globals->dataDevice =
+		wl_data_device_manager_get_data_device(globals->dataManager, globals->seat);
+	wl_data_device_add_listener(globals->dataDevice, &kDeviceListener, nullptr);
+	SDL_EventState(SDL_DROPBEGIN, SDL_DISABLE);
+	SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
+	SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
+	SDL_EventState(SDL_DROPCOMPLETE, SDL_DISABLE);
+}
+
 // SDL keeps one connection for the life of the process; so do these.
+Globals* sGlobals = nullptr;
+
 Globals*
 globals_of(wl_display* display)
 {
@@ -119,7 +277,11 @@ globals_of(wl_display* display)
 	wl_registry_add_listener(registry, &kRegistryListener, &globals);
 	wl_display_roundtrip_queue(display, globals.queue);
 	wl_registry_destroy(registry);
-	return globals.shm != nullptr ? &globals : nullptr;
+	if (globals.shm == nullptr)
+		return nullptr;
+	watch_drops(&globals);
+	sGlobals = &globals;
+	return &globals;
 }
 
 void
@@ -252,6 +414,39 @@ SdlWaylandSurface::Attach()
 	wl_surface_damage_buffer(fSurface, 0, 0, fShown->width, fShown->height);
 	wl_surface_commit(fSurface);
 	wl_display_flush(fGlobals->display);
+}
+
+bool
+take_wayland_drop(wl_surface** surface, float* x, float* y, std::string* uris)
+{
+	Globals* globals = sGlobals;
+	if (globals == nullptr || globals->dataDevice == nullptr)
+		return false;
+	wl_display_dispatch_queue_pending(globals->display, globals->queue);
+	if (sDrop.pipe < 0)
+		return false;
+	char buffer[4096];
+	while (true) {
+		ssize_t got = read(sDrop.pipe, buffer, sizeof buffer);
+		if (got > 0) {
+			sDrop.uris.append(buffer, (size_t)got);
+			continue;
+		}
+		if (got < 0 && errno == EINTR)
+			continue;
+		if (got < 0 && errno == EAGAIN && !SDL_TICKS_PASSED(SDL_GetTicks(), sDrop.deadline))
+			return false;
+		break;
+	}
+	// All of it, or all there will be.
+	*surface = sDrop.surface;
+	*x = (float)sDrop.x;
+	*y = (float)sDrop.y;
+	uris->swap(sDrop.uris);
+	wl_data_offer_finish(sDrop.offer);
+	forget_offer();
+	wl_display_flush(globals->display);
+	return true;
 }
 
 } // namespace cindral

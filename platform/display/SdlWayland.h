@@ -11,6 +11,7 @@
 
 #include <stdint.h>
 
+#include <string>
 #include <vector>
 
 struct wl_buffer;
@@ -34,6 +35,11 @@ public:
 	bool Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t stride);
 	// Shows the last frame again: a newly shown window has no buffer.
 	void Attach();
+	wl_surface*
+	Surface() const
+	{
+		return fSurface;
+	}
 
 	struct Buffer {
 		SdlWaylandSurface* owner = nullptr;
@@ -60,6 +66,10 @@ private:
 	std::vector<Buffer*> fBuffers;
 	Buffer* fShown = nullptr;
 };
+
+// Display thread only. A drop whose list of URIs has arrived whole: on
+// which surface and where (in the compositor's units), and the list.
+bool take_wayland_drop(wl_surface** surface, float* x, float* y, std::string* uris);
 
 } // namespace cindral
 

@@ -325,6 +325,12 @@ SdlWindow::_Draw(const uint32_t* pixels, int32_t frameWidth, int32_t frameHeight
 	SDL_UpdateWindowSurface(fWindow);
 }
 
+wl_surface*
+SdlWindow::WaylandSurface() const
+{
+	return fWayland != nullptr ? fWayland->Surface() : nullptr;
+}
+
 // A window the user cannot see would leave the program running unnoticed.
 void
 SdlWindow::_CannotDraw(const char* why)

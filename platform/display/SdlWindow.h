@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+struct wl_surface;
+
 namespace cindral {
 
 class SdlDisplayThread;
@@ -60,6 +62,7 @@ public:
 	{
 		return fWindow;
 	}
+	wl_surface* WaylandSurface() const;
 	// Pixels to one of SDL's window units.
 	float
 	Unit() const
