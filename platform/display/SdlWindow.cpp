@@ -161,6 +161,10 @@ SdlWindow::Show()
 		if ((SDL_GetWindowFlags(fWindow) & SDL_WINDOW_SHOWN) == 0 && !map_x11_window(fWindow))
 			SDL_ShowWindow(fWindow);
 		if (fWayland != nullptr) {
+			// A Wayland window has a parent only while both are shown.
+			SdlWindow* parent = static_cast<SdlWindow*>(fWanted.parent);
+			if (parent != nullptr && parent->Handle() != nullptr)
+				SDL_SetWindowModalFor(fWindow, parent->Handle());
 			fWayland->Attach();
 			return;
 		}

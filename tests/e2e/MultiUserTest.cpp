@@ -2,6 +2,7 @@
 // the program first, every user can run files, each gets wrappers of their
 // own, and none can read, plant or replace another's.
 #include "ChildProcess.h"
+#include "TestAccount.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -19,74 +20,9 @@
 
 namespace {
 
-// A user account that exists for the life of the object.
-class TestUser {
-public:
-	explicit TestUser(const std::string& name)
-		: fName(name)
-	{
-		// Another test may hold the account files' lock for a moment.
-		for (int attempt = 0; attempt < 50 && !fMade; attempt++) {
-			int status;
-			fOutput = RunAndCapture("useradd -M -s /bin/sh '" + name + "' 2>&1", &status);
-			fMade = status == 0;
-			if (!fMade)
-				std::this_thread::sleep_for(std::chrono::milliseconds(100));
-		}
-		if (fMade) {
-			fUid = (uid_t)std::stoul(RunAndCapture("id -u '" + name + "'"));
-			fGid = (gid_t)std::stoul(RunAndCapture("id -g '" + name + "'"));
-		}
-	}
-
-	~TestUser()
-	{
-		if (fMade)
-			RunAndCapture("userdel '" + fName + "' 2>&1");
-	}
-
-	bool
-	Made() const
-	{
-		return fMade;
-	}
-	const std::string&
-	Output() const
-	{
-		return fOutput;
-	}
-	uid_t
-	Uid() const
-	{
-		return fUid;
-	}
-	gid_t
-	Gid() const
-	{
-		return fGid;
-	}
-
-	// argv run as this user.
-	std::vector<std::string>
-	As(const std::vector<std::string>& argv) const
-	{
-		std::vector<std::string> all = {"setpriv", "--reuid=" + std::to_string(fUid),
-			"--regid=" + std::to_string(fGid), "--init-groups"};
-		all.insert(all.end(), argv.begin(), argv.end());
-		return all;
-	}
-
-private:
-	std::string fName;
-	std::string fOutput;
-	bool fMade = false;
-	uid_t fUid = 0;
-	gid_t fGid = 0;
-};
-
 // A folder made for a user, with their ownership and mode.
 std::string
-MakeFolderOf(const std::string& path, const TestUser& user, mode_t mode)
+MakeFolderOf(const std::string& path, const TestAccount& user, mode_t mode)
 {
 	mkdir(path.c_str(), 0700);
 	EXPECT_EQ(chown(path.c_str(), user.Uid(), user.Gid()), 0) << path;
@@ -108,14 +44,11 @@ protected:
 	void
 	SetUp() override
 	{
-		if (geteuid() != 0)
-			GTEST_SKIP() << "two user accounts can only be made as root";
-		std::string missing = MissingPrograms({"useradd", "userdel", "setpriv"});
+		std::string missing = TestAccount::Missing();
 		if (!missing.empty())
 			GTEST_SKIP() << "missing: " << missing;
-		std::string tag = std::to_string(getpid());
-		fA.reset(new TestUser("cindral-a-" + tag));
-		fB.reset(new TestUser("cindral-b-" + tag));
+		fA.reset(new TestAccount("cindral-a"));
+		fB.reset(new TestAccount("cindral-b"));
 		ASSERT_TRUE(fA->Made()) << fA->Output();
 		ASSERT_TRUE(fB->Made()) << fB->Output();
 
@@ -147,7 +80,7 @@ protected:
 			chmod(file.c_str(), 0755);
 			fFiles.push_back(file);
 		}
-		for (const TestUser* user : {fA.get(), fB.get()}) {
+		for (const TestAccount* user : {fA.get(), fB.get()}) {
 			std::string home = MakeFolderOf(Home(*user), *user, 0700);
 			MakeFolderOf(home + "/run", *user, 0700);
 		}
@@ -161,20 +94,20 @@ protected:
 	}
 
 	std::string
-	Home(const TestUser& user) const
+	Home(const TestAccount& user) const
 	{
 		return fBase + "/home-" + std::to_string(user.Uid());
 	}
 
 	std::string
-	OwnFolder(const TestUser& user, const std::string& temp = "") const
+	OwnFolder(const TestAccount& user, const std::string& temp = "") const
 	{
 		return (temp.empty() ? fTemp : temp) + "/cindral-" + std::to_string(user.Uid())
 			+ "/Tovanik Cindral";
 	}
 
 	Environment
-	EnvOf(const TestUser& user, bool runtime) const
+	EnvOf(const TestAccount& user, bool runtime) const
 	{
 		Environment env;
 		env.set["HOME"] = Home(user);
@@ -191,7 +124,7 @@ protected:
 	}
 
 	bool
-	Start(ChildProcess* child, const TestUser& user, const Environment& env,
+	Start(ChildProcess* child, const TestAccount& user, const Environment& env,
 		const std::vector<std::string>& files)
 	{
 		std::vector<std::string> argv = {fProgram};
@@ -200,7 +133,7 @@ protected:
 	}
 
 	int
-	Run(const TestUser& user, const Environment& env, const std::vector<std::string>& files)
+	Run(const TestAccount& user, const Environment& env, const std::vector<std::string>& files)
 	{
 		ChildProcess child;
 		EXPECT_TRUE(Start(&child, user, env, files)) << child.Error();
@@ -208,14 +141,14 @@ protected:
 	}
 
 	std::string
-	Errors(const TestUser& user) const
+	Errors(const TestAccount& user) const
 	{
 		return ReadWholeFile(Home(user) + "/stderr");
 	}
 
 	// The recorded starts "TITLE SCRIPT", waited for, sorted.
 	std::vector<std::string>
-	Recorded(const TestUser& user, size_t expected) const
+	Recorded(const TestAccount& user, size_t expected) const
 	{
 		std::string all;
 		for (int waited = 0; waited < 60000; waited += 20) {
@@ -234,7 +167,7 @@ protected:
 
 	// Every file ran once, each from a script of the user's own folder.
 	void
-	ExpectOwnWrappers(const TestUser& user, const std::string& folder)
+	ExpectOwnWrappers(const TestAccount& user, const std::string& folder)
 	{
 		std::vector<std::string> starts = Recorded(user, fFiles.size());
 		ASSERT_EQ(starts.size(), fFiles.size()) << Errors(user);
@@ -264,8 +197,8 @@ protected:
 	}
 
 	static constexpr int kFiles = 20;
-	std::unique_ptr<TestUser> fA;
-	std::unique_ptr<TestUser> fB;
+	std::unique_ptr<TestAccount> fA;
+	std::unique_ptr<TestAccount> fB;
 	std::string fBase;
 	std::string fProgram;
 	std::string fRecorder;
@@ -281,7 +214,7 @@ TEST_F(MultiUserTest, EveryUserRunsFilesWhoeverRanFirst)
 {
 	for (bool runtime : {false, true}) {
 		SCOPED_TRACE(runtime ? "runtime folders" : "the temporary folder");
-		for (const TestUser* user : {fA.get(), fB.get()})
+		for (const TestAccount* user : {fA.get(), fB.get()})
 			unlink((Home(*user) + "/record").c_str());
 		std::string folderA = runtime ? Home(*fA) + "/run/Tovanik Cindral" : OwnFolder(*fA);
 		std::string folderB = runtime ? Home(*fB) + "/run/Tovanik Cindral" : OwnFolder(*fB);
@@ -295,7 +228,7 @@ TEST_F(MultiUserTest, EveryUserRunsFilesWhoeverRanFirst)
 		EXPECT_EQ(Recorded(*fB, 1), std::vector<std::string> {"f0.sh " + folderB + "/1"});
 		RemoveTree(folderA);
 		RemoveTree(folderB);
-		for (const TestUser* user : {fA.get(), fB.get()})
+		for (const TestAccount* user : {fA.get(), fB.get()})
 			unlink((Home(*user) + "/record").c_str());
 
 		ChildProcess a, b;

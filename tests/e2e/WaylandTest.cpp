@@ -1,0 +1,381 @@
+// The real program in a Wayland session with no X server: sway headless,
+// run by a test account, driven through its virtual pointer and keyboard.
+// The window is drawn (at the output's scale), titled, a dropped file is
+// edited and saved, the About box is a dialog of the window, Ctrl+Q ends
+// the program and leaves the stored place alone, a file runs in a native
+// terminal, and a display that does not answer is named truthfully.
+#include "ChildProcess.h"
+#include "TempFolder.h"
+#include "WaylandSession.h"
+#include "Xvfb.h"
+
+#include <Message.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string kBuild = CINDRAL_BUILD_DIR;
+// The stored window: its place lies off the session's screen (a second
+// monitor of an X11 desktop, say), its size is the window's usual one.
+const BRect kStoredFrame(1500, 900, 1836, 1081);
+
+bool
+within(const std::function<bool()>& condition, int timeoutMs = 30000)
+{
+	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+	while (!condition()) {
+		if (std::chrono::steady_clock::now() >= end)
+			return false;
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	}
+	return true;
+}
+
+// A part of a screenshot, 8-bit RGB, and what is in it.
+struct Region {
+	int width = 0;
+	int height = 0;
+	std::string rgb;
+
+	const unsigned char*
+	At(int x, int y) const
+	{
+		return (const unsigned char*)rgb.data() + ((size_t)y * width + x) * 3;
+	}
+	// Pixels darker than 100 in every channel in [left, right) x [top, bottom).
+	int
+	Dark(int left, int top, int right, int bottom) const
+	{
+		int count = 0;
+		for (int y = top; y < bottom && y < height; y++)
+			for (int x = left; x < right && x < width; x++)
+				count += At(x, y)[0] < 100 && At(x, y)[1] < 100 && At(x, y)[2] < 100;
+		return count;
+	}
+	// Pixels lighter than 200 in every channel.
+	int
+	Light() const
+	{
+		int count = 0;
+		for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+			count += (unsigned char)rgb[i] > 200 && (unsigned char)rgb[i + 1] > 200
+				&& (unsigned char)rgb[i + 2] > 200;
+		return count;
+	}
+	// Rows of pixels at even x that differ from their right neighbour: none
+	// when a picture of half the pixels was stretched to twice its size.
+	int
+	OddEdges() const
+	{
+		int count = 0;
+		for (int y = 0; y < height; y++)
+			for (int x = 0; x + 1 < width; x += 2)
+				count += memcmp(At(x, y), At(x + 1, y), 3) != 0;
+		return count;
+	}
+};
+
+std::string
+flattened(const BRect& frame)
+{
+	BMessage settings;
+	settings.AddRect("winframe", frame);
+	std::string bytes((size_t)settings.FlattenedSize(), '\0');
+	settings.Flatten(&bytes[0], (ssize_t)bytes.size());
+	return bytes;
+}
+
+std::string
+attribute(const std::string& path, const std::string& name)
+{
+	char buffer[4096];
+	ssize_t size =
+		getxattr(path.c_str(), ("user.haiku." + name).c_str(), buffer, sizeof(buffer));
+	return size < 0 ? "<none>" : std::string(buffer, (size_t)size);
+}
+
+} // namespace
+
+class WaylandTest : public testing::Test {
+protected:
+	void
+	SetUp() override
+	{
+		std::string missing = WaylandSession::MissingTools() + MissingPrograms({"convert"});
+		if (!missing.empty())
+			GTEST_SKIP() << "missing: " << missing;
+	}
+
+	// The session, with the programs under test installed into it as an
+	// installation lays them out (the modules beside the program).
+	void
+	StartSession(const std::string& scale = "1")
+	{
+		fSession.reset(new WaylandSession(scale));
+		ASSERT_TRUE(fSession->InitCheck()) << fSession->Error();
+		for (const char* file : {"cindral", "cindral-terminal", "libcindral-display-sdl.so",
+				 "libcindral-text.so"}) {
+			std::string copy = fSession->Install(kBuild + "/" + file);
+			ASSERT_FALSE(copy.empty()) << file;
+			if (fProgram.empty())
+				fProgram = copy;
+		}
+		std::string config = fSession->Home() + "/.config/Tovanik";
+		fSession->Account().MakeFolder(config, 0700);
+		fSession->Account().MakeFolder(config + "/Cindral", 0700);
+		fSettings = fSession->WriteFile(".config/Tovanik/Cindral/settings",
+			flattened(kStoredFrame), 0600);
+		ASSERT_FALSE(fSettings.empty());
+	}
+
+	// Starts the program without files and waits for its window.
+	void
+	StartWindow(const Environment& more = {})
+	{
+		ASSERT_TRUE(fSession->Start(&fChild, {fProgram}, more, "", Stderr()));
+		ASSERT_TRUE(fSession->FindView("Cindral", &fView))
+			<< "no window; stderr: " << ReadWholeFile(Stderr());
+		// Drawn once the compositor has a buffer: the size then settles.
+		WaylandSession::View last;
+		ASSERT_TRUE(within([&] {
+			fSession->FindView("Cindral", &fView, 0);
+			bool still = fView.width == last.width && fView.height == last.height
+				&& fView.x == last.x && fView.y == last.y && fView.width > 1;
+			last = fView;
+			return still;
+		}));
+	}
+
+	std::string
+	Stderr() const
+	{
+		return fSession->Home() + "/stderr";
+	}
+
+	// The window's content in a screenshot, in the output's pixels; a copy
+	// named `name` stays in the session's folder.
+	Region
+	Content(const std::string& name = "screen.png") const
+	{
+		Region region;
+		std::string shot = fSession->Base() + "/" + name;
+		if (!fSession->Screenshot(shot))
+			return region;
+		float scale = fSession->Scale();
+		region.width = (int)(fView.width * scale);
+		region.height = (int)(fView.height * scale);
+		std::string crop = std::to_string(region.width) + "x" + std::to_string(region.height)
+			+ "+" + std::to_string((int)(fView.x * scale)) + "+"
+			+ std::to_string((int)(fView.y * scale));
+		region.rgb = ChildProcess::Output({"convert", shot, "-crop", crop, "rgb:-"});
+		if (region.rgb.size() != (size_t)region.width * region.height * 3)
+			region.width = region.height = 0;
+		return region;
+	}
+
+	// The menu bar's height, from the window's content height (as on X11).
+	int
+	MenuBar() const
+	{
+		return fView.height - 163;
+	}
+
+	// The drop box's label, dark on the grey of a drawn window.
+	bool
+	DropBoxShown(const Region& region) const
+	{
+		float s = fSession->Scale();
+		return region.width > 0
+			&& region.Dark((int)(15 * s), (int)((MenuBar() + 2) * s), (int)(150 * s),
+				   (int)((MenuBar() + 16) * s))
+			> 20 * s * s
+			&& region.Light() > region.width * region.height / 2;
+	}
+
+	void
+	ClickEditor(int x, int y) const
+	{
+		fSession->Click(fView.x + 6 + x, fView.y + MenuBar() + 7 + y);
+	}
+
+	std::unique_ptr<WaylandSession> fSession;
+	std::string fProgram;
+	std::string fSettings;
+	ChildProcess fChild;
+	WaylandSession::View fView;
+};
+
+TEST_F(WaylandTest, TheWindowIsDrawnNativelyAndCtrlQKeepsTheStoredPlace)
+{
+	ASSERT_NO_FATAL_FAILURE(StartSession());
+	ASSERT_NO_FATAL_FAILURE(StartWindow());
+	EXPECT_EQ(fView.shell, "xdg_shell") << "the window went through X";
+	EXPECT_EQ(fView.appId, "cindral");
+	EXPECT_EQ(fView.width, (int)kStoredFrame.Width() + 1) << "the stored size is kept";
+	Region region;
+	EXPECT_TRUE(within([&] { return DropBoxShown(region = Content("drawn.png")); }))
+		<< "the drop box was never drawn";
+
+	fSession->Type({"-M", "ctrl", "q", "-m", "ctrl"});
+	EXPECT_EQ(fChild.Wait(30000), 0) << ReadWholeFile(Stderr());
+	// The compositor placed the window; the place stored for another
+	// screen stays for the next start there.
+	BMessage stored;
+	std::string bytes = ReadWholeFile(fSettings);
+	ASSERT_EQ(stored.Unflatten(bytes.data()), B_OK);
+	BRect frame;
+	ASSERT_EQ(stored.FindRect("winframe", &frame), B_OK);
+	EXPECT_EQ(frame, kStoredFrame);
+}
+
+TEST_F(WaylandTest, AtScaleTwoTheWindowHasTheOutputsPixels)
+{
+	ASSERT_NO_FATAL_FAILURE(StartSession("2"));
+	ASSERT_NO_FATAL_FAILURE(StartWindow());
+	EXPECT_EQ(fView.width, (int)kStoredFrame.Width() + 1) << "the size is in logical units";
+	Region region;
+	ASSERT_TRUE(within([&] { return DropBoxShown(region = Content("scale2.png")); }))
+		<< "the drop box was never drawn";
+	// Drawn at twice the pixels, not a picture at one stretched: the
+	// glyphs' edges fall on odd pixels too.
+	EXPECT_GT(region.OddEdges(), 200);
+}
+
+TEST_F(WaylandTest, ADroppedFileIsEditedAndSaved)
+{
+	ASSERT_NO_FATAL_FAILURE(StartSession());
+	std::string file = fSession->WriteFile("my tool.sh", "#!/bin/sh\necho hi\n", 0755);
+	ASSERT_NO_FATAL_FAILURE(StartWindow());
+	Region dropBox;
+	ASSERT_TRUE(within([&] { return DropBoxShown(dropBox = Content("1-drop-box.png")); }));
+
+	ASSERT_EQ(fSession->Drop(fView.x + 168, fView.y + MenuBar() + 80, {file}), 0)
+		<< "the window did not finish the drop";
+	ASSERT_TRUE(within([&] { return Content("2-editor.png").rgb != dropBox.rgb; }))
+		<< "the editor never showed";
+
+	ClickEditor(50, 10); // Open in Terminal
+	ASSERT_TRUE(within([&] { return attribute(file, "BEOS:PREF_APP") != "<none>"; }));
+	ClickEditor(200, 70); // Working dir
+	fSession->Type({"/srv/x y"});
+	ClickEditor(200, 95); // Arguments
+	fSession->Type({"a b"});
+	EXPECT_TRUE(within([&] { return Content("3-typed.png").Dark(150, 60, 310, 110) > 30; }));
+	ClickEditor(260, 127); // Save
+	EXPECT_TRUE(within([&] { return attribute(file, "Cindral:Dir") == "RTSC/srv/x y"; }))
+		<< attribute(file, "Cindral:Dir");
+	EXPECT_EQ(attribute(file, "Cindral:Args"), "RTSCa b");
+	EXPECT_TRUE(within([&] { return Content("4-saved.png").rgb == dropBox.rgb; }))
+		<< "the drop box did not come back";
+}
+
+TEST_F(WaylandTest, TheAboutBoxIsADialogOfTheWindow)
+{
+	ASSERT_NO_FATAL_FAILURE(StartSession());
+	Environment debug;
+	debug.set["WAYLAND_DEBUG"] = "client";
+	ASSERT_NO_FATAL_FAILURE(StartWindow(debug));
+	// Escape closes it, and so does the compositor's close (sway's kill,
+	// what a close box asks).
+	for (const std::string close : {"Escape", "close"}) {
+		SCOPED_TRACE(close);
+		Region before = Content();
+		fSession->Click(fView.x + 12, fView.y + 8);
+		ASSERT_TRUE(within([&] { return Content().rgb != before.rgb; })) << "no menu";
+		fSession->Click(fView.x + 30, fView.y + 28);
+		auto dialogs = [&] {
+			int count = 0;
+			for (const WaylandSession::View& view : fSession->Views())
+				count += view.title == "Cindral" && view.pid == fView.pid;
+			return count - 1;
+		};
+		ASSERT_TRUE(within([&] { return dialogs() == 1; })) << "no About box";
+		EXPECT_NE(ReadWholeFile(Stderr()).find(".set_parent(xdg_toplevel@"), std::string::npos)
+			<< "the About box was not made a dialog of the window";
+		if (close == "Escape")
+			fSession->Type({"-k", "Escape"});
+		else
+			fSession->Run({"swaymsg", "[title=\"^Cindral$\" con_id=__focused__] kill"});
+		EXPECT_TRUE(within([&] { return dialogs() == 0; })) << "the box stayed open";
+	}
+	EXPECT_TRUE(fChild.Running()) << "closing the box ended the program";
+}
+
+// Both displays set, as in a desktop's Wayland session with Xwayland: X11,
+// where the stored place is honoured, unless SDL_VIDEODRIVER asks for Wayland.
+TEST_F(WaylandTest, WithBothDisplaysXIsChosenUnlessWaylandIsAsked)
+{
+	std::string missing = Xvfb::MissingTools();
+	if (!missing.empty())
+		GTEST_SKIP() << "missing: " << missing;
+	Xvfb server;
+	ASSERT_TRUE(server.InitCheck()) << server.Error();
+	ASSERT_NO_FATAL_FAILURE(StartSession());
+	Environment both;
+	both.set["DISPLAY"] = server.Display();
+	ASSERT_TRUE(fSession->Start(&fChild, {fProgram}, both, "", Stderr()));
+	EXPECT_FALSE(server.FindWindow("^Cindral$").empty()) << ReadWholeFile(Stderr());
+	WaylandSession::View view;
+	EXPECT_FALSE(fSession->FindView("Cindral", &view, 2000));
+	fChild.Stop();
+
+	both.set["SDL_VIDEODRIVER"] = "wayland";
+	ASSERT_TRUE(fSession->Start(&fChild, {fProgram}, both, "", Stderr()));
+	EXPECT_TRUE(fSession->FindView("Cindral", &view)) << ReadWholeFile(Stderr());
+	EXPECT_EQ(view.shell, "xdg_shell");
+}
+
+// A display that does not answer, or a driver asked for without its
+// display, is named in the message; the start ends at once with status 1.
+TEST(WaylandStartTest, TheDisplayThatFailedIsNamed)
+{
+	std::string missing = Xvfb::MissingTools();
+	if (!missing.empty())
+		GTEST_SKIP() << "missing: " << missing;
+	Xvfb server;
+	ASSERT_TRUE(server.InitCheck()) << server.Error();
+	TempFolder sandbox;
+	mkdir(sandbox.Sub("run").c_str(), 0700);
+	struct Case {
+		std::string display;
+		std::string wayland;
+		std::string driver;
+		std::string says;
+	} cases[] = {
+		{"", "wayland-9", "", "WAYLAND_DISPLAY=wayland-9 does not answer"},
+		{server.Display(), "", "wayland", "SDL_VIDEODRIVER=wayland asks for Wayland, but "
+										  "WAYLAND_DISPLAY is not set"},
+		{"", "wayland-9", "x11", "SDL_VIDEODRIVER=x11 asks for X11, but DISPLAY is not set"},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.says);
+		Environment env;
+		env.set["XDG_RUNTIME_DIR"] = sandbox.Sub("run");
+		env.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "CINDRAL_DISPLAY"};
+		for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>> {
+				 {"DISPLAY", c.display}, {"WAYLAND_DISPLAY", c.wayland},
+				 {"SDL_VIDEODRIVER", c.driver}}) {
+			if (!value.empty())
+				env.set[name] = value;
+		}
+		ChildProcess child;
+		ASSERT_TRUE(child.Start({kBuild + "/cindral"}, env, "", sandbox.Sub("stderr")));
+		EXPECT_EQ(child.Wait(60000), 1);
+		std::string said = ReadWholeFile(sandbox.Sub("stderr"));
+		EXPECT_NE(said.find(c.says), std::string::npos) << said;
+		if (!c.display.empty()) {
+			EXPECT_EQ(said.find("DISPLAY=" + c.display), std::string::npos) << said;
+		}
+	}
+}
