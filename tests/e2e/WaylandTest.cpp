@@ -117,6 +117,19 @@ protected:
 			GTEST_SKIP() << "missing: " << missing;
 	}
 
+	// The screenshots of a failed test stay in the build folder to look at.
+	void
+	TearDown() override
+	{
+		if (!HasFailure() || !fSession)
+			return;
+		std::string keep = kBuild + "/Testing/WaylandTest/"
+			+ testing::UnitTest::GetInstance()->current_test_info()->name();
+		RunAndCapture("mkdir -p '" + keep + "' && cp '" + fSession->Base() + "'/*.png '"
+			+ fSession->Base() + "/sway.log' '" + Stderr() + "' '" + keep + "/' 2>/dev/null");
+		printf("screenshots: %s\n", keep.c_str());
+	}
+
 	// The session, with the programs under test installed into it as an
 	// installation lays them out (the modules beside the program).
 	void
@@ -257,6 +270,7 @@ TEST_F(WaylandTest, ADroppedFileIsEditedAndSaved)
 	ASSERT_NO_FATAL_FAILURE(StartSession());
 	std::string file = fSession->WriteFile("my tool.sh", "#!/bin/sh\necho hi\n", 0755);
 	ASSERT_NO_FATAL_FAILURE(StartWindow());
+	fSession->MovePointer(fSession->Width() - 1, fSession->Height() - 1);
 	Region dropBox;
 	ASSERT_TRUE(within([&] { return DropBoxShown(dropBox = Content("1-drop-box.png")); }));
 
@@ -273,6 +287,7 @@ TEST_F(WaylandTest, ADroppedFileIsEditedAndSaved)
 	fSession->Type({"a b"});
 	EXPECT_TRUE(within([&] { return Content("3-typed.png").Dark(150, 60, 310, 110) > 30; }));
 	ClickEditor(260, 127); // Save
+	fSession->MovePointer(fSession->Width() - 1, fSession->Height() - 1);
 	EXPECT_TRUE(within([&] { return attribute(file, "Cindral:Dir") == "RTSC/srv/x y"; }))
 		<< attribute(file, "Cindral:Dir");
 	EXPECT_EQ(attribute(file, "Cindral:Args"), "RTSCa b");

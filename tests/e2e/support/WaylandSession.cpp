@@ -68,6 +68,8 @@ WaylandSession::WaylandSession(const std::string& scale)
 
 WaylandSession::~WaylandSession()
 {
+	fHeldKeyboard.Stop(500);
+	fHeldPointer.Stop(500);
 	fCompositor.Stop(2000);
 	if (fAccount)
 		fAccount->EndProcesses();
@@ -156,11 +158,33 @@ WaylandSession::_Start(const std::string& scale)
 			int status = -1;
 			Run({"swaymsg", "-t", "get_outputs"}, &status, 10000);
 			if (status == 0)
-				return true;
+				return _HoldInputDevices(deadline);
 		}
 		std::this_thread::sleep_for(std::chrono::milliseconds(50));
 	}
 	fError = "sway never answered: " + ReadWholeFile(fBase + "/sway.log");
+	return false;
+}
+
+// A pointer and a keyboard for the session's life, as a desktop has: a
+// device that comes and goes with each click or key would make a program
+// bind it only after the events it was for.
+bool
+WaylandSession::_HoldInputDevices(std::chrono::steady_clock::time_point deadline)
+{
+	if (!Start(&fHeldPointer, {fPointerTool, "hold"})
+		|| !Start(&fHeldKeyboard, {"wtype", "-s", "86400000", "-k", "Escape"})) {
+		fError = "cannot start the held pointer and keyboard";
+		return false;
+	}
+	while (std::chrono::steady_clock::now() < deadline) {
+		// Pointer (1) and keyboard (2).
+		if (Run({"swaymsg", "-t", "get_seats", "-r"}).find("\"capabilities\": 3")
+			!= std::string::npos)
+			return true;
+		std::this_thread::sleep_for(std::chrono::milliseconds(50));
+	}
+	fError = "the seat never had a pointer and a keyboard";
 	return false;
 }
 
@@ -316,6 +340,13 @@ WaylandSession::Click(int x, int y, int button) const
 {
 	Run({fPointerTool, "--extent", std::to_string(fWidth), std::to_string(fHeight), "click",
 		std::to_string(x), std::to_string(y), std::to_string(button)});
+}
+
+void
+WaylandSession::MovePointer(int x, int y) const
+{
+	Run({fPointerTool, "--extent", std::to_string(fWidth), std::to_string(fHeight), "move",
+		std::to_string(x), std::to_string(y)});
 }
 
 int

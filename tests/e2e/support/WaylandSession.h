@@ -13,6 +13,7 @@
 #include "ChildProcess.h"
 #include "TestAccount.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +113,8 @@ public:
 	// 2 middle, 3 right); a drop of `files` from the screen's left top to
 	// (x, y). The drop's status is the tool's (0 when the target finished it).
 	void Click(int x, int y, int button = 1) const;
+	// Moves the pointer; the compositor draws it into screenshots.
+	void MovePointer(int x, int y) const;
 	int Drop(int x, int y, const std::vector<std::string>& files) const;
 	// Keys through a virtual keyboard (wtype's arguments: text, or -M ctrl
 	// q -m ctrl).
@@ -119,11 +122,14 @@ public:
 
 private:
 	bool _Start(const std::string& scale);
+	bool _HoldInputDevices(std::chrono::steady_clock::time_point deadline);
 
 	std::unique_ptr<TestAccount> fAccount;
 	std::string fBase;
 	std::string fPointerTool;
 	ChildProcess fCompositor;
+	ChildProcess fHeldPointer;
+	ChildProcess fHeldKeyboard;
 	std::string fError;
 	int fWidth = 1280;
 	int fHeight = 1024;

@@ -2,14 +2,18 @@
 // pointer (sway has it), and a file manager's side of a drag and drop:
 //
 //   wl_pointer [--extent W H] click X Y [BUTTON]
+//   wl_pointer [--extent W H] move X Y
 //   wl_pointer [--extent W H] drop FROM_X FROM_Y TO_X TO_Y FILE...
+//   wl_pointer hold
 //
 // Coordinates are the compositor's layout (logical) ones, W x H its size
 // (1280 x 1024 by default). BUTTON is 1 (left, the default), 2 (middle)
 // or 3 (right). `drop` maps a small window titled "cindral-drag-source"
 // (the compositor is told by its configuration where to put it), presses
 // the button on it at FROM, drags the files as text/uri-list to TO, and
-// releases there. Exit status: 0 when the target reports the drop
+// releases there. `hold` keeps a pointer until it is killed, so that
+// the seat has one all along: a client that sees the first pointer
+// appear binds it only after the events it should have had. Exit status: 0 when the target reports the drop
 // finished, 1 when the drop was refused or cancelled, 2 for a usage error,
 // 3 when there is no compositor or it lacks a protocol, 4 on a time-out.
 #define _GNU_SOURCE
@@ -437,11 +441,16 @@ main(int argc, char** argv)
 		at += 3;
 	}
 	int isClick = argc > at && strcmp(argv[at], "click") == 0;
+	int isMove = argc == at + 3 && strcmp(argv[at], "move") == 0;
 	int isDrop = argc > at && strcmp(argv[at], "drop") == 0;
-	if ((!isClick || argc < at + 3 || argc > at + 4) && (!isDrop || argc < at + 6)) {
+	int isHold = argc == at + 1 && strcmp(argv[at], "hold") == 0;
+	if ((!isClick || argc < at + 3 || argc > at + 4) && (!isDrop || argc < at + 6) && !isHold
+		&& !isMove) {
 		fprintf(stderr,
 			"usage: wl_pointer [--extent W H] click X Y [BUTTON]\n"
-			"       wl_pointer [--extent W H] drop FROM_X FROM_Y TO_X TO_Y FILE...\n");
+			"       wl_pointer [--extent W H] move X Y\n"
+			"       wl_pointer [--extent W H] drop FROM_X FROM_Y TO_X TO_Y FILE...\n"
+			"       wl_pointer hold\n");
 		return 2;
 	}
 	display = wl_display_connect(NULL);
@@ -459,6 +468,15 @@ main(int argc, char** argv)
 	wl_display_roundtrip(display);
 	wl_display_roundtrip(display);
 
+	if (isHold) {
+		while (wl_display_dispatch(display) >= 0)
+			;
+		return 3;
+	}
+	if (isMove) {
+		move_to(number(argv[at + 1]), number(argv[at + 2]));
+		return 0;
+	}
 	if (isClick) {
 		int button = argc > at + 3 ? number(argv[at + 3]) : 1;
 		// Linux's codes: left, right, middle.
