@@ -5,6 +5,8 @@
 // the program and leaves the stored place alone, a file runs in a native
 // terminal, and a display that does not answer is named truthfully.
 #include "ChildProcess.h"
+#include "Eventually.h"
+#include "StoredBytes.h"
 #include "TempFolder.h"
 #include "WaylandSession.h"
 #include "Xvfb.h"
@@ -15,11 +17,9 @@
 
 #include <chrono>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <thread>
 #include <vector>
 
@@ -29,18 +29,6 @@ const std::string kBuild = CINDRAL_BUILD_DIR;
 // The stored window: its place lies off the session's screen (a second
 // monitor of an X11 desktop, say), its size is the window's usual one.
 const BRect kStoredFrame(1500, 900, 1836, 1081);
-
-bool
-within(const std::function<bool()>& condition, int timeoutMs = 30000)
-{
-	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-	while (!condition()) {
-		if (std::chrono::steady_clock::now() >= end)
-			return false;
-		std::this_thread::sleep_for(std::chrono::milliseconds(100));
-	}
-	return true;
-}
 
 // A part of a screenshot, 8-bit RGB, and what is in it.
 struct Region {
@@ -86,25 +74,6 @@ struct Region {
 	}
 };
 
-std::string
-flattened(const BRect& frame)
-{
-	BMessage settings;
-	settings.AddRect("winframe", frame);
-	std::string bytes((size_t)settings.FlattenedSize(), '\0');
-	settings.Flatten(&bytes[0], (ssize_t)bytes.size());
-	return bytes;
-}
-
-std::string
-attribute(const std::string& path, const std::string& name)
-{
-	char buffer[4096];
-	ssize_t size =
-		getxattr(path.c_str(), ("user.haiku." + name).c_str(), buffer, sizeof(buffer));
-	return size < 0 ? "<none>" : std::string(buffer, (size_t)size);
-}
-
 } // namespace
 
 class WaylandTest : public testing::Test {
@@ -148,7 +117,7 @@ protected:
 		fSession->Account().MakeFolder(config, 0700);
 		fSession->Account().MakeFolder(config + "/Cindral", 0700);
 		fSettings = fSession->WriteFile(".config/Tovanik/Cindral/settings",
-			flattened(kStoredFrame), 0600);
+			FlattenedFrame(kStoredFrame.left, kStoredFrame.top, kStoredFrame.right, kStoredFrame.bottom), 0600);
 		ASSERT_FALSE(fSettings.empty());
 	}
 
@@ -161,7 +130,7 @@ protected:
 			<< "no window; stderr: " << ReadWholeFile(Stderr());
 		// Drawn once the compositor has a buffer: the size then settles.
 		WaylandSession::View last;
-		ASSERT_TRUE(within([&] {
+		ASSERT_TRUE(Eventually([&] {
 			fSession->FindView("Cindral", &fView, 0);
 			bool still = fView.width == last.width && fView.height == last.height
 				&& fView.x == last.x && fView.y == last.y && fView.width > 1;
@@ -237,7 +206,7 @@ TEST_F(WaylandTest, TheWindowIsDrawnNativelyAndCtrlQKeepsTheStoredPlace)
 	EXPECT_EQ(fView.appId, "cindral");
 	EXPECT_EQ(fView.width, (int)kStoredFrame.Width() + 1) << "the stored size is kept";
 	Region region;
-	EXPECT_TRUE(within([&] { return DropBoxShown(region = Content("drawn.png")); }))
+	EXPECT_TRUE(Eventually([&] { return DropBoxShown(region = Content("drawn.png")); }))
 		<< "the drop box was never drawn";
 
 	fSession->Type({"-M", "ctrl", "q", "-m", "ctrl"});
@@ -258,7 +227,7 @@ TEST_F(WaylandTest, AtScaleTwoTheWindowHasTheOutputsPixels)
 	ASSERT_NO_FATAL_FAILURE(StartWindow());
 	EXPECT_EQ(fView.width, (int)kStoredFrame.Width() + 1) << "the size is in logical units";
 	Region region;
-	ASSERT_TRUE(within([&] { return DropBoxShown(region = Content("scale2.png")); }))
+	ASSERT_TRUE(Eventually([&] { return DropBoxShown(region = Content("scale2.png")); }))
 		<< "the drop box was never drawn";
 	// Drawn at twice the pixels, not a picture at one stretched: the
 	// glyphs' edges fall on odd pixels too.
@@ -272,26 +241,26 @@ TEST_F(WaylandTest, ADroppedFileIsEditedAndSaved)
 	ASSERT_NO_FATAL_FAILURE(StartWindow());
 	fSession->MovePointer(fSession->Width() - 1, fSession->Height() - 1);
 	Region dropBox;
-	ASSERT_TRUE(within([&] { return DropBoxShown(dropBox = Content("1-drop-box.png")); }));
+	ASSERT_TRUE(Eventually([&] { return DropBoxShown(dropBox = Content("1-drop-box.png")); }));
 
 	ASSERT_EQ(fSession->Drop(fView.x + 168, fView.y + MenuBar() + 80, {file}), 0)
 		<< "the window did not finish the drop";
-	ASSERT_TRUE(within([&] { return Content("2-editor.png").rgb != dropBox.rgb; }))
+	ASSERT_TRUE(Eventually([&] { return Content("2-editor.png").rgb != dropBox.rgb; }))
 		<< "the editor never showed";
 
 	ClickEditor(50, 10); // Open in Terminal
-	ASSERT_TRUE(within([&] { return attribute(file, "BEOS:PREF_APP") != "<none>"; }));
+	ASSERT_TRUE(Eventually([&] { return ReadAttribute(file, "BEOS:PREF_APP") != "<none>"; }));
 	ClickEditor(200, 70); // Working dir
 	fSession->Type({"/srv/x y"});
 	ClickEditor(200, 95); // Arguments
 	fSession->Type({"a b"});
-	EXPECT_TRUE(within([&] { return Content("3-typed.png").Dark(150, 60, 310, 110) > 30; }));
+	EXPECT_TRUE(Eventually([&] { return Content("3-typed.png").Dark(150, 60, 310, 110) > 30; }));
 	ClickEditor(260, 127); // Save
 	fSession->MovePointer(fSession->Width() - 1, fSession->Height() - 1);
-	EXPECT_TRUE(within([&] { return attribute(file, "Cindral:Dir") == "RTSC/srv/x y"; }))
-		<< attribute(file, "Cindral:Dir");
-	EXPECT_EQ(attribute(file, "Cindral:Args"), "RTSCa b");
-	EXPECT_TRUE(within([&] { return Content("4-saved.png").rgb == dropBox.rgb; }))
+	EXPECT_TRUE(Eventually([&] { return AttributeBytes(file, "Cindral:Dir") == "/srv/x y"; }))
+		<< AttributeBytes(file, "Cindral:Dir");
+	EXPECT_EQ(AttributeBytes(file, "Cindral:Args"), "a b");
+	EXPECT_TRUE(Eventually([&] { return Content("4-saved.png").rgb == dropBox.rgb; }))
 		<< "the drop box did not come back";
 }
 
@@ -307,7 +276,7 @@ TEST_F(WaylandTest, TheAboutBoxIsADialogOfTheWindow)
 		SCOPED_TRACE(close);
 		Region before = Content();
 		fSession->Click(fView.x + 12, fView.y + 8);
-		ASSERT_TRUE(within([&] { return Content().rgb != before.rgb; })) << "no menu";
+		ASSERT_TRUE(Eventually([&] { return Content().rgb != before.rgb; })) << "no menu";
 		fSession->Click(fView.x + 30, fView.y + 28);
 		auto dialogs = [&] {
 			int count = 0;
@@ -315,14 +284,14 @@ TEST_F(WaylandTest, TheAboutBoxIsADialogOfTheWindow)
 				count += view.title == "Cindral" && view.pid == fView.pid;
 			return count - 1;
 		};
-		ASSERT_TRUE(within([&] { return dialogs() == 1; })) << "no About box";
+		ASSERT_TRUE(Eventually([&] { return dialogs() == 1; })) << "no About box";
 		EXPECT_NE(ReadWholeFile(Stderr()).find(".set_parent(xdg_toplevel@"), std::string::npos)
 			<< "the About box was not made a dialog of the window";
 		if (close == "Escape")
 			fSession->Type({"-k", "Escape"});
 		else
 			fSession->Run({"swaymsg", "[title=\"^Cindral$\" con_id=__focused__] kill"});
-		EXPECT_TRUE(within([&] { return dialogs() == 0; })) << "the box stayed open";
+		EXPECT_TRUE(Eventually([&] { return dialogs() == 0; })) << "the box stayed open";
 	}
 	EXPECT_TRUE(fChild.Running()) << "closing the box ended the program";
 }
