@@ -145,11 +145,22 @@ protected:
 		return fSession->Home() + "/stderr";
 	}
 
+	// Where the window is now: sway may still put its title bar above it
+	// after the first frame, which moves the content down.
+	void
+	Refresh()
+	{
+		WaylandSession::View now;
+		if (fSession->FindView("Cindral", &now, 0) && now.pid == fView.pid)
+			fView = now;
+	}
+
 	// The window's content in a screenshot, in the output's pixels; a copy
 	// named `name` stays in the session's folder.
 	Region
-	Content(const std::string& name = "screen.png") const
+	Content(const std::string& name = "screen.png")
 	{
+		Refresh();
 		Region region;
 		std::string shot = fSession->Base() + "/" + name;
 		if (!fSession->Screenshot(shot))
@@ -186,8 +197,9 @@ protected:
 	}
 
 	void
-	ClickEditor(int x, int y) const
+	ClickEditor(int x, int y)
 	{
+		Refresh();
 		fSession->Click(fView.x + 6 + x, fView.y + MenuBar() + 7 + y);
 	}
 
@@ -243,8 +255,11 @@ TEST_F(WaylandTest, ADroppedFileIsEditedAndSaved)
 	Region dropBox;
 	ASSERT_TRUE(Eventually([&] { return DropBoxShown(dropBox = Content("1-drop-box.png")); }));
 
+	Refresh();
 	ASSERT_EQ(fSession->Drop(fView.x + 168, fView.y + MenuBar() + 80, {file}), 0)
 		<< "the window did not finish the drop";
+	// Out of the picture, so that only the window's change counts.
+	fSession->MovePointer(fSession->Width() - 1, fSession->Height() - 1);
 	ASSERT_TRUE(Eventually([&] { return Content("2-editor.png").rgb != dropBox.rgb; }))
 		<< "the editor never showed";
 
@@ -274,9 +289,11 @@ TEST_F(WaylandTest, TheAboutBoxIsADialogOfTheWindow)
 	// what a close box asks).
 	for (const std::string close : {"Escape", "close"}) {
 		SCOPED_TRACE(close);
-		Region before = Content();
+		Refresh();
 		fSession->Click(fView.x + 12, fView.y + 8);
-		ASSERT_TRUE(Eventually([&] { return Content().rgb != before.rgb; })) << "no menu";
+		// Its last item's shortcut, "Ctrl+Q", lies over the empty drop box.
+		ASSERT_TRUE(Eventually([&] { return Content("menu.png").Dark(55, 66, 105, 86) > 10; }))
+			<< "no menu";
 		fSession->Click(fView.x + 30, fView.y + 28);
 		auto dialogs = [&] {
 			int count = 0;
