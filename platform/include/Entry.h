@@ -66,6 +66,7 @@ public:
 
 private:
 	status_t _SetTo(const std::string& path, bool traverse);
+	status_t _Take(EntryLocation* location, status_t status, bool traverse);
 	status_t _Adopt(const EntryLocation& location);
 	EntryLocation _Location() const;
 

@@ -169,14 +169,7 @@ status_t
 BEntry::SetTo(const entry_ref* ref, bool traverse)
 {
 	EntryLocation location;
-	status_t status = location.SetToRef(ref);
-	if (status == B_OK && traverse)
-		status = location.FollowLinks();
-	if (status != B_OK) {
-		Unset();
-		return fStatus = status;
-	}
-	return _Adopt(location);
+	return _Take(&location, location.SetToRef(ref), traverse);
 }
 
 status_t
@@ -193,14 +186,21 @@ status_t
 BEntry::_SetTo(const std::string& path, bool traverse)
 {
 	EntryLocation location;
-	status_t status = location.SetToPath(path);
+	return _Take(&location, location.SetToPath(path), traverse);
+}
+
+// A location just set (with `status`), followed to the end of its links
+// when asked, becomes this entry; a failure leaves the entry unset.
+status_t
+BEntry::_Take(EntryLocation* location, status_t status, bool traverse)
+{
 	if (status == B_OK && traverse)
-		status = location.FollowLinks();
+		status = location->FollowLinks();
 	if (status != B_OK) {
 		Unset();
 		return fStatus = status;
 	}
-	return _Adopt(location);
+	return _Adopt(*location);
 }
 
 status_t
