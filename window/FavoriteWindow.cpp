@@ -2,6 +2,7 @@
 
 #include "../app/Constants.h"
 #include "../editor/EditView.h"
+#include "DropBox.h"
 #include "IconMenu.h"
 
 #include <Alert.h>
@@ -47,9 +48,7 @@ FavoriteWindow::FavoriteWindow()
 	BRect bounds = Bounds();
 	fView = new BBox(BRect(1, height + 2, bounds.right, bounds.bottom), "view", B_FOLLOW_ALL_SIDES,
 		0, B_FANCY_BORDER);
-	fDropBox = new BBox(BRect(5, 5, 330, 155), "Dropbox", B_FOLLOW_ALL_SIDES,
-		B_WILL_DRAW | B_NAVIGABLE_JUMP | B_FRAME_EVENTS, B_FANCY_BORDER);
-	fDropBox->SetLabel("Drop App or Script here");
+	fDropBox = new DropBox(BRect(5, 5, 330, 155));
 
 	fView->AddChild(fDropBox);
 	AddChild(fMenuBar);

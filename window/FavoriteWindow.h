@@ -7,6 +7,7 @@
 #include <Window.h>
 
 class BBox;
+class DropBox;
 class BFilePanel;
 class BMenu;
 class BMenuBar;
@@ -37,7 +38,7 @@ private:
 	void _ChooserClosed(BMessage* message);
 
 	BBox* fView;
-	BBox* fDropBox;
+	DropBox* fDropBox;
 	EditView* fEditView;
 	BMenuBar* fMenuBar;
 	IconMenu* fIconMenu;

@@ -32,6 +32,8 @@ struct DisplayEvent {
 		kDrop,          // paths; x, y: where the pointer was
 		kActivated,     // active
 		kExposed,
+		kDragOver, // x, y: a drag from another program is over the window there
+		kDragGone, // it left, or was dropped
 	};
 
 	Kind kind = kMouseMoved;

@@ -272,20 +272,33 @@ SdlBackend::HandleEvent(const SDL_Event& event)
 }
 
 // A window another client destroyed ends as at its close box, so that the
-// program does not stay on without it, and saves its frame.
+// program does not stay on without it, and saves its frame. A drag over a
+// window is told while it lasts, so that a drop target can show itself.
 void
 SdlBackend::_HandleX11(const SDL_SysWMmsg* message)
 {
 	unsigned long handle = 0;
-	if (x11_happening(message, &handle) != kX11Destroyed)
+	int x = 0, y = 0;
+	X11Happening happening = x11_happening(message, &handle, &x, &y);
+	if (happening == kX11Nothing)
 		return;
 	for (auto& entry : fWindows) {
-		if (x11_window_id(entry.second->Handle()) == handle) {
-			DisplayEvent out;
+		if (x11_window_id(entry.second->Handle()) != handle)
+			continue;
+		DisplayEvent out;
+		if (happening == kX11Destroyed) {
 			out.kind = DisplayEvent::kQuitRequested;
-			entry.second->Deliver(out);
-			return;
+		} else if (happening == kX11DragOver) {
+			int wx = 0, wy = 0;
+			SDL_GetWindowPosition(entry.second->Handle(), &wx, &wy);
+			out.kind = DisplayEvent::kDragOver;
+			out.x = (float)(x - wx);
+			out.y = (float)(y - wy);
+		} else {
+			out.kind = DisplayEvent::kDragGone;
 		}
+		entry.second->Deliver(out);
+		return;
 	}
 }
 

@@ -20,6 +20,7 @@ typedef Status (*XWithdrawWindowFunction)(Display*, Window, int);
 typedef int (*XSyncFunction)(Display*, Bool);
 typedef Status (*XGetWindowAttributesFunction)(Display*, Window, XWindowAttributes*);
 typedef int (*XSetInputFocusFunction)(Display*, Window, int, Time);
+typedef Atom (*XInternAtomFunction)(Display*, const char*, Bool);
 
 struct X11Functions {
 	XkbBellFunction xkbBell = nullptr;
@@ -32,6 +33,7 @@ struct X11Functions {
 	XSyncFunction sync = nullptr;
 	XGetWindowAttributesFunction getWindowAttributes = nullptr;
 	XSetInputFocusFunction setInputFocus = nullptr;
+	XInternAtomFunction internAtom = nullptr;
 };
 
 // SDL loads libX11 itself when it uses X11; its functions are taken from
@@ -60,6 +62,8 @@ x11_functions()
 				dlsym(library, "XGetWindowAttributes"));
 			found.setInputFocus =
 				reinterpret_cast<XSetInputFocusFunction>(dlsym(library, "XSetInputFocus"));
+			found.internAtom =
+				reinterpret_cast<XInternAtomFunction>(dlsym(library, "XInternAtom"));
 		}
 		return found;
 	}();
@@ -191,7 +195,7 @@ x11_window_id(SDL_Window* window)
 }
 
 X11Happening
-x11_happening(const SDL_SysWMmsg* message, unsigned long* window)
+x11_happening(const SDL_SysWMmsg* message, unsigned long* window, int* x, int* y)
 {
 	if (message == nullptr || message->subsystem != SDL_SYSWM_X11)
 		return kX11Nothing;
@@ -200,6 +204,23 @@ x11_happening(const SDL_SysWMmsg* message, unsigned long* window)
 		*window = (unsigned long)event.xdestroywindow.window;
 		return kX11Destroyed;
 	}
+	if (event.type != ClientMessage || x11_functions().internAtom == nullptr)
+		return kX11Nothing;
+	Display* display = event.xclient.display;
+	// Looked up only if they exist: a drag has made them by then.
+	auto is = [&](const char* name) {
+		Atom atom = x11_functions().internAtom(display, name, True);
+		return atom != None && event.xclient.message_type == atom;
+	};
+	*window = (unsigned long)event.xclient.window;
+	if (is("XdndPosition")) {
+		long where = event.xclient.data.l[2];
+		*x = (int)((where >> 16) & 0xffff);
+		*y = (int)(where & 0xffff);
+		return kX11DragOver;
+	}
+	if (is("XdndLeave") || is("XdndDrop"))
+		return kX11DragGone;
 	return kX11Nothing;
 }
 

@@ -37,9 +37,11 @@ unsigned long x11_window_id(SDL_Window* window);
 
 // What an X event that SDL passed on (SDL_SYSWMEVENT) says of a window:
 // that another client destroyed it (xdotool windowclose, a task bar's
-// kill). `window` is the X window it names.
-enum X11Happening { kX11Nothing, kX11Destroyed };
-X11Happening x11_happening(const SDL_SysWMmsg* message, unsigned long* window);
+// kill), or that a drag of another program is over it (XdndPosition, at
+// root `x`, `y`) or has left it (XdndLeave, XdndDrop). SDL 2.26 reports a
+// drag only once it is dropped. `window` is the X window it names.
+enum X11Happening { kX11Nothing, kX11Destroyed, kX11DragOver, kX11DragGone };
+X11Happening x11_happening(const SDL_SysWMmsg* message, unsigned long* window, int* x, int* y);
 
 } // namespace cindral
 

@@ -495,6 +495,8 @@ WindowInternals::ForgetView(BWindow* window, BView* view)
 		p->mouseView = NULL;
 	if (p->lastMouseMoved == view)
 		p->lastMouseMoved = NULL;
+	if (p->dragView == view)
+		p->dragView = NULL;
 	if (p->defaultButtonView == view) {
 		p->defaultButtonView = NULL;
 		p->defaultButton = NULL;

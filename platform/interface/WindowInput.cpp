@@ -85,6 +85,13 @@ WindowClient::HandleDisplayEvent(const DisplayEvent& event)
 		case DisplayEvent::kExposed:
 			// Backends show an exposed window again from its last frame.
 			return;
+		case DisplayEvent::kDragOver:
+			message.what = kMsgDragOver;
+			message.AddPoint("where", where);
+			break;
+		case DisplayEvent::kDragGone:
+			message.what = kMsgDragGone;
+			break;
 	}
 	fWindow->PostMessage(&message, fWindow);
 }
@@ -311,6 +318,36 @@ mouse(BWindow* window, BWindow::Private* p, BMessage* message)
 	}
 }
 
+// A drag from another program: the views under it hear MouseMoved with a
+// drag message, as for a drag of the kit's own. What it carries is known
+// only at the drop, so the message holds no refs yet.
+static void
+drag_over(BWindow* window, BWindow::Private* p, BPoint where)
+{
+	BMessage drag(B_SIMPLE_DATA);
+	BView* under = window->FindView(where);
+	BView* previous = p->dragView;
+	p->dragView = under;
+	if (previous != NULL && previous != under)
+		previous->MouseMoved(in_view(previous, where), B_EXITED_VIEW, &drag);
+	// The exit hook may have removed views: look again.
+	if (p->dragView == under && under != NULL) {
+		under->MouseMoved(
+			in_view(under, where), previous == under ? B_INSIDE_VIEW : B_ENTERED_VIEW, &drag);
+	}
+}
+
+static void
+drag_gone(BWindow::Private* p)
+{
+	BView* view = p->dragView;
+	p->dragView = NULL;
+	if (view != NULL) {
+		BMessage drag(B_SIMPLE_DATA);
+		view->MouseMoved(BPoint(-1, -1), B_EXITED_VIEW, &drag);
+	}
+}
+
 static void
 drop(BWindow* window, BMessage* message)
 {
@@ -431,7 +468,18 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			break;
 		}
 		case cindral::kMsgDrop:
+			drag_gone(p);
 			drop(this, message);
+			break;
+		case cindral::kMsgDragOver:
+		{
+			BPoint where;
+			message->FindPoint("where", &where);
+			drag_over(this, p, where);
+			break;
+		}
+		case cindral::kMsgDragGone:
+			drag_gone(p);
 			break;
 		case cindral::kMsgShow:
 			if (p->showLevel > 0)

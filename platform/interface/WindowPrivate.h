@@ -34,6 +34,8 @@ enum {
 	kMsgSync = 0x5F53594E,       // '_SYN': tests wait until everything before is drawn
 	kMsgShow = 0x5F53484F,       // '_SHO': the first frame, then the window appears
 	kMsgParentGone = 0x5F50474E, // '_PGN': the window this one is a dialog of has gone
+	kMsgDragOver = 0x5F44474F,   // '_DGO': a drag of another program is over the window
+	kMsgDragGone = 0x5F444747,   // '_DGG': it left the window, or was dropped
 };
 
 class WindowClient : public DisplayClient {
@@ -103,6 +105,8 @@ struct BWindow::Private {
 	BView* keyGrab = NULL;
 	BView* mouseView = NULL; // the view that took the mouse-down, while buttons are held
 	BView* lastMouseMoved = NULL;
+	// The view a drag from another program is over, while it is.
+	BView* dragView = NULL;
 	cindral::DisplayWindow::Cursor cursor = cindral::DisplayWindow::kArrowCursor;
 	BButton* defaultButton = NULL;
 	BView* defaultButtonView = NULL;

@@ -462,3 +462,39 @@ TEST_F(WindowManagerTest, AWindowManagerThatNeverMapsLeavesTheProgramAnswering)
 	EXPECT_EQ(access(SettingsPath().c_str(), F_OK), 0) << "the place was not kept";
 	silent.Stop();
 }
+
+// A file manager's drag held over the drop box: the box shows its mark (a
+// frame in the keyboard navigation colour, blue) until the file is let go,
+// and then takes it.
+TEST_F(WindowManagerTest, TheDropBoxShowsARealDragOverIt)
+{
+	std::string file = fSandbox.WriteFile("work/tool.sh", "echo tool\n", 0755);
+	ASSERT_NO_FATAL_FAILURE(StartServer());
+	ASSERT_NO_FATAL_FAILURE(StartWindow());
+	WindowPlace window = Place();
+	int menuBar = window.height - 163;
+	// Two pixels of the mark's left edge, halfway down the box.
+	WindowPlace mark;
+	mark.x = window.x + 6 + 4;
+	mark.y = window.y + menuBar + 7 + 75;
+	mark.width = 2;
+	mark.height = 1;
+	std::string screen = fSandbox.Sub("screen.png");
+	auto marked = [&] { return fServer->Pixels(mark, screen) == std::string("\0\0\xe5\0\0\xe5", 6); };
+	EXPECT_FALSE(marked());
+
+	std::string go = fSandbox.Sub("go");
+	ChildProcess drag;
+	Environment env;
+	env.set["DISPLAY"] = fServer->Display();
+	ASSERT_TRUE(drag.Start({"/usr/bin/python3", std::string(CINDRAL_E2E_TOOLS_DIR) + "/xdnd_drop.py",
+		"--display", fServer->Display(), "--x", std::to_string(window.x + 168), "--y",
+		std::to_string(window.y + 100), "--hold", go, file}, env, "", fSandbox.Sub("drag.err")));
+	EXPECT_TRUE(Eventually([&] { return marked(); })) << "no mark while the drag is over the box; "
+		<< ReadWholeFile(fSandbox.Sub("drag.err"));
+	fSandbox.WriteFile("go", "");
+	EXPECT_EQ(drag.Wait(kHangMs), 0) << ReadWholeFile(fSandbox.Sub("drag.err"));
+	// The editor took the box's place, unmarked.
+	EXPECT_TRUE(Eventually([&] { return !marked(); }));
+	ASSERT_NO_FATAL_FAILURE(Quit());
+}

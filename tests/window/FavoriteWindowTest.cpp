@@ -662,3 +662,38 @@ TEST_F(FavoriteWindowTest, OpenWithoutAFileChooserSaysSo)
 	}
 	setenv("DBUS_SESSION_BUS_ADDRESS", kept.c_str(), 1);
 }
+
+// While a file is dragged over the drop box from another program, the box
+// shows that it will take it: a frame inside it in the keyboard
+// navigation colour, gone again when the drag leaves or drops.
+TEST_F(FavoriteWindowTest, TheDropBoxShowsThatItTakesADragOverIt)
+{
+	std::string file = Script("tool.sh");
+	ShownWindow s;
+	std::vector<uint32> plain = s.Shot();
+	BRect box = s.InWindow(s.Find("Dropbox"));
+	rgb_color mark = ui_color(B_KEYBOARD_NAVIGATION_COLOR);
+	// The frame's left edge, halfway down the box.
+	BPoint edge(box.left + 4, (box.top + box.bottom) / 2);
+	EXPECT_NE(s.harness.Pixel(edge.x, edge.y), mark);
+
+	s.harness.DragOver(BPoint(60, 80));
+	EXPECT_EQ(s.harness.Pixel(edge.x, edge.y), mark);
+	EXPECT_EQ(s.harness.Pixel(edge.x + 1, edge.y), mark);
+	s.harness.DragOver(BPoint(100, 90));
+	EXPECT_EQ(s.harness.Pixel(edge.x, edge.y), mark);
+	// Over the menu bar the box is not where the pointer is.
+	s.harness.DragOver(BPoint(100, 5));
+	EXPECT_TRUE(plain == s.Shot());
+	s.harness.DragOver(BPoint(60, 80));
+	s.harness.DragGone();
+	EXPECT_TRUE(plain == s.Shot()) << "the mark stays after the drag left";
+
+	s.harness.DragOver(BPoint(60, 80));
+	s.Drop({file});
+	ASSERT_NE(s.Find("EditView"), nullptr);
+	SwitchOn(s);
+	s.Click("cancelbutton");
+	ExpectDropBoxBack(s);
+	EXPECT_TRUE(plain == s.Shot()) << "the mark stays after the drop";
+}

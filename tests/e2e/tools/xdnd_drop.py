@@ -135,7 +135,7 @@ class Drop:
         return lambda e: (e.type == X.ClientMessage and e.window == self.source
                           and e.client_type == atom)
 
-    def run(self, x, y, files):
+    def run(self, x, y, files, hold=None):
         payload = b"".join(file_uri(f).encode("ascii") + b"\r\n" for f in files)
         self.source.set_selection_owner(self.atom["XdndSelection"], self.time)
         if self.display.get_selection_owner(self.atom["XdndSelection"]) != self.source:
@@ -154,6 +154,15 @@ class Drop:
         if not status.data[1][1] & 1:
             self._send(target, "XdndLeave", [self.source.id])
             raise DropError(1, "the target (window 0x%x) does not accept the drop" % target.id)
+        if hold is not None:
+            # Over the target, accepted: the test looks, then says go.
+            open(hold + ".held", "w").close()
+            deadline = time.monotonic() + 60
+            while not os.path.exists(hold):
+                if time.monotonic() > deadline:
+                    self._send(target, "XdndLeave", [self.source.id])
+                    raise DropError(4, "nobody said go (%s)" % hold)
+                time.sleep(0.02)
 
         self._send(target, "XdndDrop", [self.source.id, 0, self.time])
         finished = self._wait("XdndFinished", self._from_target("XdndFinished"), answer)
@@ -169,11 +178,14 @@ def main():
     parser.add_argument("--y", type=int, required=True)
     parser.add_argument("--timeout", type=float, default=15.0,
                         help="seconds to wait for each answer (default 15)")
+    parser.add_argument("--hold", metavar="GO_FILE",
+                        help="once the target accepts, write GO_FILE.held and wait over it "
+                             "until GO_FILE exists, then drop")
     parser.add_argument("files", nargs="+", metavar="FILE")
     arguments = parser.parse_args()
     try:
         drop = Drop(arguments.display, arguments.timeout)
-        target = drop.run(arguments.x, arguments.y, arguments.files)
+        target = drop.run(arguments.x, arguments.y, arguments.files, arguments.hold)
     except DropError as problem:
         print("xdnd_drop: %s" % problem, file=sys.stderr)
         return problem.status

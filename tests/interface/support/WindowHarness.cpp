@@ -313,6 +313,26 @@ WindowHarness::PressKey(char key, uint32 modifiers, uint32 code)
 }
 
 void
+WindowHarness::DragOver(BPoint where)
+{
+	DisplayEvent event;
+	event.kind = DisplayEvent::kDragOver;
+	event.x = where.x;
+	event.y = where.y;
+	_Inject(event);
+	Sync();
+}
+
+void
+WindowHarness::DragGone()
+{
+	DisplayEvent event;
+	event.kind = DisplayEvent::kDragGone;
+	_Inject(event);
+	Sync();
+}
+
+void
 WindowHarness::SetActive(bool active)
 {
 	DisplayEvent event;

@@ -79,6 +79,9 @@ public:
 	void PressKey(const std::string& bytes, uint32 modifiers = 0, uint32 code = 0);
 	void PressKey(char key, uint32 modifiers = 0, uint32 code = 0);
 	void Drop(const std::vector<std::string>& paths, BPoint where);
+	// A drag from another program over the window at `where`, and its leaving.
+	void DragOver(BPoint where);
+	void DragGone();
 	// The close box.
 	void Close();
 	// The window manager gives the keyboard to the window, or to another.
