@@ -313,6 +313,30 @@ TEST_F(WaylandTest, TheAboutBoxIsADialogOfTheWindow)
 	EXPECT_TRUE(fChild.Running()) << "closing the box ended the program";
 }
 
+// A file started from a shell runs in a native terminal, titled with the
+// file's name: foot, since the X-only x-terminal-emulator is passed over.
+TEST_F(WaylandTest, AFileRunsInFootTitledWithItsName)
+{
+	if (FindProgram("foot").empty())
+		GTEST_SKIP() << "missing: foot";
+	ASSERT_NO_FATAL_FAILURE(StartSession());
+	std::string marker = fSession->Home() + "/ran";
+	std::string file = fSession->WriteFile(
+		"hello there.sh", "#!/bin/sh\necho \"$WAYLAND_DISPLAY\" > '" + marker + "'\n", 0755);
+	int status = -1;
+	fSession->Run({fProgram, file}, &status);
+	EXPECT_EQ(status, 0);
+	WaylandSession::View terminal;
+	ASSERT_TRUE(fSession->FindView("hello there.sh", &terminal))
+		<< "no terminal titled with the file's name";
+	EXPECT_EQ(terminal.appId, "foot");
+	EXPECT_EQ(terminal.shell, "xdg_shell");
+	EXPECT_TRUE(Eventually([&] { return !ReadWholeFile(marker).empty(); })) << "the file never ran";
+	// It waits for Enter before it closes.
+	fSession->Type({"-k", "Return"});
+	EXPECT_TRUE(fSession->WaitForNoView("hello there.sh"));
+}
+
 // Both displays set, as in a desktop's Wayland session with Xwayland: X11,
 // where the stored place is honoured, unless SDL_VIDEODRIVER asks for Wayland.
 TEST_F(WaylandTest, WithBothDisplaysXIsChosenUnlessWaylandIsAsked)

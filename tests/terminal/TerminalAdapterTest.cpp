@@ -438,6 +438,39 @@ TEST_F(AdapterTest, EmulatorsAreTriedInTheirOrderOfPreference)
 	EXPECT_NE(fErrors.find("no terminal emulator found"), std::string::npos) << fErrors;
 }
 
+// With Wayland and no X display, emulators that speak only X are passed
+// over (they could only fail), x-terminal-emulator too when it is one of
+// them, and foot comes first after it; $TERMINAL is still the user's word.
+TEST_F(AdapterTest, OnWaylandAloneOnlyNativeEmulatorsAreTriedFootFirst)
+{
+	fEnvironment.set["WAYLAND_DISPLAY"] = "wayland-0";
+	fEnvironment.set.erase("DISPLAY");
+	fEnvironment.unset.push_back("DISPLAY");
+	for (const char* emulator : kPreference) {
+		if (std::string(emulator) != "x-terminal-emulator" && std::string(emulator) != "xdg-terminal-exec")
+			AddFake(emulator);
+	}
+	AddAlternative("xterm", fFolder.Sub("real"));
+	const std::vector<std::string> expected = {"foot", "gnome-terminal", "konsole",
+		"xfce4-terminal", "kitty", "alacritty", "wezterm", "tilix", "lxterminal", "mate-terminal",
+		"terminator", "sakura", "qterminal"};
+	for (const std::string& emulator : expected) {
+		RunOnScript("t");
+		ASSERT_FALSE(fArgv.empty()) << fErrors;
+		EXPECT_EQ(emulator, fArgv[0]);
+		Remove(emulator);
+	}
+	RunOnScript("t");
+	EXPECT_EQ(1, fStatus);
+	EXPECT_TRUE(fArgv.empty()) << Join(fArgv);
+	EXPECT_EQ(fErrors.find("exited with status"), std::string::npos) << fErrors;
+
+	fEnvironment.set["TERMINAL"] = "xterm";
+	RunOnScript("t");
+	ASSERT_FALSE(fArgv.empty()) << fErrors;
+	EXPECT_EQ("xterm", fArgv[0]);
+}
+
 // An emulator that cannot start makes way for the next; one that has begun
 // the command is never replaced, so that a script never runs twice.
 TEST_F(AdapterTest, AnEmulatorThatCannotStartMakesWayForTheNext)
