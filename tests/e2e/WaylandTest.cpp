@@ -203,6 +203,27 @@ protected:
 		fSession->Click(fView.x + 6 + x, fView.y + MenuBar() + 7 + y);
 	}
 
+	// Drops `file` on the drop box and switches "Open in Terminal" on;
+	// `dropBox` gets the picture of the drop box before.
+	void
+	OpenEditor(const std::string& file, Region* dropBox = nullptr)
+	{
+		fSession->MovePointer(fSession->Width() - 1, fSession->Height() - 1);
+		Region before;
+		ASSERT_TRUE(Eventually([&] { return DropBoxShown(before = Content("1-drop-box.png")); }));
+		if (dropBox != nullptr)
+			*dropBox = before;
+		Refresh();
+		ASSERT_EQ(fSession->Drop(fView.x + 168, fView.y + MenuBar() + 80, {file}), 0)
+			<< "the window did not finish the drop";
+		// Out of the picture, so that only the window's change counts.
+		fSession->MovePointer(fSession->Width() - 1, fSession->Height() - 1);
+		ASSERT_TRUE(Eventually([&] { return Content("2-editor.png").rgb != before.rgb; }))
+			<< "the editor never showed";
+		ClickEditor(50, 10); // Open in Terminal
+		ASSERT_TRUE(Eventually([&] { return ReadAttribute(file, "BEOS:PREF_APP") != "<none>"; }));
+	}
+
 	std::unique_ptr<WaylandSession> fSession;
 	std::string fProgram;
 	std::string fSettings;
@@ -251,20 +272,8 @@ TEST_F(WaylandTest, ADroppedFileIsEditedAndSaved)
 	ASSERT_NO_FATAL_FAILURE(StartSession());
 	std::string file = fSession->WriteFile("my tool.sh", "#!/bin/sh\necho hi\n", 0755);
 	ASSERT_NO_FATAL_FAILURE(StartWindow());
-	fSession->MovePointer(fSession->Width() - 1, fSession->Height() - 1);
 	Region dropBox;
-	ASSERT_TRUE(Eventually([&] { return DropBoxShown(dropBox = Content("1-drop-box.png")); }));
-
-	Refresh();
-	ASSERT_EQ(fSession->Drop(fView.x + 168, fView.y + MenuBar() + 80, {file}), 0)
-		<< "the window did not finish the drop";
-	// Out of the picture, so that only the window's change counts.
-	fSession->MovePointer(fSession->Width() - 1, fSession->Height() - 1);
-	ASSERT_TRUE(Eventually([&] { return Content("2-editor.png").rgb != dropBox.rgb; }))
-		<< "the editor never showed";
-
-	ClickEditor(50, 10); // Open in Terminal
-	ASSERT_TRUE(Eventually([&] { return ReadAttribute(file, "BEOS:PREF_APP") != "<none>"; }));
+	ASSERT_NO_FATAL_FAILURE(OpenEditor(file, &dropBox));
 	ClickEditor(200, 70); // Working dir
 	fSession->Type({"/srv/x y"});
 	ClickEditor(200, 95); // Arguments
@@ -277,6 +286,37 @@ TEST_F(WaylandTest, ADroppedFileIsEditedAndSaved)
 	EXPECT_EQ(AttributeBytes(file, "Cindral:Args"), "a b");
 	EXPECT_TRUE(Eventually([&] { return Content("4-saved.png").rgb == dropBox.rgb; }))
 		<< "the drop box did not come back";
+}
+
+// Copy and paste, and the primary selection, both ways with native
+// programs (wl-clipboard's wl-copy and wl-paste).
+TEST_F(WaylandTest, TheClipboardAndPrimarySelectionGoBothWays)
+{
+	if (FindProgram("wl-copy").empty() || FindProgram("wl-paste").empty())
+		GTEST_SKIP() << "missing: wl-clipboard";
+	ASSERT_NO_FATAL_FAILURE(StartSession());
+	std::string file = fSession->WriteFile("tool.sh", "#!/bin/sh\n", 0755);
+	ASSERT_NO_FATAL_FAILURE(StartWindow());
+	ASSERT_NO_FATAL_FAILURE(OpenEditor(file));
+	ClickEditor(200, 70);
+	fSession->Type({"copied text"});
+	fSession->Type({"-M", "ctrl", "a", "-m", "ctrl"});
+	fSession->Type({"-M", "ctrl", "c", "-m", "ctrl"});
+	EXPECT_TRUE(Eventually([&] { return fSession->Run({"wl-paste", "-n"}) == "copied text"; }))
+		<< fSession->Run({"wl-paste", "-n"});
+	EXPECT_EQ(fSession->Run({"wl-paste", "-p", "-n"}), "copied text") << "selected, not offered";
+
+	fSession->Run({"wl-copy", "from outside"});
+	ClickEditor(200, 95);
+	fSession->Type({"-M", "ctrl", "v", "-m", "ctrl"});
+	fSession->Run({"wl-copy", "-p", " and primary"});
+	// A middle click pastes where it clicks, here after the text.
+	Refresh();
+	fSession->Click(fView.x + 6 + 300, fView.y + MenuBar() + 7 + 95, 2);
+	ClickEditor(260, 127); // Save
+	EXPECT_TRUE(Eventually([&] { return AttributeBytes(file, "Cindral:Args") != "<none>"; }));
+	EXPECT_EQ(AttributeBytes(file, "Cindral:Args"), "from outside and primary");
+	EXPECT_EQ(AttributeBytes(file, "Cindral:Dir"), "copied text");
 }
 
 TEST_F(WaylandTest, TheAboutBoxIsADialogOfTheWindow)
