@@ -416,6 +416,15 @@ SdlWaylandSurface::Attach()
 	wl_display_flush(fGlobals->display);
 }
 
+void
+SdlWaylandSurface::Commit()
+{
+	if ((SDL_GetWindowFlags(fWindow) & SDL_WINDOW_SHOWN) == 0)
+		return;
+	wl_surface_commit(fSurface);
+	wl_display_flush(fGlobals->display);
+}
+
 bool
 take_wayland_drop(wl_surface** surface, float* x, float* y, std::string* uris)
 {

@@ -35,6 +35,8 @@ public:
 	bool Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t stride);
 	// Shows the last frame again: a newly shown window has no buffer.
 	void Attach();
+	// Applies what SDL has agreed with the compositor since the last frame.
+	void Commit();
 	wl_surface*
 	Surface() const
 	{

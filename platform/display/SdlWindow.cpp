@@ -166,6 +166,7 @@ SdlWindow::Show()
 			if (parent != nullptr && parent->Handle() != nullptr)
 				SDL_SetWindowModalFor(fWindow, parent->Handle());
 			fWayland->Attach();
+			fSettleUntil = SDL_GetTicks() + 2000;
 			return;
 		}
 		SDL_SetWindowPosition(fWindow, fWanted.x, fWanted.y);
@@ -183,6 +184,10 @@ SdlWindow::Settle()
 	// no frame and nothing to do.
 	if (fSettleUntil == 0 || fWindow == nullptr)
 		return;
+	if (fWayland != nullptr) {
+		_SettleWayland();
+		return;
+	}
 	int top = 0, left = 0, bottom = 0, right = 0;
 	if (SDL_GetWindowBordersSize(fWindow, &top, &left, &bottom, &right) != 0
 		|| SDL_TICKS_PASSED(SDL_GetTicks(), fSettleUntil)) {
@@ -196,6 +201,19 @@ SdlWindow::Settle()
 	SDL_GetWindowPosition(fWindow, &x, &y);
 	if (x != fWanted.x || y != fWanted.y)
 		SDL_SetWindowPosition(fWindow, fWanted.x, fWanted.y);
+}
+
+// A compositor's answers to a new window (its decorations, say) take
+// effect with the window's next commit, which SDL leaves to whoever draws:
+// without one a window that has nothing new to draw would stay without
+// its title bar. While it settles, each turn of the loop commits.
+void
+SdlWindow::_SettleWayland()
+{
+	if (SDL_TICKS_PASSED(SDL_GetTicks(), fSettleUntil))
+		fSettleUntil = 0;
+	else
+		fWayland->Commit();
 }
 
 void

@@ -121,22 +121,16 @@ protected:
 		ASSERT_FALSE(fSettings.empty());
 	}
 
-	// Starts the program without files and waits for its window.
+	// Starts the program without files and waits for its window, drawn
+	// where sway says it is.
 	void
 	StartWindow(const Environment& more = {})
 	{
 		ASSERT_TRUE(fSession->Start(&fChild, {fProgram}, more, "", Stderr()));
 		ASSERT_TRUE(fSession->FindView("Cindral", &fView))
 			<< "no window; stderr: " << ReadWholeFile(Stderr());
-		// Drawn once the compositor has a buffer: the size then settles.
-		WaylandSession::View last;
-		ASSERT_TRUE(Eventually([&] {
-			fSession->FindView("Cindral", &fView, 0);
-			bool still = fView.width == last.width && fView.height == last.height
-				&& fView.x == last.x && fView.y == last.y && fView.width > 1;
-			last = fView;
-			return still;
-		}));
+		ASSERT_TRUE(Eventually([&] { return DropBoxShown(Content("drawn.png")); }))
+			<< "the drop box was never drawn";
 	}
 
 	std::string
