@@ -137,7 +137,9 @@ CindralApp::_ArgumentPath(const char* argument, const BString& cwd, bool haveCwd
 	path->SetTo(argument);
 	BString why;
 	char host[256] = "";
-	if (argument[0] != '/' && !BEntry(argument).Exists()) {
+	BString named(cwd);
+	named << argument;
+	if (argument[0] != '/' && !BEntry(haveCwd ? named.String() : argument).Exists()) {
 		gethostname(host, sizeof(host) - 1);
 		ArgumentKind kind = ParseArgument(argument, host, path, &why);
 		if (kind == kRefusedUri) {

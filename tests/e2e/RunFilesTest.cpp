@@ -403,6 +403,33 @@ TEST_F(RunFilesTest, TheLongestPathTheSystemTakesRunsOneByteMoreIsSkipped)
 // A link or a file in place of the folder is refused; so is the user's own
 // folder in the temporary folder (where there is no private runtime
 // folder) when it is not safe, for anyone could have made it first.
+// What launchers pass: a file:// address of this machine runs the file it
+// names; other addresses are refused with a line; a name that only looks
+// like an address but is a file in the current folder is that file.
+TEST_F(RunFilesTest, AddressesRunAsTheirFilesOrAreRefused)
+{
+	TempFolder work;
+	std::string spaced = work.WriteFile("my script.sh", "");
+	std::string lookalike = work.WriteFile("http:/example.sh", "");
+	std::string errors;
+	ASSERT_EQ(Start(work.Path(),
+				  {"file://" + work.Path() + "/my%20script.sh", "https://example.org/x.sh",
+					  "file://localhost" + work.Path() + "/my%20scrip%74.sh", "http://example.sh",
+					  "file://elsewhere" + spaced},
+				  Env(), &errors),
+		1);
+	EXPECT_EQ(errors,
+		"cindral: cannot run https://example.org/x.sh: it is an address, not a file (only "
+		"file:// addresses can be run)\n"
+		"cindral: cannot run file://elsewhere"
+			+ spaced + ": it is on another machine (elsewhere); only files of this machine can be run\n");
+	EXPECT_EQ(ScriptLine3("1"), work.Path() + "/my\\ script.sh ");
+	EXPECT_EQ(ScriptLine3("2"), work.Path() + "/my\\ script.sh ");
+	EXPECT_EQ(ScriptLine3("3"), lookalike + " ");
+	EXPECT_EQ(ReadWholeFile(Folder() + "/4"), "");
+	EXPECT_EQ(Recorded(3).size(), 3u);
+}
+
 TEST_F(RunFilesTest, UnsafeTemporaryFolderIsRefused)
 {
 	TempFolder work;
