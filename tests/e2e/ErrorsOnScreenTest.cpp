@@ -107,8 +107,7 @@ TEST_F(ErrorsOnScreenTest, NobodyReadingStderrTheBoxSaysWhyAndTheStatusFollowsIt
 			<< ReadWholeFile(fSandbox.Sub("record"));
 		fServer->Screenshot(fSandbox.Sub("box.png"));
 
-		fServer->Run({"xdotool", "key", "--window", box, "Return"});
-		fServer->Run({"xdotool", "keyup", "Return"});
+		EXPECT_TRUE(fServer->PressUntilGone(box, "Return"));
 		EXPECT_EQ(c.status, program.Wait(kHangMs)) << Errors();
 		EXPECT_TRUE(fServer->WaitForNoWindow("^Cindral$"));
 		EXPECT_EQ(c.ran, ReadWholeFile(fSandbox.Sub("record")));

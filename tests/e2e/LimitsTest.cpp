@@ -259,8 +259,7 @@ TEST_F(LimitsTest, AFullRuntimeFolderLeavesTheWindowInstanceRunning)
 	ASSERT_TRUE(start.Start({kCindral, file}, env, "", fSandbox.Sub("stderr")));
 	std::string box = server.FindWindow("^Cindral$", kHangMs, window);
 	ASSERT_NE(box, "") << server.WindowTree();
-	server.Run({"xdotool", "key", "--window", box, "Return"});
-	server.Run({"xdotool", "keyup", "Return"});
+	EXPECT_TRUE(server.PressUntilGone(box, "Return"));
 	EXPECT_EQ(start.Wait(kHangMs), 255);
 	std::string errors = ReadWholeFile(fSandbox.Sub("stderr"));
 	EXPECT_TRUE(Recorded().empty());

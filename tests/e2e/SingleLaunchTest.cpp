@@ -609,8 +609,7 @@ TEST_F(SingleLaunchTest, AFileTheInstanceEndedOnIsShownInABox)
 	EXPECT_TRUE(later->Running());
 	EXPECT_EQ("cindral: the running instance could not run " + file + " and quit\n",
 		ReadWholeFile(fSandbox.Sub("stderr-later")));
-	fServer->Run({"xdotool", "key", "--window", box, "Return"});
-	fServer->Run({"xdotool", "keyup", "Return"});
+	EXPECT_TRUE(fServer->PressUntilGone(box, "Return"));
 	EXPECT_EQ(1, later->Wait(kHangMs));
 	EXPECT_NE(ChildProcess::kTimedOut, fInstance->Wait(kHangMs));
 	EXPECT_TRUE(Records().empty());
@@ -743,8 +742,7 @@ TEST_F(SingleLaunchTest, AFileTheInstanceCannotRunIsReportedWhereTheStartsUserSe
 	ASSERT_FALSE(box.empty()) << ReadWholeFile(fSandbox.Sub("stderr-manager"));
 	EXPECT_TRUE(start->Running());
 	EXPECT_EQ(said, ReadWholeFile(fSandbox.Sub("stderr-manager")));
-	server.Run({"xdotool", "key", "--window", box, "Return"});
-	server.Run({"xdotool", "keyup", "Return"});
+	EXPECT_TRUE(server.PressUntilGone(box, "Return"));
 	EXPECT_EQ(1, start->Wait(kHangMs));
 
 	// From a shell. The terminal starts in the background; the shell waits

@@ -225,6 +225,24 @@ Xvfb::WaitForNoWindow(const std::string& pattern, int timeoutMs) const
 	return false;
 }
 
+bool
+Xvfb::PressUntilGone(const std::string& window, const std::string& key) const
+{
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMs);
+	do {
+		int status = 0;
+		std::string info = Run({"xwininfo", "-id", window}, &status);
+		if (status != 0 || info.find("IsViewable") == std::string::npos)
+			return true;
+		Run({"xdotool", "key", "--window", window, key});
+		// A release lost on the way would leave the key held for the next
+		// program on this server.
+		Run({"xdotool", "keyup", key});
+		Pause(100);
+	} while (std::chrono::steady_clock::now() < deadline);
+	return false;
+}
+
 std::string
 Xvfb::WindowName(const std::string& window) const
 {

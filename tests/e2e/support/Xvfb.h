@@ -78,6 +78,9 @@ public:
 	std::string WindowTree() const;
 	// True once no visible window matches `pattern`, polling up to `timeoutMs`.
 	bool WaitForNoWindow(const std::string& pattern, int timeoutMs = kHangMs) const;
+	// Presses `key` in `window` (a box, say) until the window has gone,
+	// since one just mapped may not take keys yet; false if it stays.
+	bool PressUntilGone(const std::string& window, const std::string& key) const;
 	// The window's WM_NAME as the server holds it; "" when it has none.
 	std::string WindowName(const std::string& window) const;
 	// Moves the pointer to (x, y) on the screen and returns once the server
