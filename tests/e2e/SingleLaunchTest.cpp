@@ -604,14 +604,22 @@ TEST_F(SingleLaunchTest, AFileTheInstanceEndedOnIsShownInABox)
 
 	std::string file = File("doomed.sh");
 	auto later = Launch({file}, Env("later", false));
-	std::string box = fServer->FindWindow("^cindral$");
+	// The box is the start's own window (the instance's, of the same name
+	// whatever its case, goes with the instance).
+	EXPECT_NE(ChildProcess::kTimedOut, fInstance->Wait(kHangMs));
+	std::string box;
+	Eventually([&] {
+		std::istringstream ids(fServer->Run(
+			{"xdotool", "search", "--onlyvisible", "--pid", std::to_string(later->Pid())}));
+		return std::getline(ids, box) || !later->Running();
+	});
 	ASSERT_NE("", box) << ReadWholeFile(fSandbox.Sub("stderr-later")) << fServer->WindowTree();
+	EXPECT_EQ("cindral", fServer->WindowName(box));
 	EXPECT_TRUE(later->Running());
 	EXPECT_EQ("cindral: the running instance could not run " + file + " and quit\n",
 		ReadWholeFile(fSandbox.Sub("stderr-later")));
 	EXPECT_TRUE(fServer->PressUntilGone(box, "Return"));
 	EXPECT_EQ(1, later->Wait(kHangMs));
-	EXPECT_NE(ChildProcess::kTimedOut, fInstance->Wait(kHangMs));
 	EXPECT_TRUE(Records().empty());
 }
 
