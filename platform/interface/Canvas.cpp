@@ -163,10 +163,14 @@ Canvas::Text(const Region& clip, int32_t x, int32_t y, const TextImage& image, r
 
 void
 Canvas::Bitmap(const Region& clip, const BBitmap& bitmap, const PixelRect& source,
-	const PixelRect& destination, drawing_mode mode)
+	const PixelRect& destination, drawing_mode mode, bool smooth)
 {
 	if (source.IsEmpty() || destination.IsEmpty() || bitmap.Bits() == nullptr)
 		return;
+	if (smooth) {
+		_SmoothBitmap(clip, bitmap, source, destination, mode);
+		return;
+	}
 	const int32_t sourceWidth = source.right - source.left;
 	const int32_t sourceHeight = source.bottom - source.top;
 	const int32_t destinationWidth = destination.right - destination.left;
@@ -214,6 +218,82 @@ Canvas::Bitmap(const Region& clip, const BBitmap& bitmap, const PixelRect& sourc
 					target[x] = blend(target[x], pixel, alpha);
 				else
 					target[x] = pixel;
+			}
+		}
+	}
+}
+
+// One source pixel as colour and coverage: a transparent one (unless
+// copied as it is) covers nothing.
+static void
+source_pixel(const BBitmap& bitmap, int32_t x, int32_t y, drawing_mode mode, uint32_t* pixel,
+	uint32_t* alpha)
+{
+	const uint8_t* row =
+		static_cast<const uint8_t*>(bitmap.Bits()) + (size_t)y * bitmap.BytesPerRow();
+	*alpha = 255;
+	switch (bitmap.ColorSpace()) {
+		case B_CMAP8:
+			*pixel = pack_color(system_colors()->color_list[row[x]]);
+			if (row[x] == B_TRANSPARENT_MAGIC_CMAP8 && mode != B_OP_COPY)
+				*alpha = 0;
+			break;
+		case B_GRAY8:
+			*pixel = ((uint32_t)row[x] << 16) | ((uint32_t)row[x] << 8) | row[x];
+			break;
+		default:
+		{
+			const uint8_t* p = row + x * 4;
+			*pixel = ((uint32_t)p[2] << 16) | ((uint32_t)p[1] << 8) | p[0];
+			if (bitmap.ColorSpace() == B_RGBA32 && mode != B_OP_COPY)
+				*alpha = p[3];
+			break;
+		}
+	}
+}
+
+void
+Canvas::_SmoothBitmap(const Region& clip, const BBitmap& bitmap, const PixelRect& source,
+	const PixelRect& destination, drawing_mode mode)
+{
+	const int32_t bitmapWidth = bitmap.Bounds().IntegerWidth() + 1;
+	const int32_t bitmapHeight = bitmap.Bounds().IntegerHeight() + 1;
+	const double stepX = (double)(source.right - source.left) / (destination.right - destination.left);
+	const double stepY = (double)(source.bottom - source.top) / (destination.bottom - destination.top);
+	for (const PixelRect& part : clip.Rects()) {
+		PixelRect r = part.Intersect(destination).Intersect(BoundsRect());
+		for (int32_t y = r.top; y < r.bottom; y++) {
+			double top = source.top + (y - destination.top) * stepY;
+			double bottom = top + stepY;
+			uint32_t* target = fPixels.data() + (size_t)y * fWidth;
+			for (int32_t x = r.left; x < r.right; x++) {
+				double left = source.left + (x - destination.left) * stepX;
+				double right = left + stepX;
+				// The colour weighted by coverage and alpha, and the alpha.
+				double sum[3] = {0, 0, 0};
+				double covered = 0;
+				double area = 0;
+				for (int32_t sy = (int32_t)top; sy < bottom && sy < bitmapHeight; sy++) {
+					double h = std::min(bottom, sy + 1.0) - std::max(top, (double)sy);
+					for (int32_t sx = (int32_t)left; sx < right && sx < bitmapWidth; sx++) {
+						double w = std::min(right, sx + 1.0) - std::max(left, (double)sx);
+						if (sx < 0 || sy < 0 || w <= 0 || h <= 0)
+							continue;
+						uint32_t pixel, alpha;
+						source_pixel(bitmap, sx, sy, mode, &pixel, &alpha);
+						double weight = w * h * alpha / 255.0;
+						sum[0] += weight * ((pixel >> 16) & 0xff);
+						sum[1] += weight * ((pixel >> 8) & 0xff);
+						sum[2] += weight * (pixel & 0xff);
+						covered += weight;
+						area += w * h;
+					}
+				}
+				if (covered <= 0 || area <= 0)
+					continue;
+				uint32_t color = (uint32_t)(sum[0] / covered + 0.5) << 16
+					| (uint32_t)(sum[1] / covered + 0.5) << 8 | (uint32_t)(sum[2] / covered + 0.5);
+				target[x] = blend(target[x], color, (uint32_t)(255 * covered / area + 0.5));
 			}
 		}
 	}

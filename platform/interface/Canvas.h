@@ -69,12 +69,16 @@ public:
 	// Text coverage blended in `color`, the image's left top at (x, y).
 	void Text(const Region& clip, int32_t x, int32_t y, const TextImage& image, rgb_color color);
 	// The source rectangle of the bitmap (its own pixel coordinates) scaled
-	// to the destination rectangle.
+	// to the destination rectangle: pixel by pixel, or, with `smooth`, each
+	// destination pixel the average of the source it covers (for sizes that
+	// are no whole multiple, where single pixels would come out doubled).
 	void Bitmap(const Region& clip, const BBitmap& bitmap, const PixelRect& source,
-		const PixelRect& destination, drawing_mode mode);
+		const PixelRect& destination, drawing_mode mode, bool smooth = false);
 
 private:
 	void _Plot(const Region& clip, int32_t x, int32_t y, uint32_t color);
+	void _SmoothBitmap(const Region& clip, const BBitmap& bitmap, const PixelRect& source,
+		const PixelRect& destination, drawing_mode mode);
 
 	float fScale = 1;
 	int32_t fWidth = 0;

@@ -270,12 +270,17 @@ BView::DrawBitmap(const BBitmap* bitmap, BRect srcRect, BRect dstRect)
 	int32 sourceWidth = source.right - source.left;
 	int32 sourceHeight = source.bottom - source.top;
 	PixelRect logical = pixel_rect(dstRect, fPrivate->originX, fPrivate->originY, 1);
+	bool smooth = false;
 	if (scale != 1 && logical.right - logical.left == sourceWidth
+		&& logical.bottom - logical.top == sourceHeight && scale != floorf(scale)) {
+		// An icon at its own size at a scale such as 1.5: as large as all
+		// else, each pixel the average of what it covers, since whole
+		// source pixels would come out one or two pixels wide by turns.
+		smooth = true;
+	} else if (scale != 1 && logical.right - logical.left == sourceWidth
 		&& logical.bottom - logical.top == sourceHeight) {
-		// An icon at its own size grows by a whole factor, the nearest to
-		// the scale, so that its pixels stay square and sharp; it keeps its
-		// centre. Halves go down: at 1.5 an icon doubled would spill a
-		// quarter of its size over what lies around it.
+		// At a whole scale an icon grows by it, its pixels square and sharp,
+		// keeping its centre.
 		int32 factor = std::max<int32>(1, (int32)ceilf(scale - 0.5f));
 		int32 width = sourceWidth * factor;
 		int32 height = sourceHeight * factor;
@@ -283,7 +288,7 @@ BView::DrawBitmap(const BBitmap* bitmap, BRect srcRect, BRect dstRect)
 		int32 top = (destination.top + destination.bottom - height) / 2;
 		destination = PixelRect(left, top, left + width, top + height);
 	}
-	canvas->Bitmap(fPrivate->clip, *bitmap, source, destination, fPrivate->drawingMode);
+	canvas->Bitmap(fPrivate->clip, *bitmap, source, destination, fPrivate->drawingMode, smooth);
 	done(this, destination);
 }
 

@@ -336,9 +336,10 @@ TEST_P(ScaleTest, IdeographsAreDrawnWholeAtTheScaledSize)
 	EXPECT_GE(widest, 0.5f * 12 * scale);
 }
 
-// An icon drawn at its own size grows by a whole factor, each of its
-// pixels a square block, centred where it would have been.
-TEST_P(ScaleTest, IconsGrowByWholeFactors)
+// An icon drawn at its own size grows with the scale: at a whole scale each
+// of its pixels a square block, at 1.5 as large as all else (24 pixels for
+// 16), each pixel the average of the icon's pixels it covers.
+TEST_P(ScaleTest, IconsGrowWithTheScale)
 {
 	BBitmap icon(BRect(0, 0, 15, 15), B_RGB32);
 	std::vector<uint8> bits(16 * 16 * 4);
@@ -355,6 +356,33 @@ TEST_P(ScaleTest, IconsGrowByWholeFactors)
 	icon.SetBits(bits.data(), (int32)bits.size(), 0, B_RGB32);
 	Open([&icon](BView* v) { v->DrawBitmap(&icon, BPoint(20, 20)); });
 	const float scale = GetParam();
+	if (scale == 1.5f) {
+		// The view lies at (10, 10) in the window.
+		const int32 left = D(30);
+		const int32 top = D(30);
+		ASSERT_EQ(D(46) - left, 24);
+		for (int32 y = 0; y < 24; y++) {
+			for (int32 x = 0; x < 24; x++) {
+				rgb_color c = harness->Pixel(left + x, top + y);
+				// Of each three pixels the first and the last lie on one icon
+				// pixel alone, the middle one on two (or four) in equal parts.
+				if (x % 3 != 1 && y % 3 != 1) {
+					int32 sx = x / 3 * 2 + (x % 3 == 2 ? 1 : 0);
+					int32 sy = y / 3 * 2 + (y % 3 == 2 ? 1 : 0);
+					bool dark = ((sx + sy) & 1) != 0;
+					ASSERT_EQ(c, dark ? kRed : kBlue) << x << ", " << y;
+				} else {
+					ASSERT_EQ(c.green, 0) << x << ", " << y;
+					ASSERT_NEAR(c.red, 128, 1) << x << ", " << y;
+					ASSERT_NEAR(c.blue, 128, 1) << x << ", " << y;
+				}
+			}
+		}
+		EXPECT_EQ(harness->Pixel(left - 1, top), kWhite);
+		EXPECT_EQ(harness->Pixel(left + 24, top), kWhite);
+		EXPECT_EQ(harness->Pixel(left, top + 24), kWhite);
+		return;
+	}
 	const int32 factor = scale == 2 ? 2 : 1;
 	const int32 left = (D(30) + D(46) - 16 * factor) / 2;
 	const int32 top = (D(30) + D(46) - 16 * factor) / 2;
