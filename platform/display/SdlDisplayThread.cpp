@@ -1,6 +1,7 @@
 #include "SdlDisplayThread.h"
 
 #include "DesktopScale.h"
+#include "SdlWayland.h"
 #include "SdlX11.h"
 
 #include <dlfcn.h>
@@ -46,11 +47,11 @@ x_resources()
 // The compositor tells each output's scale, and SDL gives a window of the
 // largest as many more pixels: a window never shown costs only a surface.
 static float
-wayland_scale()
+wayland_scale(Uint32 flags)
 {
 	const int kSize = 100;
 	SDL_Window* probe = SDL_CreateWindow(
-		"", 0, 0, kSize, kSize, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+		"", 0, 0, kSize, kSize, flags | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
 	if (probe == nullptr)
 		return 1;
 	int width = 0, height = 0;
@@ -164,7 +165,9 @@ SdlDisplayThread::_Loop(std::promise<std::string>* started)
 		settings.resources = x_resources();
 		survive_x11_errors();
 	}
-	fScale = fComposited ? wayland_scale() : desktop_scale(settings);
+	if (fComposited && plain_wayland_surfaces())
+		fWindowFlags = SDL_WINDOW_VULKAN;
+	fScale = fComposited ? wayland_scale(fWindowFlags) : desktop_scale(settings);
 	// SDL leaves text input off on Wayland when no keyboard is attached at
 	// the start (it takes the session for one with a screen keyboard), and
 	// a keyboard plugged in later would type nothing.

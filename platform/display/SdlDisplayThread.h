@@ -45,6 +45,12 @@ public:
 	{
 		return fComposited;
 	}
+	// What every window is made with besides its own flags.
+	Uint32
+	WindowFlags() const
+	{
+		return fWindowFlags;
+	}
 
 	// Runs `command` in the display thread; Call waits for it.
 	void Post(std::function<void()> command);
@@ -61,6 +67,7 @@ private:
 	// Set before Start() returns, never after.
 	float fScale = 1;
 	bool fComposited = false;
+	Uint32 fWindowFlags = 0;
 	Uint32 fWakeEvent = 0;
 	std::mutex fLock;
 	std::condition_variable fPosted;

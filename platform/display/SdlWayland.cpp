@@ -1,6 +1,7 @@
 #include "SdlWayland.h"
 
 #include <SDL_syswm.h>
+#include <SDL_vulkan.h>
 
 #include <dlfcn.h>
 #include <errno.h>
@@ -425,6 +426,50 @@ SdlWaylandSurface::Commit()
 	wl_display_flush(fGlobals->display);
 }
 
+// SDL 2.26 gives every Wayland window an OpenGL surface unless it is a
+// Vulkan one, and starting OpenGL (EGL and, without a GPU, a software
+// renderer) costs tens of milliseconds and megabytes. Windows that are
+// drawn into shared memory need neither: this module serves SDL as a
+// Vulkan loader that has the surface extensions and nothing else, and the
+// windows are made as Vulkan ones that nobody asks a Vulkan surface of.
+namespace {
+
+struct ExtensionProperties {
+	char extensionName[256];
+	uint32_t specVersion;
+};
+
+int
+enumerate_extensions(const char*, uint32_t* count, ExtensionProperties* properties)
+{
+	static const char* const kNames[] = {"VK_KHR_surface", "VK_KHR_wayland_surface"};
+	const uint32_t total = 2;
+	if (properties == nullptr) {
+		*count = total;
+		return 0;
+	}
+	uint32_t given = *count < total ? *count : total;
+	for (uint32_t i = 0; i < given; i++) {
+		memset(&properties[i], 0, sizeof properties[i]);
+		strncpy(properties[i].extensionName, kNames[i], sizeof properties[i].extensionName - 1);
+		properties[i].specVersion = 1;
+	}
+	*count = given;
+	return given < total ? 5 /* VK_INCOMPLETE */ : 0;
+}
+
+} // namespace
+
+bool
+plain_wayland_surfaces()
+{
+	Dl_info self;
+	if (dladdr(reinterpret_cast<void*>(&enumerate_extensions), &self) == 0
+		|| self.dli_fname == nullptr)
+		return false;
+	return SDL_Vulkan_LoadLibrary(self.dli_fname) == 0;
+}
+
 bool
 take_wayland_drop(wl_surface** surface, float* x, float* y, std::string* uris)
 {
@@ -459,3 +504,11 @@ take_wayland_drop(wl_surface** surface, float* x, float* y, std::string* uris)
 }
 
 } // namespace cindral
+
+extern "C" __attribute__((visibility("default"))) void*
+vkGetInstanceProcAddr(void*, const char* name)
+{
+	if (name != nullptr && strcmp(name, "vkEnumerateInstanceExtensionProperties") == 0)
+		return reinterpret_cast<void*>(&cindral::enumerate_extensions);
+	return nullptr;
+}

@@ -69,6 +69,10 @@ private:
 	Buffer* fShown = nullptr;
 };
 
+// Display thread only, once SDL's Wayland video is up: true when windows
+// made with SDL_WINDOW_VULKAN get a plain surface, with no OpenGL started.
+bool plain_wayland_surfaces();
+
 // Display thread only. A drop whose list of URIs has arrived whole: on
 // which surface and where (in the compositor's units), and the list.
 bool take_wayland_drop(wl_surface** surface, float* x, float* y, std::string* uris);

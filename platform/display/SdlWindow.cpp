@@ -18,7 +18,7 @@ namespace cindral {
 void
 SdlWindow::Create()
 {
-	Uint32 flags = SDL_WINDOW_HIDDEN;
+	Uint32 flags = SDL_WINDOW_HIDDEN | fThread->WindowFlags();
 	if (fWanted.resizable)
 		flags |= SDL_WINDOW_RESIZABLE;
 	if (!fWanted.bordered)
