@@ -5,6 +5,7 @@
 #include <Application.h>
 #include <View.h>
 
+#include "Accessibility.h"
 #include "ApplicationIcon.h"
 #include "Display.h"
 #include "ViewPrivate.h"
@@ -103,6 +104,7 @@ static void
 leave_display(BWindow* window, BWindow::Private* p)
 {
 	p->quitting = true;
+	cindral::accessibility_window_gone(window);
 	if (p->registered && be_app != NULL)
 		be_app->_UnregisterWindow(window);
 	p->registered = false;

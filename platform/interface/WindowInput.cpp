@@ -10,6 +10,7 @@
 #include <Message.h>
 #include <View.h>
 
+#include "Accessibility.h"
 #include "Clipboard.h"
 #include "InputState.h"
 #include "ViewPrivate.h"
@@ -488,7 +489,13 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			UpdateIfNeeded();
 			WindowInternals::OpenDisplay(this);
 			UpdateIfNeeded();
+			// Before the window appears, so that whoever sees it knows the
+			// bus is being looked for.
+			cindral::accessibility_start();
 			p->display->Show();
+			break;
+		case cindral::kMsgAccessible:
+			cindral::accessibility_perform(this, message);
 			break;
 		case cindral::kMsgSync:
 			sync(this, message);
@@ -500,8 +507,10 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			BLooper::DispatchMessage(message, handler);
 			break;
 	}
-	if (!p->quitting)
+	if (!p->quitting) {
 		UpdateIfNeeded();
+		cindral::accessibility_window_changed(this);
+	}
 }
 
 void

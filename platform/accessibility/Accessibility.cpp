@@ -1,0 +1,107 @@
+// Finding the accessibility bus and loading the module, and the windows'
+// way to it. The bus is looked for once, in a thread of its own, after the
+// first window shows, so that no start waits for it and a start that
+// shows no window never looks.
+#include "Accessibility.h"
+
+#include <Message.h>
+#include <Window.h>
+
+#include "AccessibleBus.h"
+#include "AccessibleModule.h"
+#include "AccessibleTree.h"
+#include "Module.h"
+
+#include <pthread.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace cindral {
+
+static std::atomic<const cindral_a11y_api*> sModule(nullptr);
+static std::once_flag sStarted;
+// The windows the module knows; a screen reader's request reaches only
+// these, and a window leaves the set before it goes.
+static std::mutex sWindowsLock;
+static std::set<BWindow*> sWindows;
+
+static void
+act(uint64_t window, uint64_t node, int32_t action, const char* text, int32_t a, int32_t b)
+{
+	BMessage message(kMsgAccessible);
+	message.AddInt64("node", (int64)node);
+	message.AddInt32("action", action);
+	message.AddString("text", text != nullptr ? text : "");
+	message.AddInt32("a", a);
+	message.AddInt32("b", b);
+	std::lock_guard<std::mutex> guard(sWindowsLock);
+	BWindow* target = reinterpret_cast<BWindow*>(static_cast<uintptr_t>(window));
+	if (sWindows.count(target) != 0)
+		target->PostMessage(&message, target);
+}
+
+static const cindral_a11y_kit sKit = {CINDRAL_A11Y_API_VERSION, act};
+
+static void
+load_module()
+{
+	// Named, so that one can tell whether the looking is over.
+	pthread_setname_np(pthread_self(), "a11y-lookup");
+	if (!accessibility_bus_present())
+		return;
+	std::string error;
+	void* symbol = module_symbol("libcindral-a11y.so", CINDRAL_A11Y_API_SYMBOL, &error);
+	if (symbol == nullptr)
+		return;
+	const cindral_a11y_api* api = reinterpret_cast<cindral_a11y_api_function>(symbol)();
+	if (api == nullptr || api->version != CINDRAL_A11Y_API_VERSION || !api->start(&sKit, "Cindral"))
+		return;
+	sModule.store(api);
+	// The windows already open tell the module about themselves at their
+	// next message.
+	std::lock_guard<std::mutex> guard(sWindowsLock);
+	for (BWindow* window : sWindows)
+		window->PostMessage(kMsgAccessible, window);
+}
+
+void
+accessibility_start()
+{
+	std::call_once(sStarted, [] { std::thread(load_module).detach(); });
+}
+
+void
+accessibility_window_changed(BWindow* window)
+{
+	const cindral_a11y_api* api = sModule.load();
+	if (api == nullptr) {
+		// Known, so that the module can be told of it once it is loaded.
+		std::lock_guard<std::mutex> guard(sWindowsLock);
+		sWindows.insert(window);
+		return;
+	}
+	{
+		std::lock_guard<std::mutex> guard(sWindowsLock);
+		sWindows.insert(window);
+	}
+	AccessibleTree tree(window);
+	api->window_changed(tree.Nodes().data(), (int32_t)tree.Nodes().size());
+}
+
+void
+accessibility_window_gone(BWindow* window)
+{
+	{
+		std::lock_guard<std::mutex> guard(sWindowsLock);
+		if (sWindows.erase(window) == 0)
+			return;
+	}
+	const cindral_a11y_api* api = sModule.load();
+	if (api != nullptr)
+		api->window_gone(reinterpret_cast<uintptr_t>(window));
+}
+
+} // namespace cindral

@@ -1,0 +1,225 @@
+#include "AccessibleTree.h"
+
+#include <Alert.h>
+#include <Box.h>
+#include <Button.h>
+#include <CheckBox.h>
+#include <Menu.h>
+#include <MenuBar.h>
+#include <MenuItem.h>
+#include <TextControl.h>
+#include <Window.h>
+
+#include "AlertView.h"
+#include "WindowPrivate.h"
+
+#include <math.h>
+#include <string.h>
+
+namespace cindral {
+
+int32_t
+character_offset(const char* text, int32_t byteOffset)
+{
+	int32_t count = 0;
+	for (int32_t i = 0; i < byteOffset && text[i] != '\0'; i++) {
+		if ((text[i] & 0xC0) != 0x80)
+			count++;
+	}
+	return count;
+}
+
+int32_t
+byte_offset(const char* text, int32_t characterOffset)
+{
+	int32_t i = 0;
+	int32_t count = 0;
+	for (; text[i] != '\0'; i++) {
+		if ((text[i] & 0xC0) != 0x80) {
+			if (count == characterOffset)
+				return i;
+			count++;
+		}
+	}
+	return i;
+}
+
+uint64_t
+AccessibleTree::LabelId(const BView* field)
+{
+	// Views are aligned, so the address plus one is no other thing's.
+	return reinterpret_cast<uintptr_t>(field) + 1;
+}
+
+static uint64_t
+id_of(const void* thing)
+{
+	return reinterpret_cast<uintptr_t>(thing);
+}
+
+AccessibleTree::AccessibleTree(BWindow* window)
+	: fWindow(window),
+	  fScale(WindowInternals::Scale(window)),
+	  fShowing(!window->IsHidden())
+{
+	BWindow::Private* p = WindowInternals::P(window);
+	int32_t role = CINDRAL_A11Y_FRAME;
+	uint32_t states = CINDRAL_A11Y_ENABLED | CINDRAL_A11Y_FOCUSABLE;
+	if (dynamic_cast<BAlert*>(window) != NULL)
+		role = CINDRAL_A11Y_ALERT;
+	else if (p->feel == B_MODAL_APP_WINDOW_FEEL || p->feel == B_MODAL_ALL_WINDOW_FEEL)
+		role = CINDRAL_A11Y_DIALOG;
+	if (p->feel == B_MODAL_APP_WINDOW_FEEL || p->feel == B_MODAL_ALL_WINDOW_FEEL)
+		states |= CINDRAL_A11Y_MODAL;
+	if (fShowing)
+		states |= CINDRAL_A11Y_SHOWING;
+	if (p->active)
+		states |= CINDRAL_A11Y_ACTIVE;
+	int32_t root = _Add(-1, id_of(window), role, states, p->title);
+	_Place(root, window->Frame());
+	BView* top = WindowInternals::TopView(window);
+	for (int32 i = 0; i < top->CountChildren(); i++)
+		_AddView(root, top->ChildAt(i));
+}
+
+int32_t
+AccessibleTree::_Add(
+	int32_t parent, uint64_t id, int32_t role, uint32_t states, const std::string& name)
+{
+	fStrings.push_back(name);
+	cindral_a11y_node node = {};
+	node.id = id;
+	node.parent = parent;
+	node.role = role;
+	node.states = states;
+	node.name = fStrings.back().c_str();
+	node.text = "";
+	fNodes.push_back(node);
+	return (int32_t)fNodes.size() - 1;
+}
+
+// Screen coordinates of the bus are the display's device pixels.
+void
+AccessibleTree::_Place(int32_t index, const BRect& rect)
+{
+	cindral_a11y_node& node = fNodes[index];
+	node.x = (int32_t)floorf(rect.left * fScale + 0.5f);
+	node.y = (int32_t)floorf(rect.top * fScale + 0.5f);
+	node.width = (int32_t)floorf((rect.Width() + 1) * fScale + 0.5f);
+	node.height = (int32_t)floorf((rect.Height() + 1) * fScale + 0.5f);
+}
+
+uint32_t
+AccessibleTree::_ViewStates(BView* view) const
+{
+	uint32_t states = 0;
+	if (fShowing)
+		states |= CINDRAL_A11Y_SHOWING;
+	BControl* control = dynamic_cast<BControl*>(view);
+	if (control == NULL || control->IsEnabled())
+		states |= CINDRAL_A11Y_ENABLED;
+	if (control != NULL || (view->Flags() & B_NAVIGABLE) != 0)
+		states |= CINDRAL_A11Y_FOCUSABLE;
+	if (view->IsFocus() && WindowInternals::P(fWindow)->active)
+		states |= CINDRAL_A11Y_FOCUSED;
+	return states;
+}
+
+void
+AccessibleTree::_AddView(int32_t parent, BView* view)
+{
+	if (view->IsHidden())
+		return;
+	uint32_t states = _ViewStates(view);
+	BRect screen = view->ConvertToScreen(view->Bounds());
+	int32_t node = -1;
+	if (BTextControl* field = dynamic_cast<BTextControl*>(view)) {
+		BRect labelRect = screen;
+		labelRect.right = labelRect.left + field->Divider();
+		int32_t label = _Add(parent, LabelId(field), CINDRAL_A11Y_LABEL,
+			states & (CINDRAL_A11Y_SHOWING | CINDRAL_A11Y_ENABLED), field->Label());
+		_Place(label, labelRect);
+		if (field->IsEnabled())
+			states |= CINDRAL_A11Y_EDITABLE;
+		node = _Add(parent, id_of(view), CINDRAL_A11Y_TEXT, states, field->Label());
+		BRect textRect = screen;
+		textRect.left += field->Divider() + 1;
+		_Place(node, textRect);
+		fStrings.push_back(field->Text());
+		const char* text = fStrings.back().c_str();
+		int32 start;
+		int32 end;
+		field->GetSelection(&start, &end);
+		cindral_a11y_node& n = fNodes[node];
+		n.labelledBy = LabelId(field);
+		n.text = text;
+		n.selectionStart = character_offset(text, start);
+		n.selectionEnd = character_offset(text, end);
+		n.caret = n.selectionEnd;
+		return;
+	}
+	if (BCheckBox* box = dynamic_cast<BCheckBox*>(view)) {
+		states |= CINDRAL_A11Y_CHECKABLE;
+		if (box->Value() != B_CONTROL_OFF)
+			states |= CINDRAL_A11Y_CHECKED;
+		node = _Add(parent, id_of(view), CINDRAL_A11Y_CHECK_BOX, states, box->Label());
+	} else if (BButton* button = dynamic_cast<BButton*>(view)) {
+		if (fWindow->DefaultButton() == button)
+			states |= CINDRAL_A11Y_DEFAULT;
+		node = _Add(parent, id_of(view), CINDRAL_A11Y_PUSH_BUTTON, states, button->Label());
+	} else if (BMenuBar* bar = dynamic_cast<BMenuBar*>(view)) {
+		node = _Add(parent, id_of(view), CINDRAL_A11Y_MENU_BAR, states, "");
+		_Place(node, screen);
+		_AddMenu(node, bar, fShowing);
+		return;
+	} else if (dynamic_cast<AlertView*>(view) != NULL) {
+		node = _Add(parent, id_of(view), CINDRAL_A11Y_PANEL, states, "");
+		BAlert* alert = dynamic_cast<BAlert*>(fWindow);
+		if (alert != NULL) {
+			int32_t text = _Add(node, id_of(view) + 1, CINDRAL_A11Y_LABEL,
+				states & (CINDRAL_A11Y_SHOWING | CINDRAL_A11Y_ENABLED), alert->Text());
+			_Place(text, screen);
+		}
+	} else if (BBox* box = dynamic_cast<BBox*>(view)) {
+		std::string name = box->Label() != NULL ? box->Label() : "";
+		BControl* labelControl = dynamic_cast<BControl*>(box->LabelView());
+		if (name.empty() && labelControl != NULL)
+			name = labelControl->Label();
+		node = _Add(parent, id_of(view), CINDRAL_A11Y_PANEL, states, name);
+	} else {
+		node = _Add(parent, id_of(view), CINDRAL_A11Y_PANEL, states, "");
+	}
+	_Place(node, screen);
+	for (int32 i = 0; i < view->CountChildren(); i++)
+		_AddView(node, view->ChildAt(i));
+}
+
+void
+AccessibleTree::_AddMenu(int32_t parent, BMenu* menu, bool showing)
+{
+	for (int32 i = 0; i < menu->CountItems(); i++) {
+		BMenuItem* item = menu->ItemAt(i);
+		uint32_t states = showing ? CINDRAL_A11Y_SHOWING : 0;
+		if (item->IsEnabled())
+			states |= CINDRAL_A11Y_ENABLED;
+		if (item->IsSelected())
+			states |= CINDRAL_A11Y_SELECTED;
+		if (item->IsMarked())
+			states |= CINDRAL_A11Y_CHECKED;
+		BMenu* submenu = item->Submenu();
+		bool separator = item->Label()[0] == '\0' && submenu == NULL && item->Message() == NULL;
+		int32_t role = submenu != NULL ? CINDRAL_A11Y_MENU
+			: separator                ? CINDRAL_A11Y_SEPARATOR
+									   : CINDRAL_A11Y_MENU_ITEM;
+		std::string name = item->Label();
+		if (name.empty() && submenu != NULL)
+			name = submenu->Name() != NULL ? submenu->Name() : "";
+		int32_t node = _Add(parent, id_of(item), role, states, name);
+		if (showing && menu->Window() != NULL)
+			_Place(node, menu->ConvertToScreen(item->Frame()));
+		if (submenu != NULL)
+			_AddMenu(node, submenu, showing && submenu->Window() != NULL);
+	}
+}
+
+} // namespace cindral

@@ -1,0 +1,214 @@
+// The module's entry: a thread of its own runs a GLib main loop for ATK's
+// AT-SPI bridge, and the windows' descriptions reach it through a queue
+// that the loop empties. ATK asks the toolkit for its root and its event
+// hooks through AtkUtil, which this module fills in.
+#include "AccessibleModule.h"
+#include "AtkAccessible.h"
+#include "AtkModel.h"
+
+#include <atk-bridge.h>
+#include <string.h>
+
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace cindral {
+
+static const cindral_a11y_kit* sKit = NULL;
+static AtkModel* sModel = NULL;
+static std::string sName;
+
+// Filled by the windows' threads, emptied by the loop: only the last
+// description of each window matters, after its going if it went (a
+// window that went and came back at the same address is another one).
+struct Pending {
+	bool gone = false;
+	std::shared_ptr<std::vector<NodeCopy>> nodes;
+};
+static std::mutex sPendingLock;
+static std::map<uint64_t, Pending> sPending;
+static bool sScheduled = false;
+
+void
+kit_act(const AccessibleEntry* entry, int32_t action, const char* text, int32_t a, int32_t b)
+{
+	sKit->act(entry->window, entry->id, action, text, a, b);
+}
+
+static gboolean
+apply_pending(gpointer)
+{
+	std::map<uint64_t, Pending> pending;
+	{
+		std::lock_guard<std::mutex> guard(sPendingLock);
+		pending.swap(sPending);
+		sScheduled = false;
+	}
+	for (auto& pair : pending) {
+		if (pair.second.gone)
+			sModel->Remove(pair.first);
+		if (pair.second.nodes != nullptr)
+			sModel->Apply(pair.first, *pair.second.nodes);
+	}
+	return G_SOURCE_REMOVE;
+}
+
+static void
+queue(uint64_t window, std::shared_ptr<std::vector<NodeCopy>> nodes)
+{
+	std::lock_guard<std::mutex> guard(sPendingLock);
+	Pending& pending = sPending[window];
+	if (nodes == nullptr)
+		pending.gone = true;
+	pending.nodes = nodes;
+	if (!sScheduled) {
+		sScheduled = true;
+		g_idle_add(apply_pending, NULL);
+	}
+}
+
+// AtkUtil: the bridge hooks its listeners onto the objects' signals by
+// names such as "Gtk:AtkObject:state-change" or "window:create".
+struct Listener {
+	guint signal;
+	gulong hook;
+};
+static std::map<guint, Listener> sListeners;
+static guint sNextListener = 1;
+
+static guint
+add_global_event_listener(GSignalEmissionHook function, const gchar* eventType)
+{
+	gchar** parts = g_strsplit(eventType, ":", 3);
+	const char* typeName = NULL;
+	const char* signalName = NULL;
+	if (parts[0] != NULL && parts[1] != NULL && parts[2] != NULL) {
+		typeName = parts[1];
+		signalName = parts[2];
+	} else if (parts[0] != NULL && parts[1] != NULL && strcmp(parts[0], "window") == 0) {
+		typeName = "AtkWindow";
+		signalName = parts[1];
+	}
+	guint id = 0;
+	GType type = typeName != NULL ? g_type_from_name(typeName) : 0;
+	if (type != 0) {
+		if (G_TYPE_IS_INTERFACE(type))
+			g_type_default_interface_ref(type);
+		else
+			g_type_class_ref(type);
+		guint signal = g_signal_lookup(signalName, type);
+		if (signal != 0) {
+			gulong hook = g_signal_add_emission_hook(
+				signal, 0, function, g_strdup(eventType), g_free);
+			id = sNextListener++;
+			sListeners[id] = {signal, hook};
+		}
+	}
+	g_strfreev(parts);
+	return id;
+}
+
+static void
+remove_global_event_listener(guint id)
+{
+	auto found = sListeners.find(id);
+	if (found == sListeners.end())
+		return;
+	g_signal_remove_emission_hook(found->second.signal, found->second.hook);
+	sListeners.erase(found);
+}
+
+static AtkObject*
+get_root()
+{
+	return sModel->Root();
+}
+
+static const gchar*
+toolkit_name()
+{
+	return "Cindral";
+}
+
+static const gchar*
+toolkit_version()
+{
+	return "1";
+}
+
+static void
+run_loop(std::promise<bool>* started)
+{
+	// The kinds the bridge names must exist before it asks for them.
+	g_type_ensure(ATK_TYPE_OBJECT);
+	g_type_ensure(ATK_TYPE_COMPONENT);
+	g_type_ensure(ATK_TYPE_ACTION);
+	g_type_ensure(ATK_TYPE_TEXT);
+	g_type_ensure(ATK_TYPE_EDITABLE_TEXT);
+	g_type_ensure(ATK_TYPE_WINDOW);
+	g_type_ensure(actionable_get_type());
+	g_type_ensure(text_field_get_type());
+	g_type_ensure(window_get_type());
+	AtkUtilClass* util = ATK_UTIL_CLASS(g_type_class_ref(ATK_TYPE_UTIL));
+	util->add_global_event_listener = add_global_event_listener;
+	util->remove_global_event_listener = remove_global_event_listener;
+	util->get_root = get_root;
+	util->get_toolkit_name = toolkit_name;
+	util->get_toolkit_version = toolkit_version;
+
+	g_set_prgname(sName.c_str());
+	sModel = new AtkModel();
+	atk_object_set_name(sModel->Root(), sName.c_str());
+	GMainLoop* loop = g_main_loop_new(NULL, FALSE);
+	bool ok = atk_bridge_adaptor_init(NULL, NULL) == 0;
+	started->set_value(ok);
+	if (ok)
+		g_main_loop_run(loop);
+}
+
+static int
+start(const cindral_a11y_kit* kit, const char* applicationName)
+{
+	sKit = kit;
+	sName = applicationName;
+	std::promise<bool> started;
+	std::future<bool> result = started.get_future();
+	std::thread(run_loop, &started).detach();
+	return result.get() ? 1 : 0;
+}
+
+static void
+window_changed(const cindral_a11y_node* nodes, int32_t count)
+{
+	if (count <= 0)
+		return;
+	auto copies = std::make_shared<std::vector<NodeCopy>>(count);
+	for (int32_t i = 0; i < count; i++) {
+		NodeCopy& copy = (*copies)[i];
+		copy.node = nodes[i];
+		copy.name = nodes[i].name != NULL ? nodes[i].name : "";
+		copy.text = nodes[i].text != NULL ? nodes[i].text : "";
+		copy.node.name = NULL;
+		copy.node.text = NULL;
+	}
+	queue(nodes[0].id, copies);
+}
+
+static void
+window_gone(uint64_t window)
+{
+	queue(window, nullptr);
+}
+
+static const cindral_a11y_api sApi = {CINDRAL_A11Y_API_VERSION, start, window_changed, window_gone};
+
+} // namespace cindral
+
+extern "C" __attribute__((visibility("default"))) const cindral_a11y_api*
+cindral_a11y_api()
+{
+	return &cindral::sApi;
+}

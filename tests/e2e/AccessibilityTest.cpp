@@ -1,0 +1,383 @@
+// The program as a screen reader meets it: on a desktop's accessibility
+// bus (at-spi-bus-launcher on a session bus of the test's own), read and
+// driven through pyatspi (tools/atspi_probe.py), under a real X server.
+#include "AccessibilityBus.h"
+#include "ChildProcess.h"
+#include "Eventually.h"
+#include "StoredBytes.h"
+#include "TempFolder.h"
+#include "WindowFixture.h"
+#include "Xvfb.h"
+
+#include <TypeConstants.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One line of the probe's tree.
+struct Accessible {
+	int depth = 0;
+	std::string role;
+	std::string name;
+	std::set<std::string> states;
+	std::string labelledBy;
+
+	bool
+	Has(const std::string& state) const
+	{
+		return states.count(state) != 0;
+	}
+};
+
+std::vector<std::string>
+split(const std::string& text, char separator)
+{
+	std::vector<std::string> parts;
+	std::string part;
+	std::istringstream in(text);
+	while (std::getline(in, part, separator))
+		parts.push_back(part);
+	if (!text.empty() && text.back() == separator)
+		parts.push_back("");
+	return parts;
+}
+
+class AccessibilityTest : public WindowFixture {
+protected:
+	void
+	SetUp() override
+	{
+		std::string missing = Xvfb::MissingTools(true) + AccessibilityBus::MissingTools();
+		if (!missing.empty())
+			GTEST_SKIP() << "missing: " << missing;
+		mkdir(fSandbox.Sub("a11y").c_str(), 0700);
+		fBus.reset(new AccessibilityBus(fSandbox.Sub("a11y")));
+		ASSERT_TRUE(fBus->InitCheck()) << "the accessibility bus did not start";
+	}
+
+	// The program on the bus, on a server with or without the window
+	// manager, at the desktop's scale.
+	void
+	Start(bool windowManager, const std::string& scale = "1")
+	{
+		fProgram.Stop();
+		ASSERT_NO_FATAL_FAILURE(StartServer(windowManager));
+		Environment env = Env();
+		env.set["DBUS_SESSION_BUS_ADDRESS"] = fBus->Address();
+		env.set["GDK_SCALE"] = scale;
+		env.unset.push_back("AT_SPI_BUS_ADDRESS");
+		env.unset.push_back("NO_AT_BRIDGE");
+		ASSERT_TRUE(fSandbox.StartWindow(*fServer, &fProgram, env, &fWindow));
+		ASSERT_TRUE(Eventually([&] { return Find("frame", "Cindral") != nullptr; }))
+			<< "Cindral is not on the bus:\n"
+			<< fBus->Probe({"tree"});
+	}
+
+	std::vector<Accessible>
+	Tree() const
+	{
+		std::vector<Accessible> tree;
+		for (const std::string& line : split(fBus->Probe({"tree"}), '\n')) {
+			std::vector<std::string> fields = split(line, '|');
+			if (fields.size() < 4)
+				continue;
+			Accessible a;
+			a.depth = (int)(fields[0].find_first_not_of(' ') / 2);
+			a.role = fields[0].substr(fields[0].find_first_not_of(' '));
+			a.name = fields[1];
+			for (const std::string& state : split(fields[2], ','))
+				a.states.insert(state);
+			a.labelledBy = fields[3];
+			tree.push_back(a);
+		}
+		return tree;
+	}
+
+	// The first accessible of that role and name, kept for the test.
+	const Accessible*
+	Find(const std::string& role, const std::string& name)
+	{
+		fLastTree = Tree();
+		for (const Accessible& a : fLastTree) {
+			if (a.role == role && a.name == name)
+				return &a;
+		}
+		return nullptr;
+	}
+
+	// Polls until an accessible of that role and name is there and
+	// `holds` is true of it.
+	bool
+	Shows(const std::string& role, const std::string& name,
+		const std::function<bool(const Accessible&)>& holds = [](const Accessible&) { return true; })
+	{
+		return Eventually([&] {
+			const Accessible* a = Find(role, name);
+			return a != nullptr && holds(*a);
+		});
+	}
+
+	int
+	Probe(const std::vector<std::string>& args, std::string* output = nullptr) const
+	{
+		int status = -1;
+		std::string out = fBus->Probe(args, &status);
+		if (output != nullptr)
+			*output = out;
+		return status;
+	}
+
+	std::string
+	TextOf(const std::string& field) const
+	{
+		std::string out;
+		Probe({"text", "text", field}, &out);
+		return out.empty() ? out : out.substr(0, out.size() - 1);
+	}
+
+	void
+	DropFile(const std::string& file)
+	{
+		WindowPlace place = Place();
+		ASSERT_EQ(fServer->Drop(place.x + place.width / 2, place.y + place.height / 2, {file}), 0)
+			<< "the window refused the drop";
+		ASSERT_TRUE(Shows("push button", "Cancel")) << "no editor on the bus";
+	}
+
+	std::string
+	LastTree() const
+	{
+		std::string text;
+		for (const Accessible& a : fLastTree)
+			text += std::string(a.depth * 2, ' ') + a.role + " '" + a.name + "'\n";
+		return text;
+	}
+
+	std::unique_ptr<AccessibilityBus> fBus;
+	std::vector<Accessible> fLastTree;
+};
+
+bool
+LookingForTheBus(pid_t pid)
+{
+	std::string tasks = RunAndCapture("cat /proc/" + std::to_string(pid) + "/task/*/comm");
+	return tasks.find("a11y-lookup") != std::string::npos;
+}
+
+bool
+sensitive(const Accessible& a)
+{
+	return a.Has("enabled") && a.Has("sensitive");
+}
+
+} // namespace
+
+TEST_F(AccessibilityTest, TheEditorIsReadByRoleNameAndStateAndDrivenByItsActions)
+{
+	struct Case {
+		bool windowManager;
+		const char* scale;
+	} cases[] = {{false, "1"}, {true, "1"}, {true, "2"}};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(std::string(c.windowManager ? "openbox" : "no window manager") + ", scale "
+			+ c.scale);
+		std::string file = fSandbox.WriteFile(std::string("tool-") + c.scale + ".sh", "#!/bin/sh\n", 0755);
+		ASSERT_TRUE(MakePreferred(file));
+		ASSERT_NO_FATAL_FAILURE(Start(c.windowManager, c.scale));
+		EXPECT_TRUE(Shows("panel", "Drop App or Script here", sensitive)) << LastTree();
+		EXPECT_TRUE(Shows("menu item", "About\xE2\x80\xA6")) << LastTree();
+
+		ASSERT_NO_FATAL_FAILURE(DropFile(file));
+		EXPECT_TRUE(Shows("push button", "Save", [](const Accessible& a) {
+			return sensitive(a) && a.Has("focusable") && a.Has("is-default");
+		})) << LastTree();
+		EXPECT_TRUE(Shows("check box", "Keep open",
+			[](const Accessible& a) { return a.Has("checked") && sensitive(a); }))
+			<< LastTree();
+		// The file opens with Cindral: the switch is on, the fields usable.
+		EXPECT_TRUE(Shows("check box", "Open in Terminal",
+			[](const Accessible& a) { return a.Has("checked") && a.Has("checkable"); }))
+			<< LastTree();
+		for (const char* field : {"Working dir", "Arguments"}) {
+			EXPECT_TRUE(Shows("text", field, [&](const Accessible& a) {
+				return a.labelledBy == field && a.Has("editable") && a.Has("single-line")
+					&& sensitive(a);
+			})) << field << "\n"
+				<< LastTree();
+			EXPECT_TRUE(Shows("label", field)) << LastTree();
+		}
+		EXPECT_EQ(Find("panel", "Drop App or Script here"), nullptr) << "the editor replaces it";
+
+		// The Cancel button where the screen shows it, in device pixels.
+		std::string extents;
+		ASSERT_EQ(Probe({"extents", "push button", "Cancel"}, &extents), 0);
+		int x, y, width, height;
+		ASSERT_EQ(sscanf(extents.c_str(), "%d %d %d %d", &x, &y, &width, &height), 4) << extents;
+		WindowPlace place = Place();
+		int scale = atoi(c.scale);
+		EXPECT_EQ(width, 113 * scale) << extents;
+		EXPECT_EQ(height, 26 * scale) << extents;
+		EXPECT_GE(x, place.x);
+		EXPECT_GE(y, place.y);
+		EXPECT_LE(x + width, place.x + place.width);
+		EXPECT_LE(y + height, place.y + place.height);
+
+		// The editor opens with the caret in Working dir: typing lands there
+		// and reads back through Text, with the caret after it.
+		fServer->Run({"xdotool", "type", "--delay", "20", "--", "/srv x"});
+		EXPECT_TRUE(Eventually([&] { return TextOf("Working dir") == "/srv x|6|6|6"; }))
+			<< TextOf("Working dir");
+		EXPECT_TRUE(Shows("text", "Working dir", [](const Accessible& a) { return a.Has("focused"); }))
+			<< "the focus is not on the field typed into";
+
+		ASSERT_EQ(Probe({"act", "push button", "Cancel"}), 0);
+		EXPECT_TRUE(Shows("panel", "Drop App or Script here")) << LastTree();
+		EXPECT_EQ(Find("push button", "Cancel"), nullptr) << LastTree();
+		EXPECT_EQ(AttributeBytes(file, "Cindral:Dir"), "<none>") << "Cancel stored nothing";
+	}
+}
+
+TEST_F(AccessibilityTest, OpenInTerminalsActionWritesThePreferredApplicationAsAClickDoes)
+{
+	std::string file = fSandbox.WriteFile("tool.sh", "#!/bin/sh\n", 0755);
+	ASSERT_NO_FATAL_FAILURE(Start(true));
+	ASSERT_NO_FATAL_FAILURE(DropFile(file));
+	ASSERT_TRUE(Shows("check box", "Open in Terminal",
+		[](const Accessible& a) { return !a.Has("checked") && sensitive(a); }))
+		<< LastTree();
+	// Off, the switch leaves the rest greyed: nothing to press or type.
+	EXPECT_TRUE(Shows("text", "Working dir", [](const Accessible& a) { return !sensitive(a); }))
+		<< LastTree();
+	EXPECT_TRUE(Shows("push button", "Save", [](const Accessible& a) { return !sensitive(a); }));
+	// A greyed button does nothing when pressed: the press is over by the
+	// time the switch's, asked after it, is seen.
+	ASSERT_EQ(Probe({"act", "push button", "Save"}), 0);
+	ASSERT_EQ(Probe({"act", "check box", "Open in Terminal"}), 0);
+	EXPECT_TRUE(Eventually([&] {
+		return ReadAttribute(file, "BEOS:PREF_APP") == StoredAttribute(B_MIME_TYPE, kSignatureText);
+	})) << ReadAttribute(file, "BEOS:PREF_APP");
+	EXPECT_NE(Find("push button", "Cancel"), nullptr) << "the greyed Save closed the editor";
+	EXPECT_EQ(ReadAttribute(file, "Cindral:Args"), "<none>") << "the greyed Save stored";
+	EXPECT_TRUE(Shows("check box", "Open in Terminal", [](const Accessible& a) { return a.Has("checked"); }));
+	EXPECT_TRUE(Shows("text", "Arguments", sensitive)) << LastTree();
+	EXPECT_TRUE(Shows("push button", "Save", sensitive));
+
+	ASSERT_EQ(Probe({"act", "check box", "Open in Terminal"}), 0);
+	EXPECT_TRUE(Eventually([&] { return ReadAttribute(file, "BEOS:PREF_APP") == "<none>"; }))
+		<< ReadAttribute(file, "BEOS:PREF_APP");
+	EXPECT_TRUE(Shows("text", "Arguments", [](const Accessible& a) { return !sensitive(a); }));
+}
+
+TEST_F(AccessibilityTest, TheFieldsAreWrittenThroughEditableTextAndEveryChangeIsAnnounced)
+{
+	std::string file = fSandbox.WriteFile("tool.sh", "#!/bin/sh\n", 0755);
+	ASSERT_TRUE(MakePreferred(file));
+	ASSERT_NO_FATAL_FAILURE(Start(true));
+	std::string events = fSandbox.Sub("events");
+	ASSERT_TRUE(fBus->Listen(events));
+	ASSERT_NO_FATAL_FAILURE(DropFile(file));
+	ASSERT_TRUE(Shows("text", "Arguments"));
+
+	ASSERT_EQ(Probe({"settext", "text", "Arguments", "-v two"}), 0);
+	EXPECT_TRUE(Eventually([&] { return TextOf("Arguments").rfind("-v two|", 0) == 0; }))
+		<< TextOf("Arguments");
+	ASSERT_EQ(Probe({"insert", "text", "Arguments", "2", "\xC3\xA9"}), 0);
+	EXPECT_TRUE(Eventually([&] { return TextOf("Arguments") == "-v\xC3\xA9 two|3|3|3"; }))
+		<< TextOf("Arguments");
+	ASSERT_EQ(Probe({"caret", "text", "Arguments", "1"}), 0);
+	EXPECT_TRUE(Eventually([&] { return TextOf("Arguments") == "-v\xC3\xA9 two|1|1|1"; }))
+		<< TextOf("Arguments");
+	ASSERT_EQ(Probe({"focus", "text", "Arguments"}), 0);
+	EXPECT_TRUE(Shows("text", "Arguments", [](const Accessible& a) { return a.Has("focused"); }));
+
+	ASSERT_EQ(Probe({"act", "push button", "Save"}), 0);
+	EXPECT_TRUE(Eventually([&] { return AttributeBytes(file, "Cindral:Args") == "-v\xC3\xA9 two"; }))
+		<< AttributeBytes(file, "Cindral:Args");
+	EXPECT_TRUE(Shows("panel", "Drop App or Script here"));
+
+	// What a screen reader followed meanwhile, in characters.
+	std::vector<std::string> heard = {
+		"object:children-changed:add|panel|",
+		"object:state-changed:focused|text|Working dir|1|",
+		"object:text-changed:insert|text|Arguments|0|-v two",
+		"object:text-changed:insert|text|Arguments|2|\xC3\xA9",
+		"object:text-caret-moved|text|Arguments|1|",
+		"object:state-changed:focused|text|Arguments|1|",
+		"object:children-changed:remove|panel|",
+	};
+	for (const std::string& line : heard) {
+		EXPECT_TRUE(Eventually([&] { return ReadWholeFile(events).find(line) != std::string::npos; }))
+			<< line << "\nheard:\n"
+			<< ReadWholeFile(events);
+	}
+}
+
+TEST_F(AccessibilityTest, AnAlertIsAnAlertDialogWhoseTextIsItsMessage)
+{
+	ASSERT_NO_FATAL_FAILURE(Start(true));
+	std::string events = fSandbox.Sub("events");
+	ASSERT_TRUE(fBus->Listen(events));
+	ASSERT_EQ(Probe({"act", "menu item", "About\xE2\x80\xA6"}), 0);
+	ASSERT_TRUE(Shows("alert", "Cindral")) << LastTree();
+	EXPECT_TRUE(Shows("label",
+		"Cindral 1.2\\nRuns your scripts and programs in a terminal window.\\n"
+		"Written by the Cindral developers."))
+		<< LastTree();
+	EXPECT_TRUE(Eventually([&] { return ReadWholeFile(events).find("window:create|alert|Cindral") != std::string::npos; }))
+		<< ReadWholeFile(events);
+
+	ASSERT_EQ(Probe({"act", "push button", "Ok"}), 0);
+	EXPECT_TRUE(Eventually([&] { return Find("alert", "Cindral") == nullptr; })) << LastTree();
+	EXPECT_TRUE(Eventually([&] { return ReadWholeFile(events).find("window:destroy|alert|Cindral") != std::string::npos; }))
+		<< ReadWholeFile(events);
+	EXPECT_NE(Find("frame", "Cindral"), nullptr);
+}
+
+// Nothing of accessibility is loaded where no accessibility bus runs: not
+// without a session bus, not with a session bus that has none.
+TEST_F(AccessibilityTest, WithoutAnAccessibilityBusNothingOfItIsLoaded)
+{
+	mkdir(fSandbox.Sub("plain").c_str(), 0700);
+	SessionBus plain(fSandbox.Sub("plain"));
+	ASSERT_TRUE(plain.InitCheck());
+	struct Case {
+		const char* what;
+		std::string bus;
+		bool loaded;
+	} cases[] = {{"no session bus", "", false}, {"a session bus without one", plain.Address(), false},
+		{"the accessibility bus", fBus->Address(), true}};
+	ASSERT_NO_FATAL_FAILURE(StartServer(false));
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		fProgram.Stop();
+		Environment env = Env();
+		if (c.bus.empty())
+			env.unset.push_back("DBUS_SESSION_BUS_ADDRESS");
+		else
+			env.set["DBUS_SESSION_BUS_ADDRESS"] = c.bus;
+		env.unset.push_back("AT_SPI_BUS_ADDRESS");
+		env.unset.push_back("XDG_RUNTIME_DIR");
+		ASSERT_TRUE(fSandbox.StartWindow(*fServer, &fProgram, env, &fWindow));
+		std::string maps = "/proc/" + std::to_string(fProgram.Pid()) + "/maps";
+		if (c.loaded) {
+			EXPECT_TRUE(Eventually([&] { return ReadWholeFile(maps).find("libatk-bridge") != std::string::npos; }));
+		} else {
+			// The bus is looked for in a thread started before the window
+			// appears; once it has ended, nothing more is loaded.
+			EXPECT_TRUE(Eventually([&] { return !LookingForTheBus(fProgram.Pid()); }));
+			EXPECT_TRUE(fProgram.Running());
+			std::string mapped = ReadWholeFile(maps);
+			EXPECT_EQ(mapped.find("libcindral-a11y"), std::string::npos);
+			EXPECT_EQ(mapped.find("libatk"), std::string::npos);
+		}
+	}
+}

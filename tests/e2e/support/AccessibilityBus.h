@@ -1,0 +1,48 @@
+// A desktop's accessibility bus for one test: a session bus of its own
+// with at-spi-bus-launcher on it, and tools/atspi_probe.py to read and
+// drive a program through it as a screen reader does.
+#ifndef ACCESSIBILITY_BUS_H
+#define ACCESSIBILITY_BUS_H
+
+#include "ChildProcess.h"
+#include "SessionBus.h"
+
+#include <string>
+#include <vector>
+
+class AccessibilityBus {
+public:
+	// Starts both buses in `folder`; InitCheck() tells whether they run.
+	explicit AccessibilityBus(const std::string& folder);
+	~AccessibilityBus();
+
+	bool
+	InitCheck() const
+	{
+		return fReady;
+	}
+	// For DBUS_SESSION_BUS_ADDRESS of the program and the probe.
+	const std::string&
+	Address() const
+	{
+		return fSession.Address();
+	}
+
+	// The probe's output for `args` (after the application's name, "Cindral");
+	// `status` gets its exit status (3: not on the bus).
+	std::string Probe(const std::vector<std::string>& args, int* status = nullptr) const;
+	// Starts the probe's listener writing events to `path`; true once it listens.
+	bool Listen(const std::string& path);
+
+	// What the tests need: "" when all is installed.
+	static std::string MissingTools();
+
+private:
+	std::string fFolder;
+	SessionBus fSession;
+	ChildProcess fLauncher;
+	ChildProcess fListener;
+	bool fReady;
+};
+
+#endif

@@ -1,0 +1,145 @@
+#!/usr/bin/python3
+"""Reads and drives a program through the accessibility bus, as a screen
+reader does (pyatspi). The program is found by its name on the bus.
+
+  atspi_probe.py APP wait-bus              until org.a11y.Bus has an owner
+  atspi_probe.py APP tree                  one line an accessible, indented:
+                                           role|name|states|labelled-by (a
+                                           line break in a name written \\n)
+  atspi_probe.py APP act ROLE NAME         the first action (a press)
+  atspi_probe.py APP text ROLE NAME        text|caret|selection start|end
+  atspi_probe.py APP settext ROLE NAME TEXT
+  atspi_probe.py APP insert ROLE NAME POSITION TEXT
+  atspi_probe.py APP caret ROLE NAME OFFSET
+  atspi_probe.py APP extents ROLE NAME     x y width height on the screen
+  atspi_probe.py APP focus ROLE NAME       grabFocus
+  atspi_probe.py APP listen FILE           events as lines of FILE until
+                                           killed; FILE.ready once listening
+
+Exit status 3 when the program or the accessible is not on the bus, 4 when
+the call was refused."""
+import sys
+
+
+def wait_bus():
+    import time
+    import dbus
+    bus = dbus.SessionBus()
+    proxy = bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus")
+    for _ in range(600):
+        if proxy.NameHasOwner("org.a11y.Bus", dbus_interface="org.freedesktop.DBus"):
+            return 0
+        time.sleep(0.1)
+    return 3
+
+
+def states(accessible):
+    import pyatspi
+    return ",".join(sorted(pyatspi.stateToString(s).replace(" ", "-")
+                           for s in accessible.getState().getStates()))
+
+
+def labelled_by(accessible):
+    import pyatspi
+    names = []
+    for relation in accessible.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            names += [relation.getTarget(i).name for i in range(relation.getNTargets())]
+    return ",".join(names)
+
+
+def application(name):
+    import pyatspi
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.name == name:
+            return app
+    return None
+
+
+def find(accessible, role, name):
+    if accessible.getRoleName() == role and accessible.name == name:
+        return accessible
+    for child in accessible:
+        if child is None:
+            continue
+        found = find(child, role, name)
+        if found is not None:
+            return found
+    return None
+
+
+def tree(accessible, depth=0):
+    name = accessible.name.replace("\\", "\\\\").replace("\n", "\\n")
+    print("%s%s|%s|%s|%s" % ("  " * depth, accessible.getRoleName(), name,
+                             states(accessible), labelled_by(accessible)))
+    for child in accessible:
+        if child is not None:
+            tree(child, depth + 1)
+
+
+def listen(path):
+    import pyatspi
+    out = open(path, "a", buffering=1)
+
+    def heard(event):
+        source = event.source
+        try:
+            role, name = source.getRoleName(), source.name
+        except Exception:
+            role, name = "?", "?"
+        out.write("%s|%s|%s|%s|%s\n" % (event.type, role, name, event.detail1,
+                                        event.any_data if isinstance(event.any_data, str) else ""))
+
+    for kind in ("object:state-changed", "object:text-changed", "object:text-caret-moved",
+                 "object:children-changed", "window:create", "window:destroy",
+                 "window:activate", "object:property-change:accessible-name"):
+        pyatspi.Registry.registerEventListener(heard, kind)
+    open(path + ".ready", "w").close()
+    pyatspi.Registry.start()
+
+
+def main():
+    app_name, command, args = sys.argv[1], sys.argv[2], sys.argv[3:]
+    if command == "wait-bus":
+        return wait_bus()
+    if command == "listen":
+        listen(args[0])
+        return 0
+    app = application(app_name)
+    if app is None:
+        return 3
+    if command == "tree":
+        tree(app)
+        return 0
+    target = find(app, args[0], args[1])
+    if target is None:
+        return 3
+    if command == "act":
+        return 0 if target.queryAction().doAction(0) else 4
+    if command == "text":
+        text = target.queryText()
+        selection = text.getSelection(0) if text.getNSelections() > 0 else (text.caretOffset,) * 2
+        print("%s|%d|%d|%d" % (text.getText(0, -1), text.caretOffset, selection[0], selection[1]))
+        return 0
+    if command == "settext":
+        return 0 if target.queryEditableText().setTextContents(args[2]) else 4
+    if command == "insert":
+        editable = target.queryEditableText()
+        return 0 if editable.insertText(int(args[2]), args[3], len(args[3].encode())) else 4
+    if command == "caret":
+        return 0 if target.queryText().setCaretOffset(int(args[2])) else 4
+    if command == "extents":
+        import pyatspi
+        box = target.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        print("%d %d %d %d" % (box.x, box.y, box.width, box.height))
+        return 0
+    if command == "focus":
+        return 0 if target.queryComponent().grabFocus() else 4
+    print("unknown command " + command, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main())
