@@ -5,12 +5,14 @@
 #include "Accessibility.h"
 
 #include <Message.h>
+#include <View.h>
 #include <Window.h>
 
 #include "AccessibleBus.h"
 #include "AccessibleModule.h"
 #include "AccessibleTree.h"
 #include "Module.h"
+#include "ViewPrivate.h"
 
 #include <pthread.h>
 
@@ -89,6 +91,26 @@ accessibility_window_changed(BWindow* window)
 	}
 	AccessibleTree tree(window);
 	api->window_changed(tree.Nodes().data(), (int32_t)tree.Nodes().size());
+}
+
+bool
+accessibility_listens()
+{
+	return sModule.load() != nullptr;
+}
+
+void
+accessibility_text_drawn(BView* view, const std::string& text, BPoint where, float width)
+{
+	font_height height;
+	view->GetFontHeight(&height);
+	BRect frame(where.x, where.y - height.ascent, where.x + width - 1, where.y + height.descent);
+	auto& drawn = ViewInternals::P(view)->drawnText;
+	for (const auto& known : drawn) {
+		if (known.first == text && known.second == frame)
+			return;
+	}
+	drawn.push_back({text, frame});
 }
 
 void

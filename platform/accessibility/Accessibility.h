@@ -5,9 +5,13 @@
 #ifndef CINDRAL_ACCESSIBILITY_H
 #define CINDRAL_ACCESSIBILITY_H
 
+#include <Point.h>
 #include <SupportDefs.h>
 
+#include <string>
+
 class BMessage;
+class BView;
 class BWindow;
 
 namespace cindral {
@@ -22,6 +26,10 @@ void accessibility_start();
 void accessibility_window_changed(BWindow* window);
 // The window is going; nothing is asked of it after this returns.
 void accessibility_window_gone(BWindow* window);
+// Whether the module is loaded: a screen reader may be listening.
+bool accessibility_listens();
+// The view drew `text` with its baseline starting at `where`.
+void accessibility_text_drawn(BView* view, const std::string& text, BPoint where, float width);
 // A kMsgAccessible message reached the window.
 void accessibility_perform(BWindow* window, BMessage* message);
 

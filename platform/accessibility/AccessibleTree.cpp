@@ -11,6 +11,7 @@
 #include <Window.h>
 
 #include "AlertView.h"
+#include "ViewPrivate.h"
 #include "WindowPrivate.h"
 
 #include <math.h>
@@ -186,12 +187,34 @@ AccessibleTree::_AddView(int32_t parent, BView* view)
 		if (name.empty() && labelControl != NULL)
 			name = labelControl->Label();
 		node = _Add(parent, id_of(view), CINDRAL_A11Y_PANEL, states, name);
+		_AddDrawnText(node, view, name);
 	} else {
 		node = _Add(parent, id_of(view), CINDRAL_A11Y_PANEL, states, "");
+		_AddDrawnText(node, view, "");
 	}
 	_Place(node, screen);
 	for (int32 i = 0; i < view->CountChildren(); i++)
 		_AddView(node, view->ChildAt(i));
+}
+
+// What a view of the application draws itself, the file's name beside its
+// icon say, is read as labels; a box's own label names the box instead.
+void
+AccessibleTree::_AddDrawnText(int32_t parent, BView* view, const std::string& ownLabel)
+{
+	const auto& drawn = ViewInternals::P(view)->drawnText;
+	uint64_t next = id_of(view) + 2;
+	for (const auto& text : drawn) {
+		if (text.first == ownLabel)
+			continue;
+		// Views are aligned to 16 bytes: the ids up to the next view's are free.
+		if (next > id_of(view) + 15)
+			break;
+		int32_t label = _Add(parent, next++, CINDRAL_A11Y_LABEL,
+			fShowing ? CINDRAL_A11Y_SHOWING | CINDRAL_A11Y_ENABLED : CINDRAL_A11Y_ENABLED,
+			text.first);
+		_Place(label, view->ConvertToScreen(text.second));
+	}
 }
 
 void

@@ -34,6 +34,7 @@ private:
 	int32_t _Add(int32_t parent, uint64_t id, int32_t role, uint32_t states, const std::string& name);
 	void _Place(int32_t node, const BRect& screenRect);
 	void _AddView(int32_t parent, BView* view);
+	void _AddDrawnText(int32_t parent, BView* view, const std::string& ownLabel);
 	void _AddMenu(int32_t parent, BMenu* menu, bool showing);
 	uint32_t _ViewStates(BView* view) const;
 

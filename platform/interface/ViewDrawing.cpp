@@ -8,6 +8,7 @@
 #include <Bitmap.h>
 #include <Window.h>
 
+#include "Accessibility.h"
 #include "Canvas.h"
 #include "TextEngine.h"
 #include "ViewPrivate.h"
@@ -239,7 +240,10 @@ BView::DrawString(const char* string, int32 length, BPoint location)
 	if (string == NULL || length <= 0)
 		return;
 	length = (int32)strnlen(string, length);
-	fPrivate->pen.Set(location.x + StringWidth(string, length), location.y);
+	float width = StringWidth(string, length);
+	fPrivate->pen.Set(location.x + width, location.y);
+	if (cindral::accessibility_listens())
+		cindral::accessibility_text_drawn(this, std::string(string, length), location, width);
 	Canvas* canvas;
 	if (!cindral::ViewInternals::Prepare(this, &canvas))
 		return;

@@ -8,6 +8,8 @@
 
 #include <math.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 struct BView::Private {
@@ -34,6 +36,10 @@ struct BView::Private {
 	float originX = 0;
 	float originY = 0;
 	cindral::Region clip;
+
+	// The strings the view drew where it is, in its own coordinates: what a
+	// screen reader is told it shows. Kept only while one listens.
+	std::vector<std::pair<std::string, BRect>> drawnText;
 };
 
 namespace cindral {

@@ -5,6 +5,7 @@
 
 #include <View.h>
 
+#include "Accessibility.h"
 #include "ViewPrivate.h"
 #include "WindowPrivate.h"
 
@@ -29,6 +30,8 @@ draw_tree(BView* view)
 			PixelRect area = v->clip.Frame();
 			BRect update(area.left - v->originX, area.top - v->originY, area.right - 1 - v->originX,
 				area.bottom - 1 - v->originY);
+			if (cindral::accessibility_listens() && update.Contains(view->Bounds()))
+				v->drawnText.clear();
 			view->Draw(update & view->Bounds());
 		}
 	}

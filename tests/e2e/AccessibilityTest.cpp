@@ -216,6 +216,8 @@ TEST_F(AccessibilityTest, TheEditorIsReadByRoleNameAndStateAndDrivenByItsActions
 			EXPECT_TRUE(Shows("label", field)) << LastTree();
 		}
 		EXPECT_EQ(Find("panel", "Drop App or Script here"), nullptr) << "the editor replaces it";
+		// The file's name beside its icon, in the editor's panel.
+		EXPECT_TRUE(Shows("label", std::string("tool-") + c.scale + ".sh")) << LastTree();
 
 		// The Cancel button where the screen shows it, in device pixels.
 		std::string extents;
