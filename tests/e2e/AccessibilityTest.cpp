@@ -337,7 +337,7 @@ TEST_F(AccessibilityTest, AnAlertIsAnAlertDialogWhoseTextIsItsMessage)
 	EXPECT_TRUE(Eventually([&] { return ReadWholeFile(events).find("window:create|alert|Cindral") != std::string::npos; }))
 		<< ReadWholeFile(events);
 
-	ASSERT_EQ(Probe({"act", "push button", "Ok"}), 0);
+	ASSERT_EQ(Probe({"act", "push button", "OK"}), 0);
 	EXPECT_TRUE(Eventually([&] { return Find("alert", "Cindral") == nullptr; })) << LastTree();
 	EXPECT_TRUE(Eventually([&] { return ReadWholeFile(events).find("window:destroy|alert|Cindral") != std::string::npos; }))
 		<< ReadWholeFile(events);

@@ -169,7 +169,7 @@ TEST_F(PackageTest, BuildsChecksInstallsRunsAndPurges)
 	};
 	for (const Field& f : {Field {"Package", {"cindral"}}, Field {"Version", {"1.2-1"}},
 			 Field {"Architecture", {"amd64"}},
-			 Field {"Depends", {"libsdl2-2.0-0 (", "libsdl2-ttf-2.0-0 (", "libc6 (",
+			 Field {"Depends", {"libsdl2-2.0-0 (", "libsdl2-ttf-2.0-0 (", "libc6 (", "libatk-bridge2.0-0 (",
 								   "fonts-dejavu-core", "bash (>="}},
 			 Field {"Recommends", {"x-terminal-emulator"}}, Field {"Section", {"utils"}},
 			 Field {"Maintainer", {"<"}}, Field {"Description", {"terminal window\n "}}}) {
@@ -201,6 +201,7 @@ TEST_F(PackageTest, BuildsChecksInstallsRunsAndPurges)
 	}
 	std::set<std::string> expected = {"/usr/bin/cindral", "/usr/bin/cindral-terminal",
 		kModules + "/libcindral-display-sdl.so", kModules + "/libcindral-text.so",
+		kModules + "/libcindral-a11y.so",
 		"/usr/share/applications/cindral.desktop",
 		"/usr/share/applications/cindral-settings.desktop",
 		"/usr/share/doc/cindral/changelog.Debian.gz",
