@@ -54,20 +54,11 @@ exists(const std::string& path)
 	return lstat(path.c_str(), &st) == 0;
 }
 
-std::string
-shell_quoted(const std::string& text)
-{
-	std::string out = "'";
-	for (char c : text)
-		out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-	return out + "'";
-}
-
 // A PNG's pixels as 8-bit RGBA, through ImageMagick.
 std::string
 rgba(const std::string& png)
 {
-	return RunAndCapture("convert " + shell_quoted(png) + " rgba:- 2>/dev/null");
+	return RunAndCapture("convert " + ShellQuoted(png) + " rgba:- 2>/dev/null");
 }
 
 // Both installs, made once for all tests: `staged` with DESTDIR for a
@@ -86,9 +77,9 @@ std::string
 install(const std::string& prefix, const std::string& destdir)
 {
 	int status = -1;
-	std::string command = destdir.empty() ? "" : "DESTDIR=" + shell_quoted(destdir) + " ";
-	command += shell_quoted(CINDRAL_CMAKE) + " --install " + shell_quoted(kBuild) + " --prefix "
-		+ shell_quoted(prefix) + " 2>&1";
+	std::string command = destdir.empty() ? "" : "DESTDIR=" + ShellQuoted(destdir) + " ";
+	command += ShellQuoted(CINDRAL_CMAKE) + " --install " + ShellQuoted(kBuild) + " --prefix "
+		+ ShellQuoted(prefix) + " 2>&1";
 	std::string output = RunAndCapture(command, &status);
 	return status == 0 ? "" : command + " failed:\n" + output;
 }
@@ -106,10 +97,10 @@ public:
 		// The prefix has an icon cache of another program's icon already,
 		// which goes stale with the install unless the install refreshes it.
 		std::string hicolor = i.prefix + "/" + kDataDir + "/icons/hicolor";
-		RunAndCapture("mkdir -p " + shell_quoted(hicolor + "/16x16/apps") + " && cp "
-			+ shell_quoted(kBuild + "/resources/cindral-16.png") + " "
-			+ shell_quoted(hicolor + "/16x16/apps/other.png")
-			+ " && gtk-update-icon-cache -q -f -t " + shell_quoted(hicolor) + " 2>/dev/null");
+		RunAndCapture("mkdir -p " + ShellQuoted(hicolor + "/16x16/apps") + " && cp "
+			+ ShellQuoted(kBuild + "/resources/cindral-16.png") + " "
+			+ ShellQuoted(hicolor + "/16x16/apps/other.png")
+			+ " && gtk-update-icon-cache -q -f -t " + ShellQuoted(hicolor) + " 2>/dev/null");
 		i.failure = install(i.livePrefix, i.stagedRoot) + install(i.prefix, "");
 	}
 
@@ -189,9 +180,9 @@ protected:
 		argv.insert(argv.end(), arguments.begin(), arguments.end());
 		if (!folder.empty()) {
 			// ChildProcess starts in the test's folder; a shell moves first.
-			std::string line = "cd " + shell_quoted(folder) + " && exec";
+			std::string line = "cd " + ShellQuoted(folder) + " && exec";
 			for (const std::string& a : argv)
-				line += " " + shell_quoted(a);
+				line += " " + ShellQuoted(a);
 			argv = {"/bin/sh", "-c", line};
 		}
 		ChildProcess program;
@@ -212,7 +203,7 @@ protected:
 	WriteScript(const std::string& relative, const std::string& marker)
 	{
 		return fSandbox.WriteFile(relative,
-			"#!/bin/sh\nprintf '%s|' \"$(pwd)\" \"$@\" >> " + shell_quoted(fSandbox.Sub(marker))
+			"#!/bin/sh\nprintf '%s|' \"$(pwd)\" \"$@\" >> " + ShellQuoted(fSandbox.Sub(marker))
 				+ "\n",
 			0755);
 	}
@@ -224,13 +215,13 @@ protected:
 	InstallViewer(const std::string& types)
 	{
 		std::string viewer = fSandbox.WriteFile("bin/viewer",
-			"#!/bin/sh\necho \"$1\" >> " + shell_quoted(fSandbox.Sub("viewed")) + "\n", 0755);
+			"#!/bin/sh\necho \"$1\" >> " + ShellQuoted(fSandbox.Sub("viewed")) + "\n", 0755);
 		fSandbox.WriteFile("system-data/applications/viewer.desktop",
 			"[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + viewer
 				+ " %f\nMimeType=" + types + "\n");
 		int status = -1;
 		RunAndCapture(
-			"update-desktop-database " + shell_quoted(fSandbox.Sub("system-data/applications")),
+			"update-desktop-database " + ShellQuoted(fSandbox.Sub("system-data/applications")),
 			&status);
 		ASSERT_EQ(0, status);
 	}
@@ -288,7 +279,7 @@ TEST_P(InstalledLayoutTest, EverythingTheProgramNeedsIsInstalled)
 		EXPECT_TRUE(exists(root + "/" + file)) << file;
 	// Only the program and its adapter are commands; the modules are private.
 	EXPECT_EQ(
-		"cindral\ncindral-terminal\n", RunAndCapture("ls " + shell_quoted(root + "/" + kBinDir)));
+		"cindral\ncindral-terminal\n", RunAndCapture("ls " + ShellQuoted(root + "/" + kBinDir)));
 }
 
 // Every size desktops ask for, each its source scaled by a whole factor:
@@ -340,18 +331,18 @@ TEST_P(InstalledLayoutTest, DesktopEntryAndManualPageAreClean)
 	for (const char* name : {"cindral.desktop", "cindral-settings.desktop"}) {
 		std::string entry = root + "/" + kDataDir + "/applications/" + name;
 		EXPECT_EQ(
-			"", RunAndCapture("desktop-file-validate " + shell_quoted(entry) + " 2>&1", &status));
+			"", RunAndCapture("desktop-file-validate " + ShellQuoted(entry) + " 2>&1", &status));
 		EXPECT_EQ(0, status) << name;
 	}
 
 	std::string page = root + "/" + kManDir + "/man1/cindral.1";
 	for (const std::string& each : {page, root + "/" + kManDir + "/man1/cindral-terminal.1"}) {
-		EXPECT_EQ("", RunAndCapture("groff -man -ww -z " + shell_quoted(each) + " 2>&1", &status));
+		EXPECT_EQ("", RunAndCapture("groff -man -ww -z " + ShellQuoted(each) + " 2>&1", &status));
 		EXPECT_EQ(0, status) << each;
 	}
 	// Wide enough that no phrase is broken over lines.
 	std::string text = RunAndCapture(
-		"MANWIDTH=1000 LC_ALL=C.UTF-8 man --warnings -l " + shell_quoted(page) + " 2>&1", &status);
+		"MANWIDTH=1000 LC_ALL=C.UTF-8 man --warnings -l " + ShellQuoted(page) + " 2>&1", &status);
 	EXPECT_EQ(0, status);
 	for (const char* needed : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "ENVIRONMENT",
 			 "EXIT STATUS", "--help", "--version", "--settings", "TERMINAL", "CINDRAL_TERMINAL", "TMPDIR",
@@ -559,7 +550,7 @@ TEST_F(InstalledTest, InstallingChangesNoDefaultAndOpenWithRunsAScriptOnce)
 
 	// An executable text file, as every file is on a FAT stick.
 	std::string notes = fSandbox.WriteFile(
-		"stick/notes.txt", "touch " + shell_quoted(fSandbox.Sub("notes-ran")) + "\n", 0755);
+		"stick/notes.txt", "touch " + ShellQuoted(fSandbox.Sub("notes-ran")) + "\n", 0755);
 	// Nothing opens plain text in this desktop, and xdg-open says so.
 	EXPECT_EQ(3, opened({"xdg-open", notes}));
 	ASSERT_EQ(0, opened({"gio", "open", script})) << ReadWholeFile(fSandbox.Sub("stderr"));
@@ -699,9 +690,9 @@ TEST_F(InstalledTest, SaysWhyTheWindowCannotOpen)
 	std::string moved = fSandbox.Sub("moved");
 	std::string broken = fSandbox.Sub("broken");
 	int status = -1;
-	RunAndCapture("cp -a " + shell_quoted(sInstalls->prefix) + " " + shell_quoted(moved)
-			+ " && cp -a " + shell_quoted(sInstalls->prefix) + " " + shell_quoted(broken)
-			+ " && rm " + shell_quoted(broken + "/" + kModuleDir + "/libcindral-display-sdl.so"),
+	RunAndCapture("cp -a " + ShellQuoted(sInstalls->prefix) + " " + ShellQuoted(moved)
+			+ " && cp -a " + ShellQuoted(sInstalls->prefix) + " " + ShellQuoted(broken)
+			+ " && rm " + ShellQuoted(broken + "/" + kModuleDir + "/libcindral-display-sdl.so"),
 		&status);
 	ASSERT_EQ(0, status);
 
@@ -755,7 +746,7 @@ TEST_F(InstalledTest, SaysWhyTheWindowCannotOpen)
 
 	// Without the text module the window still opens, and says why its
 	// labels are blank.
-	RunAndCapture("rm " + shell_quoted(moved + "/" + kModuleDir + "/libcindral-text.so"), &status);
+	RunAndCapture("rm " + ShellQuoted(moved + "/" + kModuleDir + "/libcindral-text.so"), &status);
 	ASSERT_EQ(0, status);
 	ChildProcess textless;
 	ASSERT_TRUE(textless.Start({moved + "/" + kBinDir + "/cindral"}, UserEnvironment(moved),
@@ -819,7 +810,7 @@ TEST_F(InstalledTest, OptionsAnswerOnlyWhenTheyCannotBeAFile)
 			EXPECT_EQ(c.printed, out);
 		}
 		// An answered option starts nothing: no wrapper folder or socket is made.
-		EXPECT_EQ(c.ran.empty(), RunAndCapture("ls -A " + shell_quoted(temp)).empty());
+		EXPECT_EQ(c.ran.empty(), RunAndCapture("ls -A " + ShellQuoted(temp)).empty());
 		// The terminals start in the background, in no certain order.
 		auto titles = [&] {
 			std::istringstream lines(ReadWholeFile(record));
@@ -851,7 +842,7 @@ TEST_F(InstalledTest, OptionsAnswerOnlyWhenTheyCannotBeAFile)
 	// Its wrapper runs the file by its full path.
 	EXPECT_NE("",
 		RunAndCapture(
-			"grep -rlF -- " + shell_quoted(folder + "/--version") + " " + shell_quoted(temp)));
+			"grep -rlF -- " + ShellQuoted(folder + "/--version") + " " + ShellQuoted(temp)));
 }
 
 // Without a mouse: F10 opens the icon menu and Return shows the About box;

@@ -5,6 +5,7 @@
 #include "ChildProcess.h"
 #include "Eventually.h"
 #include "ProgramSandbox.h"
+#include "Unmounting.h"
 #include "Xvfb.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,8 @@ protected:
 	}
 
 	// The lines of the recorder's file: one script per terminal started.
+	// The terminals run in the background and may record after the start
+	// ended: wait for one with Eventually before counting.
 	std::vector<std::string>
 	Recorded() const
 	{
@@ -103,6 +106,7 @@ TEST_F(LimitsTest, AHugeSettingsFileIsIgnoredAndReplaced)
 	std::string errors;
 	EXPECT_EQ(Start({file}, Env(), &errors, {"prlimit", "--as=536870912", "--"}), 0) << errors;
 	EXPECT_EQ(errors, "");
+	EXPECT_TRUE(Eventually([&] { return !Recorded().empty(); }));
 	EXPECT_EQ(Recorded().size(), 1u);
 	struct stat st;
 	ASSERT_EQ(stat(settings.c_str(), &st), 0);
@@ -223,14 +227,7 @@ TEST_F(LimitsTest, AFullRuntimeFolderLeavesTheWindowInstanceRunning)
 		printf("skipped: mounting a small disk needs root\n");
 		return;
 	}
-	struct Mount {
-		std::string at;
-		~Mount()
-		{
-			if (!at.empty())
-				RunAndCapture("umount '" + at + "' 2>&1");
-		}
-	} full;
+	Unmounting full;
 	full.at = fSandbox.Sub("full");
 	mkdir(full.at.c_str(), 0700);
 	int status;
@@ -326,6 +323,7 @@ TEST_F(LimitsTest, TheLaunchSocketFitsAnyTemporaryFolder)
 	EXPECT_EQ(errors,
 		"cindral: no private folder for the launch socket: " + refused
 			+ " (it is not a folder); starting a separate instance\n");
+	EXPECT_TRUE(Eventually([&] { return !Recorded().empty(); }));
 	EXPECT_EQ(Recorded().size(), 1u);
 }
 
@@ -410,6 +408,7 @@ TEST_F(LimitsTest, AnInstanceOutOfDescriptorsTurnsStartsAwayAndRecovers)
 	EXPECT_EQ(errors,
 		"cindral: the running instance has no descriptor left (too many open files); running "
 		"the files here\n");
+	EXPECT_TRUE(Eventually([&] { return !Recorded().empty(); }));
 	EXPECT_EQ(Recorded(), std::vector<std::string> {"start"});
 
 	for (int fd : fillers)

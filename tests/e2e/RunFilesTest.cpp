@@ -4,6 +4,7 @@
 #include "ChildProcess.h"
 #include "Eventually.h"
 #include "ProgramSandbox.h"
+#include "Unmounting.h"
 #include "StoredBytes.h"
 
 #include <gtest/gtest.h>
@@ -591,14 +592,7 @@ TEST_F(RunFilesTest, AWrapperNotWrittenWholeIsNeverRun)
 	if (FindProgram("prlimit").empty())
 		GTEST_SKIP() << "prlimit (util-linux) is not installed";
 
-	struct Mount {
-		std::string at;
-		~Mount()
-		{
-			if (!at.empty())
-				RunAndCapture("umount '" + at + "' 2>&1");
-		}
-	} full;
+	Unmounting full;
 	struct Case {
 		const char* what;
 		bool fullDisk;

@@ -19,15 +19,6 @@ namespace {
 const std::string kBuild = CINDRAL_BUILD_DIR;
 const std::string kCMake = CINDRAL_CMAKE;
 
-std::string
-quoted(const std::string& text)
-{
-	std::string out = "'";
-	for (char c : text)
-		out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-	return out + "'";
-}
-
 bool
 exists(const std::string& path)
 {
@@ -40,7 +31,7 @@ std::vector<std::string>
 files_below(const std::string& root)
 {
 	std::istringstream lines(RunAndCapture(
-		"cd " + quoted(root) + " 2>/dev/null && find . ! -type d | sed 's|^\\./||' | LC_ALL=C sort"));
+		"cd " + ShellQuoted(root) + " 2>/dev/null && find . ! -type d | sed 's|^\\./||' | LC_ALL=C sort"));
 	std::vector<std::string> files;
 	for (std::string line; std::getline(lines, line);)
 		files.push_back(line);
@@ -53,12 +44,12 @@ std::string
 run(const std::string& what, const std::string& prefix, const std::string& destdir,
 	std::string* output = nullptr)
 {
-	std::string command = destdir.empty() ? "unset DESTDIR; " : "DESTDIR=" + quoted(destdir) + " ";
+	std::string command = destdir.empty() ? "unset DESTDIR; " : "DESTDIR=" + ShellQuoted(destdir) + " ";
 	if (what == "install")
-		command += quoted(kCMake) + " --install " + quoted(kBuild) + " --prefix " + quoted(prefix);
+		command += ShellQuoted(kCMake) + " --install " + ShellQuoted(kBuild) + " --prefix " + ShellQuoted(prefix);
 	else
-		command += quoted(kCMake) + " -D PREFIX=" + quoted(prefix) + " -P "
-			+ quoted(kBuild + "/uninstall.cmake");
+		command += ShellQuoted(kCMake) + " -D PREFIX=" + ShellQuoted(prefix) + " -P "
+			+ ShellQuoted(kBuild + "/uninstall.cmake");
 	int status = -1;
 	std::string said = RunAndCapture(command + " 2>&1", &status);
 	if (output != nullptr)

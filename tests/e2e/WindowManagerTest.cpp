@@ -4,6 +4,7 @@
 #include "ChildProcess.h"
 #include "Eventually.h"
 #include "ProgramSandbox.h"
+#include "Unmounting.h"
 #include "StoredBytes.h"
 #include "WindowFixture.h"
 #include "Xvfb.h"
@@ -118,7 +119,6 @@ protected:
 		WindowPlace place = Place();
 		return fServer->Drop(place.x + 168, place.y + 100, {file});
 	}
-
 };
 
 } // namespace
@@ -132,7 +132,8 @@ TEST_F(WindowManagerTest, StartsWithoutMovingKeepTheWindowAtItsPixel)
 		// The built-in place, then a stored one: each start where the last left it.
 		for (BRect stored : {BRect(), BRect(420, 310, 756, 491)}) {
 			if (stored.IsValid())
-				fSandbox.WriteFile("config/Tovanik/Cindral/settings", FlattenedFrame(stored.left, stored.top, stored.right, stored.bottom));
+				fSandbox.WriteFile("config/Tovanik/Cindral/settings",
+					FlattenedFrame(stored.left, stored.top, stored.right, stored.bottom));
 			int wantX = stored.IsValid() ? 420 : 300;
 			int wantY = stored.IsValid() ? 310 : 200;
 			for (int start = 0; start < 4; start++) {
@@ -179,7 +180,8 @@ TEST_F(WindowManagerTest, AFrameStoredOffEveryScreenShowsOnTheNearestOne)
 	for (const Case& c : cases) {
 		SCOPED_TRACE("stored at " + std::to_string((int)c.stored.left) + ", "
 			+ std::to_string((int)c.stored.top));
-		std::string bytes = FlattenedFrame(c.stored.left, c.stored.top, c.stored.right, c.stored.bottom);
+		std::string bytes =
+			FlattenedFrame(c.stored.left, c.stored.top, c.stored.right, c.stored.bottom);
 		fSandbox.WriteFile("config/Tovanik/Cindral/settings", bytes);
 		ASSERT_NO_FATAL_FAILURE(StartWindow());
 		WindowPlace place = Place();
@@ -347,10 +349,7 @@ TEST_F(WindowManagerTest, AFailedSaveKeepsTheEditorOpenBehindAnAlert)
 			+ folder + "' '" + folder + "'",
 		&status);
 	ASSERT_EQ(status, 0) << "could not mount";
-	struct Unmount {
-		std::string folder;
-		~Unmount() { RunAndCapture("umount '" + folder + "' 2>/dev/null"); }
-	} unmount {folder};
+	Unmounting unmount {folder};
 
 	int menuBar = 0;
 	ASSERT_NO_FATAL_FAILURE(Edit(file, &menuBar));
@@ -450,9 +449,9 @@ TEST_F(WindowManagerTest, AWindowManagerThatNeverMapsLeavesTheProgramAnswering)
 	ASSERT_TRUE(fProgram.Start({kCindral}, Env(), fSandbox.Sub("stdout"), fSandbox.Sub("stderr")))
 		<< fProgram.Error();
 	std::vector<std::string> said;
-	ASSERT_TRUE(Eventually(
-		[&] { return (said = lines(ReadWholeFile(fSandbox.Sub("silent.out")))).size() >= 2; }))
-		<< "the window was never asked to be mapped";
+	ASSERT_TRUE(Eventually([&] {
+		return (said = lines(ReadWholeFile(fSandbox.Sub("silent.out")))).size() >= 2;
+	})) << "the window was never asked to be mapped";
 	EXPECT_NE(fServer->Run({"xwininfo", "-id", said[1]}).find("IsUnMapped"), std::string::npos);
 	kill(fProgram.Pid(), SIGTERM);
 	int status = fProgram.Wait(kHangMs);

@@ -92,3 +92,12 @@ RunAndCapture(const std::string& command, int* status)
 		*status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
 	return output;
 }
+
+std::string
+ShellQuoted(const std::string& text)
+{
+	std::string out = "'";
+	for (char c : text)
+		out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+	return out + "'";
+}

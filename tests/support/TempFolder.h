@@ -28,6 +28,8 @@ private:
 void RemoveTree(const std::string& path);
 // Reads a whole file; empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
+// `text` as one word for a shell command line: in single quotes.
+std::string ShellQuoted(const std::string& text);
 // Runs a shell command line and returns what it printed on stdout.
 std::string RunAndCapture(const std::string& command, int* status = nullptr);
 

@@ -1,0 +1,9 @@
+#include "Unmounting.h"
+
+#include "TempFolder.h"
+
+Unmounting::~Unmounting()
+{
+	if (!at.empty())
+		RunAndCapture("umount " + ShellQuoted(at) + " 2>&1");
+}
