@@ -135,6 +135,10 @@ TEST(LineEditorTest, OneLineKeepsTextAndFlattensBreaks)
 		{"plain", "plain"},
 		{"two\nlines", "two lines"},
 		{"dos\r\nline", "dos line"},
+		// A CR alone is an old Mac's line break; a CR LF a break of one.
+		{"mac\rline", "mac line"},
+		{"end\r", "end "},
+		{"two\r\r\nbreaks", "two  breaks"},
 		{"tab\there", "tab here"},
 		{"bell\x07"
 		 "del\x7F"
