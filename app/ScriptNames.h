@@ -4,6 +4,13 @@
 // the folder is read once and read again only when someone else has
 // changed it since our own last script; the file is created exclusively,
 // so a name that turns out taken moves on to the next number.
+//
+// A Terminal opens its script some time after the script was written, and
+// the user may delete it meanwhile: a number handed out in the last ten
+// minutes is not used again even when its script is gone, or the late
+// Terminal would run another file's script. The numbers handed out, by
+// every start, are kept in ".recent" in the folder, a line "NUMBER
+// SECONDS" each (the time since the epoch).
 #ifndef SCRIPT_NAMES_H
 #define SCRIPT_NAMES_H
 
@@ -26,6 +33,9 @@ public:
 
 private:
 	status_t _Read(BDirectory* folder);
+	// The numbers of ".recent" that are still reserved.
+	std::vector<uint32> _Reserved(BDirectory* folder);
+	void _Reserve(BDirectory* folder, uint32 number);
 	bool _Changed(BDirectory* folder) const;
 	void _Remember(BDirectory* folder);
 	void _MarkTaken(uint32 number);

@@ -271,3 +271,30 @@ TEST_F(RunScriptTest, TheFileRunsOnlyInAFolderThatCouldBeEntered)
 		number++;
 	}
 }
+
+// A Terminal opens its script a while after it was written, and the user
+// may delete the script meanwhile: a number handed out in the last ten
+// minutes, by this start or any other (".recent" in the folder), is not
+// used again, so no late Terminal runs another file's script. Older
+// reservations, and numbers nobody handed out, free their number as before.
+TEST_F(RunScriptTest, ADeletedScriptsNumberIsNotReusedWhileItsTerminalMayStart)
+{
+	std::string a = fFiles.WriteFile("a.sh", "");
+	std::string b = fFiles.WriteFile("b.sh", "");
+	Run(a);
+	ASSERT_EQ(unlink((Folder() + "/1").c_str()), 0);
+	Run(b);
+	EXPECT_NE(sCommands.back().find("/2\" &"), std::string::npos) << sCommands.back();
+	EXPECT_EQ(access((Folder() + "/1").c_str(), F_OK), -1);
+
+	long now = (long)time(NULL);
+	fTemp.WriteFile("Tovanik Cindral/.recent",
+		"1 " + std::to_string(now) + "\n2 " + std::to_string(now) + "\n3 "
+			+ std::to_string(now - 5) + "\n4 " + std::to_string(now - 700) + "\n");
+	ASSERT_EQ(unlink((Folder() + "/2").c_str()), 0);
+	Run(a);
+	EXPECT_NE(sCommands.back().find("/4\" &"), std::string::npos) << sCommands.back();
+	// The reservation is recorded for the other starts to see.
+	std::string recent = ReadWholeFile(Folder() + "/.recent");
+	EXPECT_EQ(recent.substr(recent.rfind('\n', recent.size() - 2) + 1, 2), "4 ") << recent;
+}
