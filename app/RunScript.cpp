@@ -132,8 +132,10 @@ CindralApp::_CannotRun(const char* file, const char* what, const BString& where,
 {
 	const char* resource = ResourceText(why);
 	BString text(where);
-	if (resource != NULL)
-		text << (text.Length() > 0 ? " (" : "") << resource << (text.Length() > 0 ? ")" : "");
+	if (resource != NULL && text.Length() > 0)
+		text << " (" << resource << ")";
+	else if (resource != NULL)
+		text = resource;
 	// Running out is for now: the window instance skips the file and
 	// stays. Anything else (its folder gone, say) ends the run.
 	if (!fShowing || resource == NULL)

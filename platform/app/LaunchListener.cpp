@@ -291,6 +291,21 @@ LaunchListener::_TurnAway()
 		fAcceptPausedUntil = NowMs() + kNoDescriptorPauseMs;
 }
 
+// Of the requests still coming in, the one that holds the most: over the
+// budget it goes first, so that a start's request of a few KiB still gets
+// through while strangers' large ones fill the budget.
+LaunchListener::Connection*
+LaunchListener::_Largest()
+{
+	Connection* largest = NULL;
+	for (auto& entry : fConnections) {
+		Connection& candidate = entry.second;
+		if (largest == NULL || candidate.data.capacity() > largest->data.capacity())
+			largest = &candidate;
+	}
+	return largest;
+}
+
 size_t
 LaunchListener::_Buffered() const
 {
@@ -326,9 +341,12 @@ LaunchListener::_Read(Connection& connection)
 		connection.state = kDone;
 		return;
 	}
-	if (_Buffered() + (size_t)got > kMaxBuffered) {
-		connection.state = kDone;
-		return;
+	while (_Buffered() + (size_t)got > kMaxBuffered) {
+		Connection* largest = _Largest();
+		largest->state = kDone;
+		std::vector<char>().swap(largest->data);
+		if (largest == &connection)
+			return;
 	}
 	connection.data.insert(connection.data.end(), buffer, buffer + got);
 	if (connection.data.size() == LaunchRequest::kHeaderSize) {

@@ -41,6 +41,7 @@ private:
 	void _TurnAway();
 	// The bytes held for requests still coming in.
 	size_t _Buffered() const;
+	Connection* _Largest();
 	void _Read(Connection& connection);
 	void _Received(Connection& connection);
 	void _Post(Connection& connection);

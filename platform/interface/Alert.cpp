@@ -67,6 +67,11 @@ BAlert::Go()
 	}
 	_Prepare();
 	Show();
+	// No thread could be made for it: nothing would ever close it.
+	if (!IsRunning()) {
+		Quit();
+		return -1;
+	}
 	std::unique_lock<std::mutex> lock(waiter->lock);
 	waiter->changed.wait(lock, [&] { return waiter->done; });
 	return waiter->result;
@@ -83,6 +88,12 @@ BAlert::Go(BInvoker* invoker)
 	fInvoker = invoker;
 	_Prepare();
 	Show();
+	if (!IsRunning()) {
+		fInvoker = NULL;
+		delete invoker;
+		Quit();
+		return B_NO_MORE_THREADS;
+	}
 	return B_OK;
 }
 

@@ -2,6 +2,7 @@
 // is in WindowRedraw.cpp, input and message routing in WindowInput.cpp.
 #include <Window.h>
 
+#include <Alert.h>
 #include <Application.h>
 #include <View.h>
 
@@ -194,9 +195,11 @@ BWindow::Show()
 	bool appears = fPrivate->showLevel == 0;
 	Unlock();
 	if (first && !IsRunning() && Run() < B_OK) {
-		// A window without its thread would never draw or answer: as with
-		// no display, the start says so and ends (from here, before any
-		// other thread of the window's could be running).
+		// A box's Go() learns of it and returns. Any other window without
+		// its thread would never draw or answer: as with no display, the
+		// start says so and ends.
+		if (dynamic_cast<BAlert*>(this) != NULL)
+			return;
 		fprintf(stderr, "cindral: cannot open a window: no more threads can be started\n");
 		fflush(stdout);
 		_exit(1);

@@ -657,6 +657,43 @@ TEST_F(SingleLaunchTest, MalformedRequestsAreDropped)
 	EXPECT_EQ(fLooper->Received().size(), 1u);
 }
 
+// A request is capped at what a start's command line can need: a header
+// that announces more than 2 MiB is dropped at once, before a byte of it is
+// held, while a real start's request of more than a MiB (300 files with
+// paths of 4,000 bytes) is still taken.
+TEST_F(SingleLaunchTest, ARequestIsCappedAtWhatACommandLineCanNeed)
+{
+	StartInstance(false);
+	uint32 announced = 2 * 1024 * 1024 + 1;
+	std::vector<char> header = {'C', 'S', 'L', (char)('0' + LaunchRequest::kVersion),
+		(char)(announced & 0xff), (char)((announced >> 8) & 0xff),
+		(char)((announced >> 16) & 0xff), (char)(announced >> 24)};
+	int fd;
+	ASSERT_EQ(LaunchSocket::Connect(fPlace.SocketPath(), &fd), B_OK);
+	ASSERT_EQ(LaunchSocket::Send(fd, header.data(), header.size(), 1000), B_OK);
+	ASSERT_EQ(LaunchSocket::WaitReadable(fd, 10000), B_OK) << "the instance waits for the body";
+	char answer;
+	EXPECT_EQ(LaunchSocket::Receive(fd, &answer, 1), 0);
+	LaunchSocket::Close(fd);
+
+	// The files' folder must exist for the start to hand them over.
+	std::string deep = fTemp.Sub("deep");
+	ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+	while (deep.size() < 3800) {
+		deep += "/" + std::string(200, 'd');
+		ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+	}
+	std::vector<std::string> files;
+	for (int i = 0; i < 300; i++)
+		files.push_back(deep + "/" + std::to_string(i) + ".sh");
+	SingleLaunch later;
+	auto outcome = Start(&later, files);
+	ASSERT_TRUE(Ready(outcome));
+	EXPECT_EQ(outcome.get(), SingleLaunch::kHandedOver);
+	ASSERT_TRUE(fLooper->Drain());
+	EXPECT_EQ(fLooper->Received().size(), files.size());
+}
+
 // Both sides check the user id of the process at the other end. The
 // folder is opened up for the test so that another user can reach it.
 TEST_F(SingleLaunchTest, PeerOfAnotherUserIsRefused)

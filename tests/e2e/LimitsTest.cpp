@@ -422,3 +422,58 @@ TEST_F(LimitsTest, AnInstanceOutOfDescriptorsTurnsStartsAwayAndRecovers)
 	EXPECT_TRUE(instance.Running()) << ReadWholeFile(fSandbox.Sub("instance-errors"));
 	instance.Stop();
 }
+
+// A user who may start no more processes or threads (RLIMIT_NPROC, which
+// root is exempt from: the program runs as nobody here): the window's
+// thread that cannot be made is one line and status 1, not an uncaught
+// exception; the shell for the Terminal that cannot be made is one line
+// and status 255, not a start that counted its file as run.
+TEST_F(LimitsTest, NoMoreThreadsOrProcessesIsOneLineAndAStatus)
+{
+	if (geteuid() != 0) {
+		printf("skipped: running as another user needs root\n");
+		return;
+	}
+	const uid_t nobody = 65534;
+	// A folder of nobody's own below /tmp, which every user can reach.
+	char base[] = "/tmp/cindral-nproc-XXXXXX";
+	ASSERT_NE(mkdtemp(base), nullptr);
+	struct Remove {
+		std::string path;
+		~Remove() { RemoveTree(path); }
+	} remove {base};
+	ASSERT_EQ(chmod(base, 0755), 0);
+	Environment env = Env();
+	for (const char* folder : {"home", "tmp", "config", "runtime"}) {
+		std::string path = std::string(base) + "/" + folder;
+		ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+		ASSERT_EQ(chown(path.c_str(), nobody, nobody), 0);
+	}
+	env.set["HOME"] = std::string(base) + "/home";
+	env.set["TMPDIR"] = std::string(base) + "/tmp";
+	env.set["XDG_CONFIG_HOME"] = std::string(base) + "/config";
+	env.set["XDG_RUNTIME_DIR"] = std::string(base) + "/runtime";
+	env.set["CINDRAL_DISPLAY"] = "headless";
+	std::string file = std::string(base) + "/a.sh";
+	fclose(fopen(file.c_str(), "w"));
+	chmod(file.c_str(), 0755);
+	std::vector<std::string> asNobody = {"setpriv", "--reuid=65534", "--regid=65534",
+		"--clear-groups", "prlimit", "--nproc=1", "--"};
+	struct Case {
+		const char* what;
+		std::vector<std::string> args;
+		int status;
+		const char* said;
+	} cases[] = {
+		{"the window", {}, 1, "cindral: cannot open a window: no more threads can be started\n"},
+		{"a file", {file}, 255,
+			"cindral: cannot start the Terminal: no more processes can be started\n"},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		std::string errors;
+		EXPECT_EQ(Start(c.args, env, &errors, asNobody), c.status);
+		EXPECT_EQ(errors, c.said);
+	}
+	EXPECT_TRUE(Recorded().empty());
+}
