@@ -121,6 +121,22 @@ protected:
 		ASSERT_EQ(0, symlink(real.c_str(), (fBin + "/" + name).c_str()));
 	}
 
+	// Runs the adapter again and again, each time removing the emulator it
+	// chose: they must come in `order`, and then none is left.
+	void
+	ExpectTriedInTurn(const std::vector<std::string>& order)
+	{
+		for (const std::string& emulator : order) {
+			RunOnScript("t");
+			ASSERT_FALSE(fArgv.empty()) << fErrors;
+			EXPECT_EQ(emulator, fArgv[0]);
+			Remove(emulator);
+		}
+		RunOnScript("t");
+		EXPECT_EQ(1, fStatus);
+		EXPECT_TRUE(fArgv.empty()) << Join(fArgv);
+	}
+
 	void
 	AddFake(const std::string& name, const std::string& folder = "")
 	{
@@ -426,15 +442,7 @@ TEST_F(AdapterTest, EmulatorsAreTriedInTheirOrderOfPreference)
 {
 	for (const char* emulator : kPreference)
 		AddFake(emulator);
-	for (const char* emulator : kPreference) {
-		RunOnScript("t");
-		ASSERT_FALSE(fArgv.empty()) << fErrors;
-		EXPECT_EQ(emulator, fArgv[0]);
-		Remove(emulator);
-	}
-	RunOnScript("t");
-	EXPECT_EQ(1, fStatus);
-	EXPECT_TRUE(fArgv.empty());
+	ExpectTriedInTurn(std::vector<std::string>(std::begin(kPreference), std::end(kPreference)));
 	EXPECT_NE(fErrors.find("no terminal emulator found"), std::string::npos) << fErrors;
 }
 
@@ -447,22 +455,13 @@ TEST_F(AdapterTest, OnWaylandAloneOnlyNativeEmulatorsAreTriedFootFirst)
 	fEnvironment.set.erase("DISPLAY");
 	fEnvironment.unset.push_back("DISPLAY");
 	for (const char* emulator : kPreference) {
-		if (std::string(emulator) != "x-terminal-emulator" && std::string(emulator) != "xdg-terminal-exec")
-			AddFake(emulator);
+		std::string name = emulator;
+		if (name != "x-terminal-emulator" && name != "xdg-terminal-exec")
+			AddFake(name);
 	}
 	AddAlternative("xterm", fFolder.Sub("real"));
-	const std::vector<std::string> expected = {"foot", "gnome-terminal", "konsole",
-		"xfce4-terminal", "kitty", "alacritty", "wezterm", "tilix", "lxterminal", "mate-terminal",
-		"terminator", "sakura", "qterminal"};
-	for (const std::string& emulator : expected) {
-		RunOnScript("t");
-		ASSERT_FALSE(fArgv.empty()) << fErrors;
-		EXPECT_EQ(emulator, fArgv[0]);
-		Remove(emulator);
-	}
-	RunOnScript("t");
-	EXPECT_EQ(1, fStatus);
-	EXPECT_TRUE(fArgv.empty()) << Join(fArgv);
+	ExpectTriedInTurn({"foot", "gnome-terminal", "konsole", "xfce4-terminal", "kitty", "alacritty",
+		"wezterm", "tilix", "lxterminal", "mate-terminal", "terminator", "sakura", "qterminal"});
 	EXPECT_EQ(fErrors.find("exited with status"), std::string::npos) << fErrors;
 
 	fEnvironment.set["TERMINAL"] = "xterm";
