@@ -497,3 +497,40 @@ TEST_F(WindowManagerTest, TheDropBoxShowsARealDragOverIt)
 	EXPECT_TRUE(Eventually([&] { return !marked(); }));
 	ASSERT_NO_FATAL_FAILURE(Quit());
 }
+
+// The form GNOME's, Thunar's, Caja's, Nemo's and pcmanfm's Copy leave on the
+// clipboard, offered alone (x-special/gnome-copied-files: "copy", then a
+// URI a line): Ctrl+V on the window opens the file, with the caret in
+// Working dir.
+TEST_F(WindowManagerTest, PastingAFileCopiedAsGnomeCopiedFilesOpensIt)
+{
+	std::string file = fSandbox.WriteFile("work/copied tool.sh", "echo tool\n", 0755);
+	ASSERT_TRUE(MakePreferred(file));
+	ASSERT_NO_FATAL_FAILURE(StartServer());
+	ASSERT_NO_FATAL_FAILURE(StartWindow());
+	ChildProcess owner;
+	std::string ready = fSandbox.Sub("owned");
+	ASSERT_TRUE(owner.Start({"/usr/bin/python3", std::string(CINDRAL_E2E_TOOLS_DIR)
+		+ "/clipboard_owner.py", "--display", fServer->Display(), "--target",
+		"x-special/gnome-copied-files", "--ready", ready,
+		"copy\nfile://" + fSandbox.Sub("work/copied%20tool.sh")}, {}, "", fSandbox.Sub("owner.err")));
+	ASSERT_TRUE(Eventually([&] { return access(ready.c_str(), F_OK) == 0; }))
+		<< ReadWholeFile(fSandbox.Sub("owner.err"));
+	fServer->Run({"xdotool", "windowactivate", "--sync", fWindow});
+	fServer->Run({"xdotool", "key", "--clearmodifiers", "ctrl+v"});
+	WindowPlace place = Place();
+	std::string screen = fSandbox.Sub("screen.png");
+	// The editor's Working dir field, enabled: white where the drop box is grey.
+	WindowPlace field;
+	field.x = place.x + 6 + 200;
+	field.y = place.y + (place.height - 163) + 7 + 70;
+	field.width = 1;
+	field.height = 1;
+	EXPECT_TRUE(Eventually([&] { return fServer->Pixels(field, screen) == "\xff\xff\xff"; }))
+		<< "no editor";
+	fServer->Run({"xdotool", "type", "--delay", "20", "/srv/gnome"});
+	fServer->Run({"xdotool", "key", "--clearmodifiers", "Return"});
+	EXPECT_TRUE(Eventually([&] { return AttributeBytes(file, "Cindral:Dir") == "/srv/gnome"; }))
+		<< AttributeBytes(file, "Cindral:Dir");
+	ASSERT_NO_FATAL_FAILURE(Quit());
+}
