@@ -371,6 +371,31 @@ TEST_F(WaylandTest, AFileRunsInFootTitledWithItsName)
 	EXPECT_TRUE(fSession->WaitForNoView("hello there.sh"));
 }
 
+// A second start without files hands over to the running window, which
+// asks the compositor to bring it to the front (xdg-activation); a second
+// window never appears.
+TEST_F(WaylandTest, ASecondStartAsksForTheRunningWindowRatherThanASecondOne)
+{
+	ASSERT_NO_FATAL_FAILURE(StartSession());
+	Environment debug;
+	debug.set["WAYLAND_DEBUG"] = "client";
+	ASSERT_NO_FATAL_FAILURE(StartWindow(debug));
+	ASSERT_EQ(ReadWholeFile(Stderr()).find(".activate("), std::string::npos);
+	int status = -1;
+	fSession->Run({fProgram}, &status);
+	EXPECT_EQ(status, 0);
+	int windows = 0;
+	for (const WaylandSession::View& view : fSession->Views())
+		windows += view.title == "Cindral";
+	EXPECT_EQ(windows, 1);
+	EXPECT_TRUE(fChild.Running()) << ReadWholeFile(Stderr());
+	EXPECT_TRUE(DropBoxShown(Content("after.png"))) << "the window was not drawn any more";
+	EXPECT_TRUE(Eventually([&] {
+		return ReadWholeFile(Stderr()).find("xdg_activation_v1@") != std::string::npos
+			&& ReadWholeFile(Stderr()).find(".activate(") != std::string::npos;
+	})) << "the window never asked to be activated";
+}
+
 // Both displays set, as in a desktop's Wayland session with Xwayland: X11,
 // where the stored place is honoured, unless SDL_VIDEODRIVER asks for Wayland.
 TEST_F(WaylandTest, WithBothDisplaysXIsChosenUnlessWaylandIsAsked)
