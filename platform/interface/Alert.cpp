@@ -68,7 +68,7 @@ BAlert::Go()
 	_Prepare();
 	Show();
 	// No thread could be made for it: nothing would ever close it.
-	if (!IsRunning()) {
+	if (cindral::WindowInternals::LastShowFailed()) {
 		Quit();
 		return -1;
 	}
@@ -88,7 +88,7 @@ BAlert::Go(BInvoker* invoker)
 	fInvoker = invoker;
 	_Prepare();
 	Show();
-	if (!IsRunning()) {
+	if (cindral::WindowInternals::LastShowFailed()) {
 		fInvoker = NULL;
 		delete invoker;
 		Quit();

@@ -185,6 +185,14 @@ sync_display_limits(BWindow::Private* p)
 		device_pixels(std::min(maxHeight, kLimit), scale));
 }
 
+static thread_local bool sShowFailed = false;
+
+bool
+cindral::WindowInternals::LastShowFailed()
+{
+	return sShowFailed;
+}
+
 void
 BWindow::Show()
 {
@@ -194,10 +202,12 @@ BWindow::Show()
 	fPrivate->showLevel--;
 	bool appears = fPrivate->showLevel == 0;
 	Unlock();
+	sShowFailed = false;
 	if (first && !IsRunning() && Run() < B_OK) {
 		// A box's Go() learns of it and returns. Any other window without
 		// its thread would never draw or answer: as with no display, the
 		// start says so and ends.
+		sShowFailed = true;
 		if (dynamic_cast<BAlert*>(this) != NULL)
 			return;
 		fprintf(stderr, "cindral: cannot open a window: no more threads can be started\n");

@@ -146,6 +146,10 @@ struct WindowInternals {
 	}
 	static void Invalidate(BWindow* window, const PixelRect& rect);
 	static void ForgetView(BWindow* window, BView* view);
+	// Whether the calling thread's last Show() found no thread for its
+	// window: asked without touching the window, which, had its thread
+	// started, may have gone already.
+	static bool LastShowFailed();
 	static void
 	GeometryChanged(BWindow* window)
 	{
