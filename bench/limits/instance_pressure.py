@@ -74,7 +74,11 @@ def main():
     parser.add_argument("--large", type=int, default=256)
     parser.add_argument("--size", type=int, default=2 * 1024 * 1024,
                         help="the size each large request announces")
+    parser.add_argument("--protocol", type=int, default=3,
+                        help="the protocol version the program speaks (2 before 1.3)")
     args = parser.parse_args()
+    global MAGIC
+    MAGIC = b"CSL" + str(args.protocol).encode()
 
     sandbox = tempfile.mkdtemp(prefix="cindral-bench-")
     for folder in ("run", "tmp", "config", "home"):
