@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <signal.h>
+#include <stdio.h>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -435,8 +436,12 @@ TEST_F(LimitsTest, NoMoreThreadsOrProcessesIsOneLineAndAStatus)
 		return;
 	}
 	const uid_t nobody = 65534;
-	// A folder of nobody's own below /tmp, which every user can reach.
-	char base[] = "/tmp/cindral-nproc-XXXXXX";
+	// A folder of nobody's own in the system's temporary folder, which
+	// every user can reach (the test's own sandbox may not be).
+	std::string pattern = std::string(P_tmpdir) + "/cindral-nproc-XXXXXX";
+	std::vector<char> name(pattern.begin(), pattern.end());
+	name.push_back('\0');
+	char* base = name.data();
 	ASSERT_NE(mkdtemp(base), nullptr);
 	struct Remove {
 		std::string path;
