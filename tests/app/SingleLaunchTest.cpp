@@ -597,9 +597,11 @@ TEST_F(SingleLaunchTest, StaleSocketIsReplaced)
 	struct stat st;
 	ASSERT_EQ(stat(fPlace.SocketPath().c_str(), &st), 0);
 
+	// At once: well before the 10 s a start gives a live instance to
+	// answer, which would show it waited on the stale socket.
 	auto start = std::chrono::steady_clock::now();
 	StartInstance(false);
-	EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+	EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(9));
 	SingleLaunch later;
 	auto outcome = Start(&later, {"/after.sh"});
 	ASSERT_TRUE(Ready(outcome));

@@ -152,14 +152,14 @@ TEST_F(RunFilesTest, TheRoadOfOneFile)
 	std::string file = data.WriteFile("tools/build.sh", "echo building\n", 0755);
 	ASSERT_TRUE(MakePreferred(file));
 	std::string slowTerminal = fSandbox.WriteFile(
-		"bin/slow-terminal", "#!/bin/sh\n\"" + fRecorder + "\" \"$@\"\nsleep 5\n", 0755);
+		"bin/slow-terminal", "#!/bin/sh\n\"" + fRecorder + "\" \"$@\"\nsleep 60 </dev/null >/dev/null 2>&1\n", 0755);
 	Environment env = Env();
 	env.set["CINDRAL_TERMINAL"] = slowTerminal;
 	env.set["DISPLAY"] = ":9999";
 
-	auto started = std::chrono::steady_clock::now();
+	// The start has returned while its terminal still runs: it does not
+	// wait for the run.
 	ASSERT_EQ(Start("/", {file}, env), 0);
-	EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
 
 	EXPECT_EQ(ReadWholeFile(Folder() + "/1"),
 		"#!/bin/sh\ncd  &&\n" + file + " \nread -p \"\n(Press Enter to quit)\"\n");
@@ -169,6 +169,7 @@ TEST_F(RunFilesTest, TheRoadOfOneFile)
 	int status;
 	RunAndCapture("pgrep -f '" + slowTerminal + "' >/dev/null", &status);
 	EXPECT_EQ(status, 0) << "the terminal should still run";
+	RunAndCapture("pkill -f '" + slowTerminal + "'");
 
 	std::string settings = ReadWholeFile(fSandbox.SettingsFile());
 	EXPECT_EQ(settings.size(), 49u);
