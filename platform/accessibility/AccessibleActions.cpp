@@ -14,6 +14,7 @@
 
 #include "AccessibleModule.h"
 #include "AccessibleTree.h"
+#include "MenuTracker.h"
 #include "WindowPrivate.h"
 
 namespace cindral {
@@ -49,12 +50,37 @@ find_item(BMenu* menu, uint64_t id)
 	return NULL;
 }
 
+// The menus open in the window: a pop-up's are reached only there.
+static BMenuItem*
+find_open_item(BView* view, uint64_t id, MenuTracker** tracker)
+{
+	if (MenuTracker* layer = dynamic_cast<MenuTracker*>(view)) {
+		for (int32 i = 0; i < layer->CountChildren(); i++) {
+			BMenu* menu = dynamic_cast<BMenu*>(layer->ChildAt(i));
+			BMenuItem* item = menu != NULL ? find_item(menu, id) : NULL;
+			if (item != NULL) {
+				*tracker = layer;
+				return item;
+			}
+		}
+		return NULL;
+	}
+	for (int32 i = 0; i < view->CountChildren(); i++) {
+		if (BMenuItem* item = find_open_item(view->ChildAt(i), id, tracker))
+			return item;
+	}
+	return NULL;
+}
+
+// A pick closes the open menus first, as a click on the item does.
 static void
-press_item(BWindow* window, BMenuItem* item)
+press_item(BWindow* window, BMenuItem* item, MenuTracker* tracker)
 {
 	if (!item->IsEnabled())
 		return;
 	if (item->Submenu() == NULL) {
+		if (tracker != NULL)
+			tracker->Close();
 		item->Invoke();
 		return;
 	}
@@ -98,10 +124,13 @@ accessibility_perform(BWindow* window, BMessage* message)
 	bool isLabel = false;
 	BView* view = find_view(WindowInternals::TopView(window), (uint64_t)id, &isLabel);
 	if (view == NULL) {
+		MenuTracker* tracker = NULL;
+		BMenuItem* item = find_open_item(WindowInternals::TopView(window), (uint64_t)id, &tracker);
 		BMenuBar* bar = window->KeyMenuBar();
-		BMenuItem* item = bar != NULL ? find_item(bar, (uint64_t)id) : NULL;
+		if (item == NULL && bar != NULL)
+			item = find_item(bar, (uint64_t)id);
 		if (item != NULL && action == CINDRAL_A11Y_PRESS)
-			press_item(window, item);
+			press_item(window, item, tracker);
 		return;
 	}
 	switch (action) {

@@ -11,6 +11,7 @@
 #include <Window.h>
 
 #include "AlertView.h"
+#include "MenuTracker.h"
 #include "ViewPrivate.h"
 #include "WindowPrivate.h"
 
@@ -173,6 +174,18 @@ AccessibleTree::_AddView(int32_t parent, BView* view)
 		_Place(node, screen);
 		_AddMenu(node, bar, fShowing);
 		return;
+	} else if (dynamic_cast<MenuTracker*>(view) != NULL) {
+		// The open menus' layer: the menus of the bar are read under the
+		// bar, a pop-up menu where the layer is.
+		for (int32 i = 0; i < view->CountChildren(); i++) {
+			BMenu* menu = dynamic_cast<BMenu*>(view->ChildAt(i));
+			if (menu == NULL || fBarMenus.count(menu) != 0)
+				continue;
+			int32_t popUp = _Add(parent, id_of(menu), CINDRAL_A11Y_MENU, states, "");
+			_Place(popUp, menu->ConvertToScreen(menu->Bounds()));
+			_AddMenu(popUp, menu, fShowing);
+		}
+		return;
 	} else if (dynamic_cast<AlertView*>(view) != NULL) {
 		node = _Add(parent, id_of(view), CINDRAL_A11Y_PANEL, states, "");
 		BAlert* alert = dynamic_cast<BAlert*>(fWindow);
@@ -230,6 +243,8 @@ AccessibleTree::_AddMenu(int32_t parent, BMenu* menu, bool showing)
 		if (item->IsMarked())
 			states |= CINDRAL_A11Y_CHECKED;
 		BMenu* submenu = item->Submenu();
+		if (submenu != NULL)
+			fBarMenus.insert(submenu);
 		bool separator = item->Label()[0] == '\0' && submenu == NULL && item->Message() == NULL;
 		int32_t role = submenu != NULL ? CINDRAL_A11Y_MENU
 			: separator                ? CINDRAL_A11Y_SEPARATOR

@@ -7,6 +7,7 @@
 #include "AccessibleModule.h"
 
 #include <deque>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ private:
 	bool fShowing;
 	std::vector<cindral_a11y_node> fNodes;
 	std::deque<std::string> fStrings;
+	// The menus read as a bar's, not again where they open.
+	std::set<BMenu*> fBarMenus;
 };
 
 // Between the byte offsets of the kit's text and the character offsets of

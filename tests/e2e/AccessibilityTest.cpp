@@ -298,6 +298,21 @@ TEST_F(AccessibilityTest, TheFieldsAreWrittenThroughEditableTextAndEveryChangeIs
 	ASSERT_EQ(Probe({"caret", "text", "Arguments", "1"}), 0);
 	EXPECT_TRUE(Eventually([&] { return TextOf("Arguments") == "-v\xC3\xA9 two|1|1|1"; }))
 		<< TextOf("Arguments");
+	// The field's right-click menu is read where it opens, and picked.
+	std::string extents;
+	ASSERT_EQ(Probe({"extents", "text", "Arguments"}, &extents), 0);
+	int x, y, width, height;
+	ASSERT_EQ(sscanf(extents.c_str(), "%d %d %d %d", &x, &y, &width, &height), 4) << extents;
+	fServer->Click(x + width / 2, y + height / 2, 3);
+	ASSERT_TRUE(Shows("menu item", "Select All", sensitive)) << LastTree();
+	EXPECT_TRUE(Shows("menu item", "Copy")) << LastTree();
+	ASSERT_EQ(Probe({"act", "menu item", "Select All"}), 0);
+	EXPECT_TRUE(Eventually([&] { return TextOf("Arguments") == "-v\xC3\xA9 two|7|0|7"; }))
+		<< TextOf("Arguments");
+	EXPECT_TRUE(Eventually([&] { return Find("menu item", "Select All") == nullptr; }))
+		<< "the menu stayed open\n"
+		<< LastTree();
+
 	ASSERT_EQ(Probe({"focus", "text", "Arguments"}), 0);
 	EXPECT_TRUE(Shows("text", "Arguments", [](const Accessible& a) { return a.Has("focused"); }));
 
