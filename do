@@ -102,6 +102,11 @@ FavoriteWindowSettingsTest e2e_SingleLaunchTest"
 
 run_tests() {
 	build
+	# The package test builds a tree of its own for /usr; built here, with
+	# all the cores, the suite only packs it.
+	cmake -S . -B build/package-tree -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build/package-tree -j"$JOBS"
 	run_ctest build
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCINDRAL_SANITIZE=ON
 	cmake --build build-sanitize -j"$JOBS"

@@ -14,6 +14,13 @@ ProgramSandbox::ProgramSandbox()
 		mkdir(Sub(folder).c_str(), 0700);
 }
 
+std::string
+LeakSuppressions()
+{
+	return std::string("suppressions=") + CINDRAL_SOURCE_DIR
+		+ "/tests/interface/system-libraries.supp";
+}
+
 Environment
 ProgramSandbox::Env(const std::string& display) const
 {
@@ -21,9 +28,7 @@ ProgramSandbox::Env(const std::string& display) const
 	env.set["TMPDIR"] = Tmp();
 	env.set["XDG_CONFIG_HOME"] = Config();
 	env.set["XDG_RUNTIME_DIR"] = Runtime();
-	// Under the sanitizers, the leaks of SDL's own libraries are theirs.
-	env.set["LSAN_OPTIONS"] = std::string("suppressions=") + CINDRAL_SOURCE_DIR
-		+ "/tests/interface/system-libraries.supp";
+	env.set["LSAN_OPTIONS"] = LeakSuppressions();
 	env.unset = {"WAYLAND_DISPLAY", "CINDRAL_DISPLAY", "SDL_VIDEODRIVER"};
 	if (display.empty())
 		env.unset.push_back("DISPLAY");

@@ -17,6 +17,10 @@ class Xvfb;
 // The program under test, as the build leaves it.
 extern const std::string kCindral;
 
+// LSAN_OPTIONS for the program under the sanitizers: the leaks of the
+// system libraries under SDL are theirs, not the program's.
+std::string LeakSuppressions();
+
 class ProgramSandbox : public TempFolder {
 public:
 	// Makes "tmp", "config" and "runtime" (mode 0700) in the folder.

@@ -1,5 +1,6 @@
 #include "WaylandSession.h"
 
+#include "ProgramSandbox.h"
 #include "TempFolder.h"
 
 #include <dirent.h>
@@ -227,6 +228,7 @@ WaylandSession::Env() const
 	env.set["XDG_RUNTIME_DIR"] = run;
 	env.set["XDG_CONFIG_HOME"] = Home() + "/.config";
 	env.set["TMPDIR"] = Home() + "/tmp";
+	env.set["LSAN_OPTIONS"] = LeakSuppressions();
 	env.set["WAYLAND_DISPLAY"] = wayland_socket(run);
 	env.set["SWAYSOCK"] = run + "/" + entry_named(run, "sway-ipc.", ".sock");
 	env.unset = {"DISPLAY", "XAUTHORITY", "SDL_VIDEODRIVER", "CINDRAL_DISPLAY"};
