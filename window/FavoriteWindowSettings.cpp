@@ -27,9 +27,8 @@ static const float kFarthestEdge = 32767;
 status_t
 FavoriteWindow::MakeSettingsFolder()
 {
-	// The settings folder itself is made (0700) when a fresh account has
-	// none yet, as the rules for it ask of a program that writes there; the
-	// program's own folders inside are private too (0700).
+	// The settings folder itself is made when a fresh account has none
+	// yet, as the rules for it ask of a program that writes there.
 	BPath path;
 	status_t status = find_directory(B_USER_SETTINGS_DIRECTORY, &path, true, NULL);
 	if (status != B_OK)
@@ -44,7 +43,7 @@ FavoriteWindow::MakeSettingsFolder()
 		path.Append(name);
 		BEntry entry(path.Path(), false);
 		if (!entry.Exists()) {
-			status = current.CreateDirectory(name, NULL, 0700);
+			status = current.CreateDirectory(name, NULL);
 			if (status != B_OK && status != B_FILE_EXISTS)
 				return status;
 		} else if (!entry.IsDirectory())

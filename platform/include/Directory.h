@@ -36,9 +36,9 @@ public:
 	// the mode bits of a new file, before the umask.
 	status_t CreateFile(const char* path, BFile* file, bool failIfExists = false);
 	status_t CreateFile(const char* path, BFile* file, bool failIfExists, uint32 permissions);
-	// B_FILE_EXISTS when any entry of that name is there.
+	// B_FILE_EXISTS when any entry of that name is there. The folder is
+	// the user's own (0700).
 	status_t CreateDirectory(const char* path, BDirectory* dir);
-	status_t CreateDirectory(const char* path, BDirectory* dir, uint32 permissions);
 
 	// Walking the entries: Rewind reads the folder's names afresh; each
 	// GetNext call gives the next one ("." and ".." left out) until

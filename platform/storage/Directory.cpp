@@ -12,7 +12,9 @@
 
 namespace {
 
-const uint32 kDefaultDirectoryPermissions = 0777;
+// The folders an application makes hold its user's own settings and
+// scripts: nobody else is to read or add to them.
+const uint32 kDirectoryPermissions = 0700;
 const uint32 kDefaultFilePermissions = 0666;
 
 bool
@@ -188,17 +190,11 @@ BDirectory::CreateFile(const char* path, BFile* file, bool failIfExists, uint32 
 status_t
 BDirectory::CreateDirectory(const char* path, BDirectory* dir)
 {
-	return CreateDirectory(path, dir, kDefaultDirectoryPermissions);
-}
-
-status_t
-BDirectory::CreateDirectory(const char* path, BDirectory* dir, uint32 permissions)
-{
 	if (InitCheck() != B_OK)
 		return InitCheck();
 	if (path == NULL || path[0] == '\0')
 		return B_BAD_VALUE;
-	status_t status = Posix::MakeDirectoryAt(_Fd(), path, permissions);
+	status_t status = Posix::MakeDirectoryAt(_Fd(), path, kDirectoryPermissions);
 	if (status != B_OK || dir == NULL)
 		return status;
 	return dir->SetTo(this, path);

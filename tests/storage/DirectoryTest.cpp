@@ -122,7 +122,7 @@ TEST_F(DirectoryTest, PlainCreateEmptiesAnExistingFile)
 TEST_F(DirectoryTest, CreateDirectory)
 {
 	BDirectory made;
-	ASSERT_EQ(fDir.CreateDirectory("Tovanik Cindral", &made, 0700), B_OK);
+	ASSERT_EQ(fDir.CreateDirectory("Tovanik Cindral", &made), B_OK);
 	EXPECT_EQ(made.InitCheck(), B_OK);
 	EXPECT_EQ(ModeOf(fRoot + "/Tovanik Cindral"), 0700u);
 	EXPECT_EQ(made.CreateFile("1", nullptr, true), B_OK);
