@@ -26,9 +26,20 @@ namespace cindral {
 static std::atomic<const cindral_a11y_api*> sModule(nullptr);
 static std::once_flag sStarted;
 // The windows the module knows; a screen reader's request reaches only
-// these, and a window leaves the set before it goes.
-static std::mutex sWindowsLock;
-static std::set<BWindow*> sWindows;
+// these, and a window leaves the set before it goes. Made once and never
+// destroyed: a window's thread may still use them while another thread
+// runs the exit handlers (a start that ends with exit()).
+struct KnownWindows {
+	std::mutex lock;
+	std::set<BWindow*> windows;
+};
+
+static KnownWindows&
+known_windows()
+{
+	static KnownWindows* sKnown = new KnownWindows;
+	return *sKnown;
+}
 
 static void
 act(uint64_t window, uint64_t node, int32_t action, const char* text, int32_t a, int32_t b)
@@ -39,9 +50,10 @@ act(uint64_t window, uint64_t node, int32_t action, const char* text, int32_t a,
 	message.AddString("text", text != nullptr ? text : "");
 	message.AddInt32("a", a);
 	message.AddInt32("b", b);
-	std::lock_guard<std::mutex> guard(sWindowsLock);
+	KnownWindows& known = known_windows();
+	std::lock_guard<std::mutex> guard(known.lock);
 	BWindow* target = reinterpret_cast<BWindow*>(static_cast<uintptr_t>(window));
-	if (sWindows.count(target) != 0)
+	if (known.windows.count(target) != 0)
 		target->PostMessage(&message, target);
 }
 
@@ -64,8 +76,9 @@ load_module()
 	sModule.store(api);
 	// The windows already open tell the module about themselves at their
 	// next message.
-	std::lock_guard<std::mutex> guard(sWindowsLock);
-	for (BWindow* window : sWindows)
+	KnownWindows& known = known_windows();
+	std::lock_guard<std::mutex> guard(known.lock);
+	for (BWindow* window : known.windows)
 		window->PostMessage(kMsgAccessible, window);
 }
 
@@ -78,17 +91,16 @@ accessibility_start()
 void
 accessibility_window_changed(BWindow* window)
 {
-	const cindral_a11y_api* api = sModule.load();
-	if (api == nullptr) {
-		// Known, so that the module can be told of it once it is loaded.
-		std::lock_guard<std::mutex> guard(sWindowsLock);
-		sWindows.insert(window);
-		return;
-	}
 	{
-		std::lock_guard<std::mutex> guard(sWindowsLock);
-		sWindows.insert(window);
+		// Known also before the module is loaded, so that it can be told
+		// of the window then.
+		KnownWindows& known = known_windows();
+		std::lock_guard<std::mutex> guard(known.lock);
+		known.windows.insert(window);
 	}
+	const cindral_a11y_api* api = sModule.load();
+	if (api == nullptr)
+		return;
 	AccessibleTree tree(window);
 	api->window_changed(tree.Nodes().data(), (int32_t)tree.Nodes().size());
 }
@@ -117,8 +129,9 @@ void
 accessibility_window_gone(BWindow* window)
 {
 	{
-		std::lock_guard<std::mutex> guard(sWindowsLock);
-		if (sWindows.erase(window) == 0)
+		KnownWindows& known = known_windows();
+		std::lock_guard<std::mutex> guard(known.lock);
+		if (known.windows.erase(window) == 0)
 			return;
 	}
 	const cindral_a11y_api* api = sModule.load();

@@ -28,6 +28,10 @@ struct BAlert::Waiter {
 	std::mutex lock;
 	std::condition_variable changed;
 	bool done = false;
+	// The alert's thread is past its last use of the application object:
+	// Go() returns only then, so that a caller may delete the application
+	// at once.
+	bool gone = false;
 	int32 result = -1;
 };
 
@@ -53,6 +57,11 @@ BAlert::BAlert(const char* title, const char* text, const char* button0, const c
 BAlert::~BAlert()
 {
 	delete fInvoker;
+	{
+		std::lock_guard<std::mutex> lock(fWaiter->lock);
+		fWaiter->gone = true;
+	}
+	fWaiter->changed.notify_all();
 }
 
 int32
@@ -73,7 +82,7 @@ BAlert::Go()
 		return -1;
 	}
 	std::unique_lock<std::mutex> lock(waiter->lock);
-	waiter->changed.wait(lock, [&] { return waiter->done; });
+	waiter->changed.wait(lock, [&] { return waiter->done && waiter->gone; });
 	return waiter->result;
 }
 
