@@ -32,12 +32,17 @@ struct cindral_text_api {
 	// `path` (a buffer of `size` bytes) and its face index. 0 if none has it.
 	int (*find_font)(
 		const char* family, int bold, uint32_t character, char* path, int size, long* index);
+	// The text as a colour font draws it: 1 with its pixels in `argb`
+	// (premultiplied, rows of `width`, the top row at the ascent line) when
+	// any of them has a colour of its own; 0, `argb` NULL, when the glyphs
+	// are plain ink; -1 on failure. Free with free_coverage.
+	int (*render_colour)(void* font, const char* utf8, uint32_t** argb, int* width, int* height);
 };
 
 typedef const cindral_text_api* (*cindral_text_api_function)();
 }
 
 #define CINDRAL_TEXT_API_SYMBOL "cindral_text_api"
-#define CINDRAL_TEXT_API_VERSION 2
+#define CINDRAL_TEXT_API_VERSION 3
 
 #endif

@@ -135,6 +135,57 @@ render(void* handle, const char* utf8, uint8_t** coverage, int* width, int* heig
 	return 0;
 }
 
+static int
+render_colour(void* handle, const char* utf8, uint32_t** argb, int* width, int* height)
+{
+	*argb = nullptr;
+	*width = 0;
+	*height = 0;
+	if (utf8[0] == '\0')
+		return 0;
+	SDL_Color white = {255, 255, 255, 255};
+	set_direction(static_cast<TTF_Font*>(handle), utf8);
+	SDL_Surface* surface = TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(handle), utf8, white);
+	if (surface == nullptr)
+		return -1;
+	// Plain glyphs come out white; a colour glyph's own pixels (ARGB8888,
+	// alpha not premultiplied) are anything else.
+	SDL_LockSurface(surface);
+	bool colour = false;
+	for (int y = 0; y < surface->h && !colour; y++) {
+		const uint32_t* row = reinterpret_cast<const uint32_t*>(
+			static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+		for (int x = 0; x < surface->w && !colour; x++)
+			colour = (row[x] >> 24) != 0 && (row[x] & 0xffffff) != 0xffffff;
+	}
+	uint32_t* pixels = nullptr;
+	if (colour)
+		pixels = static_cast<uint32_t*>(malloc((size_t)surface->w * surface->h * 4 + 4));
+	if (pixels != nullptr) {
+		for (int y = 0; y < surface->h; y++) {
+			const uint32_t* row = reinterpret_cast<const uint32_t*>(
+				static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+			for (int x = 0; x < surface->w; x++) {
+				uint32_t p = row[x];
+				uint32_t a = p >> 24;
+				uint32_t r = ((p >> 16) & 0xff) * a / 255;
+				uint32_t g = ((p >> 8) & 0xff) * a / 255;
+				uint32_t b = (p & 0xff) * a / 255;
+				pixels[y * surface->w + x] = (a << 24) | (r << 16) | (g << 8) | b;
+			}
+		}
+	}
+	SDL_UnlockSurface(surface);
+	int result = colour ? (pixels != nullptr ? 1 : -1) : 0;
+	if (pixels != nullptr) {
+		*width = surface->w;
+		*height = surface->h;
+		*argb = pixels;
+	}
+	SDL_FreeSurface(surface);
+	return result;
+}
+
 static void
 free_coverage(uint8_t* coverage)
 {
@@ -172,6 +223,7 @@ static const cindral_text_api kApi = {
 	has_glyph,
 	glyph_left,
 	cindral::find_font_with,
+	render_colour,
 };
 
 extern "C" __attribute__((visibility("default"))) const cindral_text_api*

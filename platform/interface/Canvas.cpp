@@ -147,6 +147,10 @@ Canvas::Text(const Region& clip, int32_t x, int32_t y, const TextImage& image, r
 {
 	const uint32_t pixel = pack_color(color);
 	PixelRect rect(x, y, x + image.width, y + image.height);
+	if (!image.colour.empty()) {
+		_ColourText(clip, x, y, image, pixel);
+		return;
+	}
 	for (const PixelRect& part : clip.Rects()) {
 		PixelRect r = part.Intersect(rect).Intersect(BoundsRect());
 		for (int32_t row = r.top; row < r.bottom; row++) {
@@ -156,6 +160,40 @@ Canvas::Text(const Region& clip, int32_t x, int32_t y, const TextImage& image, r
 				uint32_t alpha = coverage[column];
 				if (alpha != 0)
 					target[column] = blend(target[column], pixel, alpha);
+			}
+		}
+	}
+}
+
+// Text with colour glyphs in it: their premultiplied pixels go over what
+// is there, the rest is ink in the pen's colour as usual.
+void
+Canvas::_ColourText(
+	const Region& clip, int32_t x, int32_t y, const TextImage& image, uint32_t pixel)
+{
+	PixelRect rect(x, y, x + image.width, y + image.height);
+	for (const PixelRect& part : clip.Rects()) {
+		PixelRect r = part.Intersect(rect).Intersect(BoundsRect());
+		for (int32_t row = r.top; row < r.bottom; row++) {
+			uint32_t* target = fPixels.data() + (size_t)row * fWidth;
+			size_t start = (size_t)(row - y) * image.width - x;
+			const uint8_t* coverage = image.coverage.data() + start;
+			const uint32_t* colour = image.colour.data() + start;
+			for (int32_t column = r.left; column < r.right; column++) {
+				uint32_t over = colour[column];
+				if (over != 0) {
+					uint32_t keep = 255 - (over >> 24);
+					uint32_t under = target[column];
+					uint32_t mixed = 0;
+					for (int shift = 0; shift < 24; shift += 8) {
+						uint32_t value = ((over >> shift) & 0xff)
+							+ (((under >> shift) & 0xff) * keep + 127) / 255;
+						mixed |= std::min<uint32_t>(value, 255) << shift;
+					}
+					target[column] = mixed;
+				} else if (coverage[column] != 0) {
+					target[column] = blend(target[column], pixel, coverage[column]);
+				}
 			}
 		}
 	}

@@ -76,6 +76,8 @@ public:
 		const PixelRect& destination, drawing_mode mode, bool smooth = false);
 
 private:
+	void _ColourText(
+		const Region& clip, int32_t x, int32_t y, const TextImage& image, uint32_t pixel);
 	void _Plot(const Region& clip, int32_t x, int32_t y, uint32_t color);
 	void _SmoothBitmap(const Region& clip, const BBitmap& bitmap, const PixelRect& source,
 		const PixelRect& destination, drawing_mode mode);

@@ -56,53 +56,130 @@ TextEngine::Height(const BFont& font, font_height* height)
 
 namespace {
 
-// One rendered piece of a line, placed `x` pixels from its start.
+// One rendered piece of a line, placed `x` pixels from its start: ink in
+// `coverage`, or the glyphs' own colours in `colour`.
 struct Piece {
 	int x = 0;
 	int ascent = 0;
 	int width = 0;
 	int height = 0;
-	uint8_t* coverage = nullptr;
+	std::vector<uint8_t> coverage;
+	std::vector<uint32_t> colour;
 };
 
 } // namespace
 
+// Each target pixel the average of the source pixels it covers, so a large
+// strike shrinks without losing its thin strokes; colours are premultiplied.
+static void
+shrink(Piece* piece, float scale, const uint32_t* argb, const uint8_t* coverage)
+{
+	int width = std::max(1, (int)lroundf(piece->width * scale));
+	int height = std::max(1, (int)lroundf(piece->height * scale));
+	std::vector<uint32_t> colour(argb != nullptr ? (size_t)width * height : 0);
+	std::vector<uint8_t> ink(argb == nullptr ? (size_t)width * height : 0);
+	for (int y = 0; y < height; y++) {
+		int top = y * piece->height / height;
+		int bottom = std::max(top + 1, (y + 1) * piece->height / height);
+		for (int x = 0; x < width; x++) {
+			int left = x * piece->width / width;
+			int right = std::max(left + 1, (x + 1) * piece->width / width);
+			uint32_t sum[4] = {0, 0, 0, 0};
+			for (int row = top; row < bottom; row++) {
+				for (int column = left; column < right; column++) {
+					size_t at = (size_t)row * piece->width + column;
+					if (argb == nullptr) {
+						sum[0] += coverage[at];
+						continue;
+					}
+					for (int channel = 0; channel < 4; channel++)
+						sum[channel] += (argb[at] >> (8 * channel)) & 0xff;
+				}
+			}
+			uint32_t count = (uint32_t)((bottom - top) * (right - left));
+			if (argb == nullptr) {
+				ink[(size_t)y * width + x] = (uint8_t)(sum[0] / count);
+				continue;
+			}
+			uint32_t pixel = 0;
+			for (int channel = 0; channel < 4; channel++)
+				pixel |= (sum[channel] / count) << (8 * channel);
+			colour[(size_t)y * width + x] = pixel;
+		}
+	}
+	piece->width = width;
+	piece->height = height;
+	piece->colour = std::move(colour);
+	piece->coverage = std::move(ink);
+}
+
 // A piece a face cannot draw is left out, so the rest of the text shows.
+// Only fallback faces can hold colour glyphs, so only theirs are asked.
 static void
 render_piece(Face& face, const std::string& text, int x, std::vector<Piece>* pieces)
 {
+	if (face.handle == nullptr)
+		return;
 	Piece piece;
 	piece.x = std::max(0, x);
 	piece.ascent = face.ascent;
-	if (face.handle != nullptr
-		&& text_api()->render(
-			   face.handle, text.c_str(), &piece.coverage, &piece.width, &piece.height)
-			== 0) {
-		pieces->push_back(piece);
+	const cindral_text_api* api = text_api();
+	uint32_t* argb = nullptr;
+	uint8_t* coverage = nullptr;
+	int colour = face.source != 0
+		? api->render_colour(face.handle, text.c_str(), &argb, &piece.width, &piece.height)
+		: 0;
+	if (colour == 0
+		&& api->render(face.handle, text.c_str(), &coverage, &piece.width, &piece.height) != 0) {
+		return;
 	}
+	if (colour < 0)
+		return;
+	if (face.scale != 1 && piece.width > 0 && piece.height > 0) {
+		shrink(&piece, face.scale, argb, coverage);
+	} else if (argb != nullptr) {
+		piece.colour.assign(argb, argb + (size_t)piece.width * piece.height);
+	} else if (coverage != nullptr) {
+		piece.coverage.assign(coverage, coverage + (size_t)piece.width * piece.height);
+	}
+	api->free_coverage(argb != nullptr ? reinterpret_cast<uint8_t*>(argb) : coverage);
+	pieces->push_back(std::move(piece));
 }
 
-// The pieces on one baseline, overlapping ink kept at its strongest.
+// The pieces on one baseline, overlapping ink kept at its strongest; a
+// colour glyph's pixels stay as they are.
 static void
 compose(const std::vector<Piece>& pieces, TextImage* image)
 {
 	int ascent = 0;
 	int below = 0;
 	int width = 0;
+	bool colour = false;
 	for (const Piece& piece : pieces) {
 		ascent = std::max(ascent, piece.ascent);
 		below = std::max(below, piece.height - piece.ascent);
 		width = std::max(width, piece.x + piece.width);
+		colour = colour || !piece.colour.empty();
 	}
 	image->width = width;
 	image->height = ascent + below;
 	image->ascent = ascent;
 	image->coverage.assign((size_t)width * image->height, 0);
+	if (colour)
+		image->colour.assign((size_t)width * image->height, 0);
 	for (const Piece& piece : pieces) {
 		int top = ascent - piece.ascent;
 		for (int row = 0; row < piece.height; row++) {
-			uint8_t* target = image->coverage.data() + (size_t)(top + row) * width + piece.x;
-			const uint8_t* source = piece.coverage + (size_t)row * piece.width;
+			size_t at = (size_t)(top + row) * width + piece.x;
+			if (!piece.colour.empty()) {
+				const uint32_t* source = piece.colour.data() + (size_t)row * piece.width;
+				std::copy(source, source + piece.width, image->colour.data() + at);
+				continue;
+			}
+			if (piece.coverage.empty())
+				continue;
+			uint8_t* target = image->coverage.data() + at;
+			const uint8_t* source = piece.coverage.data() + (size_t)row * piece.width;
 			for (int column = 0; column < piece.width; column++)
 				target[column] = std::max(target[column], source[column]);
 		}
@@ -136,7 +213,9 @@ render_by_character(Face& logical, Face& scaled, const std::string& text, float 
 		if (c == ' ')
 			continue;
 		float x = start + measure(logical, text.substr(0, begin));
-		int left = scaled.handle != nullptr ? text_api()->glyph_left(scaled.handle, c) : 0;
+		int left = scaled.handle != nullptr
+			? (int)lroundf(text_api()->glyph_left(scaled.handle, c) * scaled.scale)
+			: 0;
 		render_piece(scaled, text.substr(begin, end - begin), device(x, scale) + left, pieces);
 	}
 }
@@ -162,8 +241,6 @@ render_runs(const BFont& font, Face& face, const std::string& text, float scale,
 		pen += measure(logical, part);
 	}
 	compose(pieces, image);
-	for (Piece& piece : pieces)
-		text_api()->free_coverage(piece.coverage);
 }
 
 const TextImage*

@@ -18,6 +18,9 @@ struct TextImage {
 	int32_t height = 0; // the fonts' height; row 0 is the ascent line
 	int32_t ascent = 0; // rows above the baseline's lower edge
 	std::vector<uint8_t> coverage;
+	// Glyphs drawn in their own colours (premultiplied ARGB, 0 elsewhere);
+	// empty when the text has none, as ordinary text has.
+	std::vector<uint32_t> colour;
 };
 
 class TextEngine {

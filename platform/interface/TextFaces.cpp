@@ -6,6 +6,7 @@
 #include "TextCharacters.h"
 
 #include <ctype.h>
+#include <math.h>
 #include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -144,6 +145,17 @@ face_for(int source, uint16 style, int size)
 		face.lineSkip = metrics.lineSkip;
 	} else if (source != 0 && handle_for(face) != nullptr) {
 		sApi->metrics(face.handle, &face.ascent, &face.descent, &face.height, &face.lineSkip);
+		// An outline font at this size is never twice as tall as the size;
+		// a bitmap strike picked as the nearest can be, and is brought to
+		// the ascent of the text around it.
+		if (face.height > 2 * size && face.ascent > 0) {
+			int ascent = face_for(0, style, size).ascent;
+			face.scale = (float)ascent / (float)face.ascent;
+			face.ascent = ascent;
+			face.descent = (int)lroundf(face.descent * face.scale);
+			face.height = face.ascent + face.descent;
+			face.lineSkip = (int)lroundf(face.lineSkip * face.scale);
+		}
 	} else {
 		// Without glyphs, keep layouts plausible rather than collapsed.
 		face.ascent = size;
@@ -282,7 +294,7 @@ measure(Face& face, const std::string& text)
 	if (text.empty())
 		return 0;
 	int measured = face.handle != nullptr ? sApi->measure(face.handle, text.c_str()) : -1;
-	return measured >= 0 ? (float)measured : 0.6f * face.size * (float)text.size();
+	return measured >= 0 ? (float)measured * face.scale : 0.6f * face.size * (float)text.size();
 }
 
 } // namespace cindral

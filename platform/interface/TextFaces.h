@@ -29,6 +29,10 @@ struct Face {
 	int descent = 0;
 	int height = 0;
 	int lineSkip = 0;
+	// Device pixels drawn for one of the face's own: below 1 for a bitmap
+	// font whose only strikes are far larger than the text (colour emoji),
+	// whose glyphs are shrunk to the line. Metrics and widths are scaled.
+	float scale = 1;
 	std::unordered_map<std::string, float> widths;
 	std::unordered_map<std::string, TextImage> images;
 };
