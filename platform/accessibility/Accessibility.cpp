@@ -9,6 +9,7 @@
 #include <Window.h>
 
 #include "AccessibleBus.h"
+#include "AccessibleKeys.h"
 #include "AccessibleModule.h"
 #include "AccessibleTree.h"
 #include "Module.h"
@@ -103,6 +104,18 @@ accessibility_window_changed(BWindow* window)
 		return;
 	AccessibleTree tree(window);
 	api->window_changed(tree.Nodes().data(), (int32_t)tree.Nodes().size());
+}
+
+void
+accessibility_key(const BMessage* message)
+{
+	const cindral_a11y_api* api = sModule.load();
+	if (api == nullptr)
+		return;
+	cindral_a11y_key key;
+	std::string text;
+	if (accessible_key(message, &key, &text))
+		api->key_event(&key);
 }
 
 bool

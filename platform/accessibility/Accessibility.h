@@ -26,6 +26,8 @@ void accessibility_start();
 void accessibility_window_changed(BWindow* window);
 // The window is going; nothing is asked of it after this returns.
 void accessibility_window_gone(BWindow* window);
+// A window is handling a B_KEY_DOWN or B_KEY_UP: a screen reader hears it.
+void accessibility_key(const BMessage* message);
 // Whether the module is loaded: a screen reader may be listening.
 bool accessibility_listens();
 // The view drew `text` with its baseline starting at `where`.

@@ -64,6 +64,18 @@ struct cindral_a11y_node {
 	int32_t caret, selectionStart, selectionEnd;
 };
 
+// A key pressed or released in one of the windows, as the desktop's
+// screen readers count keys: an X keysym, the modifiers as X masks them
+// (shift 1, lock 2, control 4, alt 8), the key's text or its name.
+struct cindral_a11y_key {
+	int32_t pressed; // 1 a press, 0 a release
+	uint32_t keysym;
+	uint32_t modifiers;
+	uint16_t keycode; // the hardware's, 0 when not known
+	uint32_t time;    // in milliseconds
+	const char* text;
+};
+
 struct cindral_a11y_kit {
 	int version;
 	// Asked from the module's thread; the window does it in its own.
@@ -78,12 +90,14 @@ struct cindral_a11y_api {
 	// The window's nodes now; copied before it returns.
 	void (*window_changed)(const cindral_a11y_node* nodes, int32_t count);
 	void (*window_gone)(uint64_t window);
+	// A key of a window; copied before it returns, heard on the bus later.
+	void (*key_event)(const cindral_a11y_key* key);
 };
 
 typedef const cindral_a11y_api* (*cindral_a11y_api_function)();
 }
 
 #define CINDRAL_A11Y_API_SYMBOL "cindral_a11y_api"
-#define CINDRAL_A11Y_API_VERSION 1
+#define CINDRAL_A11Y_API_VERSION 2
 
 #endif

@@ -121,6 +121,57 @@ remove_global_event_listener(guint id)
 	sListeners.erase(found);
 }
 
+// The bridge's key listener, and a screen reader's through it. Called in
+// the loop only, so that the window that had the key never waits for the
+// bus; what a listener answers (whether it took the key) cannot stop a
+// key that is already handled, and is not asked for.
+struct KeyListener {
+	AtkKeySnoopFunc function;
+	gpointer data;
+};
+static std::map<guint, KeyListener> sKeyListeners;
+static guint sNextKeyListener = 1;
+
+static guint
+add_key_event_listener(AtkKeySnoopFunc function, gpointer data)
+{
+	guint id = sNextKeyListener++;
+	sKeyListeners[id] = {function, data};
+	return id;
+}
+
+static void
+remove_key_event_listener(guint id)
+{
+	sKeyListeners.erase(id);
+}
+
+struct KeyCopy {
+	cindral_a11y_key key;
+	std::string text;
+};
+
+static gboolean
+deliver_key(gpointer data)
+{
+	std::unique_ptr<KeyCopy> copy(static_cast<KeyCopy*>(data));
+	AtkKeyEventStruct event = {};
+	event.type = copy->key.pressed ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
+	event.state = copy->key.modifiers;
+	event.keyval = copy->key.keysym;
+	event.length = (gint)copy->text.size();
+	event.string = &copy->text[0];
+	event.keycode = copy->key.keycode;
+	event.timestamp = copy->key.time;
+	// A listener may go while it is called.
+	std::map<guint, KeyListener> listeners = sKeyListeners;
+	for (const auto& pair : listeners) {
+		if (sKeyListeners.count(pair.first) != 0)
+			pair.second.function(&event, pair.second.data);
+	}
+	return G_SOURCE_REMOVE;
+}
+
 static AtkObject*
 get_root()
 {
@@ -155,6 +206,8 @@ run_loop(std::promise<bool>* started)
 	AtkUtilClass* util = ATK_UTIL_CLASS(g_type_class_ref(ATK_TYPE_UTIL));
 	util->add_global_event_listener = add_global_event_listener;
 	util->remove_global_event_listener = remove_global_event_listener;
+	util->add_key_event_listener = add_key_event_listener;
+	util->remove_key_event_listener = remove_key_event_listener;
 	util->get_root = get_root;
 	util->get_toolkit_name = toolkit_name;
 	util->get_toolkit_version = toolkit_version;
@@ -203,7 +256,18 @@ window_gone(uint64_t window)
 	queue(window, nullptr);
 }
 
-static const cindral_a11y_api sApi = {CINDRAL_A11Y_API_VERSION, start, window_changed, window_gone};
+// Heard in the loop's order: before the window's description of what the
+// key changed, which the window gives once it has handled the key.
+static void
+key_event(const cindral_a11y_key* key)
+{
+	KeyCopy* copy = new KeyCopy{*key, key->text != NULL ? key->text : ""};
+	copy->key.text = NULL;
+	g_idle_add(deliver_key, copy);
+}
+
+static const cindral_a11y_api sApi
+	= {CINDRAL_A11Y_API_VERSION, start, window_changed, window_gone, key_event};
 
 } // namespace cindral
 

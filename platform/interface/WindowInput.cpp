@@ -422,10 +422,12 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			mouse(this, p, message);
 			break;
 		case B_KEY_DOWN:
+			cindral::accessibility_key(message);
 			key_down(this, p, message);
 			break;
 		case B_KEY_UP:
 		{
+			cindral::accessibility_key(message);
 			BView* keys = p->keyGrab != NULL ? p->keyGrab : p->focus;
 			if (keys != NULL) {
 				const char* bytes = "";

@@ -338,6 +338,41 @@ TEST_F(AccessibilityTest, TheFieldsAreWrittenThroughEditableTextAndEveryChangeIs
 	}
 }
 
+// A screen reader's key echo and its own commands hear the keys typed in
+// the window, pressed and released, with their text and X keysyms.
+TEST_F(AccessibilityTest, KeysTypedInAFieldReachTheScreenReadersKeystrokeListener)
+{
+	std::string file = fSandbox.WriteFile("tool.sh", "#!/bin/sh\n", 0755);
+	ASSERT_TRUE(MakePreferred(file));
+	ASSERT_NO_FATAL_FAILURE(Start(true));
+	std::string events = fSandbox.Sub("events");
+	ASSERT_TRUE(fBus->Listen(events));
+	ASSERT_NO_FATAL_FAILURE(DropFile(file));
+	ASSERT_TRUE(Shows("text", "Working dir", [](const Accessible& a) { return a.Has("focused"); }));
+
+	fServer->Run({"xdotool", "type", "--delay", "20", "--", "/a b"});
+	fServer->Run({"xdotool", "key", "BackSpace"});
+	EXPECT_TRUE(Eventually([&] { return TextOf("Working dir") == "/a |3|3|3"; })) << TextOf("Working dir");
+	std::vector<std::string> heard = {
+		"key:press|/|47|0",
+		"key:release|/|47|0",
+		"key:press|a|97|0",
+		"key:press|space|32|0",
+		"key:press|b|98|0",
+		"key:release|b|98|0",
+		"key:press|BackSpace|65288|0",
+	};
+	for (const std::string& line : heard) {
+		EXPECT_TRUE(Eventually([&] { return ReadWholeFile(events).find(line + "\n") != std::string::npos; }))
+			<< line << "\nheard:\n"
+			<< ReadWholeFile(events);
+	}
+	// In the order typed.
+	std::string all = ReadWholeFile(events);
+	EXPECT_LT(all.find("key:press|/|"), all.find("key:press|a|")) << all;
+	EXPECT_LT(all.find("key:press|b|"), all.find("key:press|BackSpace|")) << all;
+}
+
 TEST_F(AccessibilityTest, AnAlertIsAnAlertDialogWhoseTextIsItsMessage)
 {
 	ASSERT_NO_FATAL_FAILURE(Start(true));

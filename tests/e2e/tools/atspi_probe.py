@@ -14,7 +14,9 @@ reader does (pyatspi). The program is found by its name on the bus.
   atspi_probe.py APP extents ROLE NAME     x y width height on the screen
   atspi_probe.py APP focus ROLE NAME       grabFocus
   atspi_probe.py APP listen FILE           events as lines of FILE until
-                                           killed; FILE.ready once listening
+                                           killed; FILE.ready once listening;
+                                           keys as key:press|text|keysym|
+                                           modifiers (key:release likewise)
 
 Exit status 3 when the program or the accessible is not on the bus, 4 when
 the call was refused."""
@@ -92,6 +94,14 @@ def listen(path):
         out.write("%s|%s|%s|%s|%s\n" % (event.type, role, name, event.detail1,
                                         event.any_data if isinstance(event.any_data, str) else ""))
 
+    def key(event):
+        kind = "press" if event.type == pyatspi.KEY_PRESSED_EVENT else "release"
+        out.write("key:%s|%s|%d|%d\n" % (kind, event.event_string, event.id, event.modifiers))
+        return False
+
+    pyatspi.Registry.registerKeystrokeListener(
+        key, mask=pyatspi.allModifiers(),
+        kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT), synchronous=False)
     for kind in ("object:state-changed", "object:text-changed", "object:text-caret-moved",
                  "object:children-changed", "window:create", "window:destroy",
                  "window:activate", "object:property-change:accessible-name"):
