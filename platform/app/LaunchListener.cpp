@@ -18,6 +18,7 @@
 #include "LaunchEnvironment.h"
 #include "LaunchRequest.h"
 #include "LaunchSocket.h"
+#include "WindowPrivate.h"
 
 #include <Application.h>
 #include <Looper.h>
@@ -435,7 +436,9 @@ LaunchListener::_Deliver(BMessage* message)
 	if (message->FindInt32("id", &id) != B_OK || message->FindMessage("request", &request) != B_OK)
 		return;
 	if (request.what == LaunchRequest::kActivate) {
-		_ActivateWindows();
+		const char* token = NULL;
+		request.FindString("token", &token);
+		_ActivateWindows(token != NULL ? token : "");
 		return;
 	}
 	int fd;
@@ -515,17 +518,33 @@ LaunchListener::_LockSoon(BWindow* window)
 }
 
 void
-LaunchListener::_ActivateWindows()
+LaunchListener::_ActivateWindows(const std::string& token)
 {
 	BApplication* application = dynamic_cast<BApplication*>(Looper());
 	if (application == NULL)
 		return;
+	// A token is good for one activation: it goes to the last window
+	// raised, which ends up in front.
+	BWindow* last = NULL;
 	for (int32 i = 0; i < application->CountWindows(); i++) {
 		BWindow* window = application->WindowAt(i);
 		if (window == NULL || !_LockSoon(window))
 			continue;
 		if (!window->IsHidden())
-			window->Activate();
+			last = window;
+		window->Unlock();
+	}
+	for (int32 i = 0; i < application->CountWindows(); i++) {
+		BWindow* window = application->WindowAt(i);
+		if (window == NULL || !_LockSoon(window))
+			continue;
+		if (!window->IsHidden()) {
+			cindral::DisplayWindow* display = cindral::WindowInternals::Display(window);
+			if (window == last && display != NULL)
+				display->Activate(token);
+			else
+				window->Activate();
+		}
 		window->Unlock();
 	}
 }

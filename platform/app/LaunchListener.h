@@ -8,6 +8,7 @@
 #include <Message.h>
 
 #include <map>
+#include <string>
 #include <mutex>
 #include <thread>
 
@@ -51,7 +52,7 @@ private:
 	// Asks the start whether the instance may run its next file.
 	bool _MayRun(int fd);
 	bool _Say(int fd, char byte);
-	void _ActivateWindows();
+	void _ActivateWindows(const std::string& token);
 	static bool _LockSoon(BWindow* window);
 
 	mutable std::mutex fLock;

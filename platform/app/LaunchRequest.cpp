@@ -19,15 +19,31 @@ HasOption(int argc, char** argv, const std::string& cwd)
 	return !LaunchSocket::Exists(path + argv[1]);
 }
 
+namespace {
+
+// The desktop's token for this start, which lets the instance's window take
+// the focus from whatever has it.
+BMessage
+Activation()
+{
+	BMessage request(kActivate);
+	std::string token;
+	if (LaunchSocket::GetEnvironment("XDG_ACTIVATION_TOKEN", &token) && !token.empty())
+		request.AddString("token", token.c_str());
+	return request;
+}
+
+} // namespace
+
 BMessage
 ForCommandLine(int argc, char** argv, const std::string& cwd)
 {
 	if (argc <= 1)
-		return BMessage(kActivate);
+		return Activation();
 	bool option = HasOption(argc, argv, cwd);
 	// An option and nothing else asks the instance for its window.
 	if (option && argc == 2)
-		return BMessage(kActivate);
+		return Activation();
 
 	// The instance runs in a folder of its own, so a relative name would
 	// be taken against the wrong one there.

@@ -89,7 +89,9 @@ public:
 		int32_t minWidth, int32_t maxWidth, int32_t minHeight, int32_t maxHeight) = 0;
 	virtual void Show() = 0;
 	virtual void Hide() = 0;
-	virtual void Activate() = 0;
+	// Brings the window to the front; `token` is the one the desktop gave
+	// the start that asks (Wayland's xdg-activation), or empty.
+	virtual void Activate(const std::string& token = std::string()) = 0;
 	// The pointer's shape while it is over the window.
 	enum Cursor { kArrowCursor, kTextCursor };
 	virtual void SetCursor(Cursor cursor) = 0;

@@ -87,7 +87,7 @@ HeadlessWindow::Hide()
 }
 
 void
-HeadlessWindow::Activate()
+HeadlessWindow::Activate(const std::string&)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	activate(fClient);

@@ -6,12 +6,16 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string.h>
 
 #include <string>
+#include <thread>
 
 // The protocol's inline requests call these by name: they are pointed at
 // the functions of the libwayland-client SDL loaded (this is the one file
@@ -36,6 +40,7 @@
 #define wl_data_device_interface *cindral_wl_data_device_interface
 #define wl_data_offer_interface *cindral_wl_data_offer_interface
 #define wl_data_source_interface *cindral_wl_data_source_interface
+#define wl_surface_interface *cindral_wl_surface_interface
 #include <wayland-client.h>
 
 const struct wl_interface* cindral_wl_registry_interface;
@@ -47,6 +52,7 @@ const struct wl_interface* cindral_wl_data_device_manager_interface;
 const struct wl_interface* cindral_wl_data_device_interface;
 const struct wl_interface* cindral_wl_data_offer_interface;
 const struct wl_interface* cindral_wl_data_source_interface;
+const struct wl_interface* cindral_wl_surface_interface;
 
 namespace cindral {
 
@@ -59,6 +65,7 @@ struct SdlWaylandGlobals {
 	wl_seat* seat = nullptr;
 	wl_data_device_manager* dataManager = nullptr;
 	wl_data_device* dataDevice = nullptr;
+	wl_proxy* activation = nullptr; // xdg_activation_v1, where offered
 };
 
 namespace {
@@ -101,10 +108,38 @@ load_wayland_client()
 				&cindral_wl_data_device_manager_interface)
 			&& take(library, "wl_data_device_interface", &cindral_wl_data_device_interface)
 			&& take(library, "wl_data_offer_interface", &cindral_wl_data_offer_interface)
-			&& take(library, "wl_data_source_interface", &cindral_wl_data_source_interface);
+			&& take(library, "wl_data_source_interface", &cindral_wl_data_source_interface)
+			&& take(library, "wl_surface_interface", &cindral_wl_surface_interface);
 	}();
 	return loaded;
 }
+
+// xdg-activation, version 1, described in the order of its requests (the
+// protocol's headers are not among SDL's).
+const wl_interface* kTokenSetSerialTypes[] = {nullptr, nullptr};
+const wl_interface* kTokenSetSurfaceTypes[] = {nullptr};
+const wl_message kTokenRequests[] = {
+	{"set_serial", "uo", kTokenSetSerialTypes},
+	{"set_app_id", "s", nullptr},
+	{"set_surface", "o", kTokenSetSurfaceTypes},
+	{"commit", "", nullptr},
+	{"destroy", "", nullptr},
+};
+const wl_message kTokenEvents[] = {
+	{"done", "s", nullptr},
+};
+const wl_interface kActivationTokenInterface = {
+	"xdg_activation_token_v1", 1, 5, kTokenRequests, 1, kTokenEvents};
+const wl_interface* kGetTokenTypes[] = {&kActivationTokenInterface};
+const wl_interface* kActivateTypes[] = {nullptr, nullptr};
+const wl_message kActivationRequests[] = {
+	{"destroy", "", nullptr},
+	{"get_activation_token", "n", kGetTokenTypes},
+	{"activate", "so", kActivateTypes},
+};
+const wl_interface kActivationInterface = {
+	"xdg_activation_v1", 1, 3, kActivationRequests, 0, nullptr};
+const uint32_t kActivateOpcode = 2;
 
 void
 announce(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version)
@@ -120,6 +155,9 @@ announce(void* data, wl_registry* registry, uint32_t name, const char* interface
 		&& globals->dataManager == nullptr) {
 		globals->dataManager = static_cast<wl_data_device_manager*>(
 			wl_registry_bind(registry, name, &wl_data_device_manager_interface, 3));
+	} else if (strcmp(interface, "xdg_activation_v1") == 0 && globals->activation == nullptr) {
+		globals->activation =
+			static_cast<wl_proxy*>(wl_registry_bind(registry, name, &kActivationInterface, 1));
 	}
 }
 
@@ -267,6 +305,9 @@ globals_of(wl_display* display)
 		return globals.shm != nullptr ? &globals : nullptr;
 	if (globals.display != nullptr || !load_wayland_client())
 		return nullptr;
+	kTokenSetSerialTypes[1] = cindral_wl_seat_interface;
+	kTokenSetSurfaceTypes[0] = cindral_wl_surface_interface;
+	kActivateTypes[1] = cindral_wl_surface_interface;
 	globals.display = display;
 	globals.queue = wl_display_create_queue(display);
 	wl_display* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
@@ -500,6 +541,52 @@ take_wayland_drop(wl_surface** surface, float* x, float* y, std::string* uris)
 	wl_data_offer_finish(sDrop.offer);
 	forget_offer();
 	wl_display_flush(globals->display);
+	return true;
+}
+
+bool
+play_bell_sound()
+{
+	static const std::string player = [] {
+		const char* path = getenv("PATH");
+		std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+		size_t start = 0;
+		while (start <= folders.size()) {
+			size_t end = folders.find(':', start);
+			if (end == std::string::npos)
+				end = folders.size();
+			std::string candidate = folders.substr(start, end - start) + "/canberra-gtk-play";
+			if (end > start && access(candidate.c_str(), X_OK) == 0)
+				return candidate;
+			start = end + 1;
+		}
+		return std::string();
+	}();
+	if (player.empty())
+		return false;
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+	char* const argv[] = {const_cast<char*>(player.c_str()), const_cast<char*>("-i"),
+		const_cast<char*>("bell"), nullptr};
+	pid_t pid = -1;
+	int failed = posix_spawn(&pid, player.c_str(), &actions, nullptr, argv, environ);
+	posix_spawn_file_actions_destroy(&actions);
+	if (failed != 0)
+		return false;
+	// Reaped aside, so that a sound still playing holds nothing up.
+	std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+	return true;
+}
+
+bool
+activate_wayland_surface(wl_surface* surface, const char* token)
+{
+	if (sGlobals == nullptr || sGlobals->activation == nullptr || surface == nullptr)
+		return false;
+	wl_proxy_marshal_flags(sGlobals->activation, kActivateOpcode, nullptr,
+		wl_proxy_get_version(sGlobals->activation), 0, token, surface);
+	wl_display_flush(sGlobals->display);
 	return true;
 }
 

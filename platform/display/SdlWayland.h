@@ -77,6 +77,16 @@ bool plain_wayland_surfaces();
 // which surface and where (in the compositor's units), and the list.
 bool take_wayland_drop(wl_surface** surface, float* x, float* y, std::string* uris);
 
+// Wayland has no bell, and a focused window that asks for attention shows
+// nothing: the desktop's sound theme plays its bell, through libcanberra's
+// player where it is installed. Never waits for the sound; false when
+// there is no player.
+bool play_bell_sound();
+
+// Display thread only: asks the compositor to activate `surface` with a
+// token of xdg-activation. False when the compositor has no such protocol.
+bool activate_wayland_surface(wl_surface* surface, const char* token);
+
 } // namespace cindral
 
 #endif

@@ -294,14 +294,28 @@ SdlWindow::Hide()
 	});
 }
 
-void
-SdlWindow::Activate()
+bool
+SdlWindow::Ring()
 {
-	fThread->Post([this] {
+	if (fWayland != nullptr && (SDL_GetWindowFlags(fWindow) & SDL_WINDOW_INPUT_FOCUS) != 0
+		&& play_bell_sound())
+		return true;
+	return ring_bell(fWindow);
+}
+
+void
+SdlWindow::Activate(const std::string& token)
+{
+	fThread->Post([this, token] {
 		if (fWindow == nullptr)
 			return;
 		if ((SDL_GetWindowFlags(fWindow) & SDL_WINDOW_MINIMIZED) != 0)
 			SDL_RestoreWindow(fWindow);
+		// The desktop's token lets the compositor give the window the focus;
+		// one SDL makes itself may only earn it an "urgent" mark.
+		if (!token.empty() && fWayland != nullptr
+			&& activate_wayland_surface(fWayland->Surface(), token.c_str()))
+			return;
 		SDL_RaiseWindow(fWindow);
 	});
 }

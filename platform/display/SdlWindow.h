@@ -37,17 +37,13 @@ public:
 		int32_t minWidth, int32_t maxWidth, int32_t minHeight, int32_t maxHeight) override;
 	void Show() override;
 	void Hide() override;
-	void Activate() override;
+	void Activate(const std::string& token = std::string()) override;
 	void Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t stride) override;
 
 	// Display thread only.
 	void Create();
 	void Destroy();
-	bool
-	Ring()
-	{
-		return ring_bell(fWindow);
-	}
+	bool Ring();
 	void Blit();
 	void Settle();
 	void ReportMove();

@@ -557,6 +557,27 @@ TEST(LaunchRequestTest, EnvironmentTravelsWithTheFiles)
 	EXPECT_EQ(LaunchRequest::Files(request), std::vector<std::string> {"/a.sh"});
 }
 
+// A start without files carries the desktop's activation token, which the
+// instance's window activates itself with; none when the desktop gave none.
+TEST(LaunchRequestTest, AnActivationCarriesTheStartsToken)
+{
+	char name[] = "probe", option[] = "--settings";
+	char* argv[] = {name, option, nullptr};
+	setenv("XDG_ACTIVATION_TOKEN", "desk-123", 1);
+	BMessage plain = LaunchRequest::ForCommandLine(1, argv, "/w");
+	BMessage withOption = LaunchRequest::ForCommandLine(2, argv, "/w");
+	unsetenv("XDG_ACTIVATION_TOKEN");
+	BMessage without = LaunchRequest::ForCommandLine(1, argv, "/w");
+	const char* token = nullptr;
+	EXPECT_EQ(plain.what, LaunchRequest::kActivate);
+	ASSERT_EQ(plain.FindString("token", &token), B_OK);
+	EXPECT_STREQ(token, "desk-123");
+	ASSERT_EQ(withOption.FindString("token", &token), B_OK);
+	EXPECT_STREQ(token, "desk-123");
+	EXPECT_EQ(without.what, LaunchRequest::kActivate);
+	EXPECT_NE(without.FindString("token", &token), B_OK);
+}
+
 // A settled instance whose thread is busy: the start withdraws after its
 // time-out and runs the files itself; the instance never runs them.
 TEST_F(SingleLaunchTest, BusyInstanceLetsStartWithdraw)

@@ -3,7 +3,9 @@
 // The window is drawn (at the output's scale), titled, a dropped file is
 // edited and saved, the About box is a dialog of the window, Ctrl+Q ends
 // the program and leaves the stored place alone, a file runs in a native
-// terminal, and a display that does not answer is named truthfully.
+// terminal, a second start's activation token gives the window the focus,
+// the bell plays the sound theme's event, and a display that does not
+// answer is named truthfully.
 #include "ChildProcess.h"
 #include "Eventually.h"
 #include "StoredBytes.h"
@@ -394,6 +396,74 @@ TEST_F(WaylandTest, ASecondStartAsksForTheRunningWindowRatherThanASecondOne)
 		return ReadWholeFile(Stderr()).find("xdg_activation_v1@") != std::string::npos
 			&& ReadWholeFile(Stderr()).find(".activate(") != std::string::npos;
 	})) << "the window never asked to be activated";
+}
+
+// A second start that the desktop gave a token of xdg-activation hands it
+// to the running window, which activates itself with that token rather
+// than one of its own, and takes the focus from the window that had it.
+// sway 1.7 honours every valid token alike (by default only marking the
+// window urgent), so it is told to focus, and the token is checked in the
+// window's requests.
+TEST_F(WaylandTest, ASecondStartWithTheDesktopsTokenTakesTheFocus)
+{
+	if (FindProgram("foot").empty())
+		GTEST_SKIP() << "missing: foot";
+	ASSERT_NO_FATAL_FAILURE(StartSession());
+	Environment debug;
+	debug.set["WAYLAND_DEBUG"] = "client";
+	ASSERT_NO_FATAL_FAILURE(StartWindow(debug));
+	auto focused = [&](const std::string& title) {
+		for (const WaylandSession::View& view : fSession->Views())
+			if (view.title == title)
+				return view.focused;
+		return false;
+	};
+	ChildProcess other;
+	ASSERT_TRUE(fSession->Start(&other, {"foot", "--title", "another window", "sleep", "600"}));
+	ASSERT_TRUE(Eventually([&] { return focused("another window") && !focused("Cindral"); }))
+		<< "the other window never took the focus";
+
+	int status = -1;
+	fSession->Run({"swaymsg", "focus_on_window_activation", "focus"}, &status);
+	ASSERT_EQ(status, 0);
+	std::string token = fSession->ActivationToken();
+	ASSERT_FALSE(token.empty()) << "the compositor gave no token";
+	size_t before = ReadWholeFile(Stderr()).size();
+	fSession->Run({"env", "XDG_ACTIVATION_TOKEN=" + token, fProgram}, &status);
+	EXPECT_EQ(status, 0);
+	EXPECT_TRUE(Eventually([&] {
+		return ReadWholeFile(Stderr()).find(".activate(\"" + token + "\"") != std::string::npos;
+	})) << "the window did not use the start's token";
+	EXPECT_TRUE(Eventually([&] { return focused("Cindral") && !focused("another window"); }))
+		<< "the window did not take the focus";
+	EXPECT_EQ(ReadWholeFile(Stderr()).find("get_activation_token", before), std::string::npos)
+		<< "the window made a token of its own";
+	other.Stop();
+}
+
+// The bell of the window at which the user is (a dropped file that is gone)
+// plays the desktop's sound theme event through libcanberra's player: here
+// one that notes how it was called.
+TEST_F(WaylandTest, TheBellPlaysTheSoundThemesEvent)
+{
+	ASSERT_NO_FATAL_FAILURE(StartSession());
+	std::string tools = fSession->Home() + "/tools";
+	ASSERT_TRUE(fSession->Account().MakeFolder(tools, 0700));
+	std::string played = fSession->Home() + "/played";
+	ASSERT_FALSE(fSession
+			->WriteFile("tools/canberra-gtk-play",
+				"#!/bin/sh\necho \"$@\" >> '" + played + "'\n", 0755)
+			.empty());
+	Environment path;
+	path.set["PATH"] = tools + ":/usr/local/bin:/usr/bin:/bin";
+	ASSERT_NO_FATAL_FAILURE(StartWindow(path));
+	Refresh();
+	ASSERT_EQ(fSession->Drop(fView.x + 168, fView.y + MenuBar() + 80,
+				  {fSession->Home() + "/gone.sh"}),
+		0);
+	EXPECT_TRUE(Eventually([&] { return ReadWholeFile(played) == "-i bell\n"; }))
+		<< "played: " << ReadWholeFile(played);
+	EXPECT_TRUE(fChild.Running()) << ReadWholeFile(Stderr());
 }
 
 // Both displays set, as in a desktop's Wayland session with Xwayland: X11,

@@ -362,6 +362,16 @@ WaylandSession::Drop(int x, int y, const std::vector<std::string>& files) const
 	return status;
 }
 
+std::string
+WaylandSession::ActivationToken() const
+{
+	int status = -1;
+	std::string token = Run({fPointerTool, "token"}, &status);
+	while (!token.empty() && token.back() == '\n')
+		token.pop_back();
+	return status == 0 ? token : std::string();
+}
+
 void
 WaylandSession::Type(const std::vector<std::string>& arguments) const
 {

@@ -119,6 +119,9 @@ public:
 	// Keys through a virtual keyboard (wtype's arguments: text, or -M ctrl
 	// q -m ctrl).
 	void Type(const std::vector<std::string>& arguments) const;
+	// A token of xdg-activation from the compositor, as a launcher gets one
+	// for the program it starts; empty when there is none.
+	std::string ActivationToken() const;
 
 private:
 	bool _Start(const std::string& scale);

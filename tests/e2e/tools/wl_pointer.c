@@ -5,6 +5,7 @@
 //   wl_pointer [--extent W H] move X Y
 //   wl_pointer [--extent W H] drop FROM_X FROM_Y TO_X TO_Y FILE...
 //   wl_pointer hold
+//   wl_pointer token
 //
 // Coordinates are the compositor's layout (logical) ones, W x H its size
 // (1280 x 1024 by default). BUTTON is 1 (left, the default), 2 (middle)
@@ -13,11 +14,14 @@
 // the button on it at FROM, drags the files as text/uri-list to TO, and
 // releases there. `hold` keeps a pointer until it is killed, so that
 // the seat has one all along: a client that sees the first pointer
-// appear binds it only after the events it should have had. Exit status: 0 when the target reports the drop
+// appear binds it only after the events it should have had. `token` prints
+// an xdg-activation token of the compositor's, as a launcher hands one to
+// the program it starts. Exit status: 0 when the target reports the drop
 // finished, 1 when the drop was refused or cancelled, 2 for a usage error,
 // 3 when there is no compositor or it lacks a protocol, 4 on a time-out.
 #define _GNU_SOURCE
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
+#include "xdg-activation-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
 #include <wayland-client.h>
@@ -44,6 +48,8 @@ static uint32_t seatCapabilities;
 static struct wl_data_device_manager* dataManager;
 static struct zwlr_virtual_pointer_manager_v1* pointerManager;
 static struct zwlr_virtual_pointer_v1* pointer;
+static struct xdg_activation_v1* activation;
+static char* token;
 static uint32_t extentWidth = 1280, extentHeight = 1024;
 
 static struct wl_surface* surface;
@@ -106,6 +112,8 @@ global(void* data, struct wl_registry* registry, uint32_t name, const char* inte
 	else if (strcmp(interface, "zwlr_virtual_pointer_manager_v1") == 0)
 		pointerManager =
 			wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1);
+	else if (strcmp(interface, "xdg_activation_v1") == 0)
+		activation = wl_registry_bind(registry, name, &xdg_activation_v1_interface, 1);
 }
 
 static void
@@ -431,6 +439,31 @@ number(const char* text)
 	return (int)value;
 }
 
+static void
+token_done(void* data, struct xdg_activation_token_v1* t, const char* value)
+{
+	(void)data, (void)t;
+	token = strdup(value);
+}
+
+static const struct xdg_activation_token_v1_listener tokenListener = {token_done};
+
+static int
+print_token(void)
+{
+	if (activation == NULL)
+		fail(3, "the compositor has no xdg-activation");
+	struct xdg_activation_token_v1* request = xdg_activation_v1_get_activation_token(activation);
+	xdg_activation_token_v1_add_listener(request, &tokenListener, NULL);
+	xdg_activation_token_v1_set_app_id(request, "cindral");
+	xdg_activation_token_v1_commit(request);
+	while (token == NULL)
+		if (wl_display_dispatch(display) < 0)
+			fail(3, "the compositor went away");
+	printf("%s\n", token);
+	return 0;
+}
+
 int
 main(int argc, char** argv)
 {
@@ -444,13 +477,15 @@ main(int argc, char** argv)
 	int isMove = argc == at + 3 && strcmp(argv[at], "move") == 0;
 	int isDrop = argc > at && strcmp(argv[at], "drop") == 0;
 	int isHold = argc == at + 1 && strcmp(argv[at], "hold") == 0;
-	if ((!isClick || argc < at + 3 || argc > at + 4) && (!isDrop || argc < at + 6) && !isHold
+	int isToken = argc == at + 1 && strcmp(argv[at], "token") == 0;
+	if (!isToken && (!isClick || argc < at + 3 || argc > at + 4) && (!isDrop || argc < at + 6) && !isHold
 		&& !isMove) {
 		fprintf(stderr,
 			"usage: wl_pointer [--extent W H] click X Y [BUTTON]\n"
 			"       wl_pointer [--extent W H] move X Y\n"
 			"       wl_pointer [--extent W H] drop FROM_X FROM_Y TO_X TO_Y FILE...\n"
-			"       wl_pointer hold\n");
+			"       wl_pointer hold\n"
+			"       wl_pointer token\n");
 		return 2;
 	}
 	display = wl_display_connect(NULL);
@@ -459,6 +494,8 @@ main(int argc, char** argv)
 	struct wl_registry* registry = wl_display_get_registry(display);
 	wl_registry_add_listener(registry, &registryListener, NULL);
 	wl_display_roundtrip(display);
+	if (isToken)
+		return print_token();
 	if (compositor == NULL || shm == NULL || wm == NULL || seat == NULL || dataManager == NULL
 		|| pointerManager == NULL)
 		fail(3, "the compositor lacks a protocol this tool needs (a virtual pointer, say)");
