@@ -99,7 +99,16 @@ edit_text(BTextControl* field, int32 action, const char* text, int32 a, int32 b)
 		return;
 	}
 	const char* current = field->Text();
+	if (action == CINDRAL_A11Y_PASTE)
+		b = a;
 	field->Select(byte_offset(current, a), byte_offset(current, b));
+	// Through the kit's clipboard, as the field's own menu does it.
+	if (action == CINDRAL_A11Y_COPY)
+		field->Copy();
+	else if (action == CINDRAL_A11Y_CUT)
+		field->Cut();
+	else if (action == CINDRAL_A11Y_PASTE)
+		field->Paste();
 }
 
 void
@@ -147,6 +156,9 @@ accessibility_perform(BWindow* window, BMessage* message)
 			break;
 		case CINDRAL_A11Y_SET_TEXT:
 		case CINDRAL_A11Y_SELECT:
+		case CINDRAL_A11Y_COPY:
+		case CINDRAL_A11Y_CUT:
+		case CINDRAL_A11Y_PASTE:
 			if (BTextControl* field = dynamic_cast<BTextControl*>(view))
 				edit_text(field, action, text, a, b);
 			break;

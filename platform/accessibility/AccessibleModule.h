@@ -47,6 +47,9 @@ enum cindral_a11y_action {
 	CINDRAL_A11Y_FOCUS,      // the window to the front, the view the focus
 	CINDRAL_A11Y_SET_TEXT,   // a text field's whole text
 	CINDRAL_A11Y_SELECT,     // a text field's selection, in characters
+	CINDRAL_A11Y_COPY,       // characters a to b to the clipboard
+	CINDRAL_A11Y_CUT,        // the same, and out of the field
+	CINDRAL_A11Y_PASTE,      // the clipboard's text in at character a
 };
 
 // One accessible thing of a window. Node 0 is the window itself; each

@@ -270,8 +270,35 @@ editable_delete(AtkEditableText* text, gint start, gint end)
 }
 
 static void
+editable_copy(AtkEditableText* text, gint start, gint end)
+{
+	AccessibleEntry* entry = entry_of(text);
+	if (!entry->defunct)
+		kit_act(entry, CINDRAL_A11Y_COPY, "", MAX(start, 0), MAX(end, 0));
+}
+
+static void
+editable_cut(AtkEditableText* text, gint start, gint end)
+{
+	AccessibleEntry* entry = entry_of(text);
+	if (!entry->defunct)
+		kit_act(entry, CINDRAL_A11Y_CUT, "", MAX(start, 0), MAX(end, 0));
+}
+
+static void
+editable_paste(AtkEditableText* text, gint position)
+{
+	AccessibleEntry* entry = entry_of(text);
+	if (!entry->defunct)
+		kit_act(entry, CINDRAL_A11Y_PASTE, "", MAX(position, 0), MAX(position, 0));
+}
+
+static void
 editable_text_init(AtkEditableTextIface* iface)
 {
+	iface->copy_text = editable_copy;
+	iface->cut_text = editable_cut;
+	iface->paste_text = editable_paste;
 	iface->set_text_contents = editable_set_contents;
 	iface->insert_text = editable_insert;
 	iface->delete_text = editable_delete;

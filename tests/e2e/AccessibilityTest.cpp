@@ -338,6 +338,32 @@ TEST_F(AccessibilityTest, TheFieldsAreWrittenThroughEditableTextAndEveryChangeIs
 	}
 }
 
+// Copy, cut and paste asked through EditableText go through the kit's
+// clipboard, as the field's own menu does them.
+TEST_F(AccessibilityTest, TextIsCopiedCutAndPastedThroughTheClipboard)
+{
+	std::string file = fSandbox.WriteFile("tool.sh", "#!/bin/sh\n", 0755);
+	ASSERT_TRUE(MakePreferred(file));
+	ASSERT_NO_FATAL_FAILURE(Start(true));
+	ASSERT_NO_FATAL_FAILURE(DropFile(file));
+	ASSERT_EQ(Probe({"settext", "text", "Working dir", "/srv/\xC3\xA9t\xC3\xA9"}), 0);
+	ASSERT_TRUE(Eventually([&] { return TextOf("Working dir").rfind("/srv/\xC3\xA9t\xC3\xA9|", 0) == 0; }))
+		<< TextOf("Working dir");
+
+	ASSERT_EQ(Probe({"copy", "text", "Working dir", "5", "8"}), 0);
+	ASSERT_EQ(Probe({"paste", "text", "Arguments", "0"}), 0);
+	EXPECT_TRUE(Eventually([&] { return TextOf("Arguments") == "\xC3\xA9t\xC3\xA9|3|3|3"; }))
+		<< TextOf("Arguments");
+	EXPECT_EQ(TextOf("Working dir").substr(0, 11), "/srv/\xC3\xA9t\xC3\xA9|") << "a copy leaves the text";
+
+	ASSERT_EQ(Probe({"cut", "text", "Working dir", "0", "5"}), 0);
+	EXPECT_TRUE(Eventually([&] { return TextOf("Working dir") == "\xC3\xA9t\xC3\xA9|0|0|0"; }))
+		<< TextOf("Working dir");
+	ASSERT_EQ(Probe({"paste", "text", "Arguments", "1"}), 0);
+	EXPECT_TRUE(Eventually([&] { return TextOf("Arguments") == "\xC3\xA9/srv/t\xC3\xA9|6|6|6"; }))
+		<< TextOf("Arguments");
+}
+
 // A screen reader's key echo and its own commands hear the keys typed in
 // the window, pressed and released, with their text and X keysyms.
 TEST_F(AccessibilityTest, KeysTypedInAFieldReachTheScreenReadersKeystrokeListener)

@@ -11,6 +11,8 @@ reader does (pyatspi). The program is found by its name on the bus.
   atspi_probe.py APP settext ROLE NAME TEXT
   atspi_probe.py APP insert ROLE NAME POSITION TEXT
   atspi_probe.py APP caret ROLE NAME OFFSET
+  atspi_probe.py APP copy|cut ROLE NAME START END
+  atspi_probe.py APP paste ROLE NAME POSITION
   atspi_probe.py APP extents ROLE NAME     x y width height on the screen
   atspi_probe.py APP focus ROLE NAME       grabFocus
   atspi_probe.py APP listen FILE           events as lines of FILE until
@@ -138,6 +140,12 @@ def main():
     if command == "insert":
         editable = target.queryEditableText()
         return 0 if editable.insertText(int(args[2]), args[3], len(args[3].encode())) else 4
+    if command == "copy":
+        return 0 if target.queryEditableText().copyText(int(args[2]), int(args[3])) is not False else 4
+    if command == "cut":
+        return 0 if target.queryEditableText().cutText(int(args[2]), int(args[3])) else 4
+    if command == "paste":
+        return 0 if target.queryEditableText().pasteText(int(args[2])) else 4
     if command == "caret":
         return 0 if target.queryText().setCaretOffset(int(args[2])) else 4
     if command == "extents":
