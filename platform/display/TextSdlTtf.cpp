@@ -101,6 +101,23 @@ measure(void* handle, const char* utf8)
 	return width;
 }
 
+// The text drawn in white, ARGB8888: plain glyphs give their coverage in
+// alpha, a colour font its own pixels.
+static SDL_Surface*
+white_surface(void* handle, const char* utf8)
+{
+	SDL_Color white = {255, 255, 255, 255};
+	set_direction(static_cast<TTF_Font*>(handle), utf8);
+	return TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(handle), utf8, white);
+}
+
+static const uint32_t*
+surface_row(const SDL_Surface* surface, int y)
+{
+	return reinterpret_cast<const uint32_t*>(
+		static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+}
+
 static int
 render(void* handle, const char* utf8, uint8_t** coverage, int* width, int* height)
 {
@@ -109,9 +126,7 @@ render(void* handle, const char* utf8, uint8_t** coverage, int* width, int* heig
 	*height = 0;
 	if (utf8[0] == '\0')
 		return 0;
-	SDL_Color white = {255, 255, 255, 255};
-	set_direction(static_cast<TTF_Font*>(handle), utf8);
-	SDL_Surface* surface = TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(handle), utf8, white);
+	SDL_Surface* surface = white_surface(handle, utf8);
 	if (surface == nullptr)
 		return -1;
 	// Blended text is ARGB8888 white with the coverage in alpha.
@@ -122,8 +137,7 @@ render(void* handle, const char* utf8, uint8_t** coverage, int* width, int* heig
 	}
 	SDL_LockSurface(surface);
 	for (int y = 0; y < surface->h; y++) {
-		const uint32_t* row = reinterpret_cast<const uint32_t*>(
-			static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+		const uint32_t* row = surface_row(surface, y);
 		for (int x = 0; x < surface->w; x++)
 			bytes[y * surface->w + x] = (uint8_t)(row[x] >> 24);
 	}
@@ -143,9 +157,7 @@ render_colour(void* handle, const char* utf8, uint32_t** argb, int* width, int* 
 	*height = 0;
 	if (utf8[0] == '\0')
 		return 0;
-	SDL_Color white = {255, 255, 255, 255};
-	set_direction(static_cast<TTF_Font*>(handle), utf8);
-	SDL_Surface* surface = TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(handle), utf8, white);
+	SDL_Surface* surface = white_surface(handle, utf8);
 	if (surface == nullptr)
 		return -1;
 	// Plain glyphs come out white; a colour glyph's own pixels (ARGB8888,
@@ -153,8 +165,7 @@ render_colour(void* handle, const char* utf8, uint32_t** argb, int* width, int* 
 	SDL_LockSurface(surface);
 	bool colour = false;
 	for (int y = 0; y < surface->h && !colour; y++) {
-		const uint32_t* row = reinterpret_cast<const uint32_t*>(
-			static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+		const uint32_t* row = surface_row(surface, y);
 		for (int x = 0; x < surface->w && !colour; x++)
 			colour = (row[x] >> 24) != 0 && (row[x] & 0xffffff) != 0xffffff;
 	}
@@ -163,8 +174,7 @@ render_colour(void* handle, const char* utf8, uint32_t** argb, int* width, int* 
 		pixels = static_cast<uint32_t*>(malloc((size_t)surface->w * surface->h * 4 + 4));
 	if (pixels != nullptr) {
 		for (int y = 0; y < surface->h; y++) {
-			const uint32_t* row = reinterpret_cast<const uint32_t*>(
-				static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+			const uint32_t* row = surface_row(surface, y);
 			for (int x = 0; x < surface->w; x++) {
 				uint32_t p = row[x];
 				uint32_t a = p >> 24;
