@@ -52,7 +52,7 @@ protected:
 	// options, say); returns its exit status, its stderr in `errors`.
 	int
 	Start(const std::vector<std::string>& args, const Environment& env, std::string* errors,
-		const std::vector<std::string>& before = {})
+		const std::vector<std::string>& before = {}, const std::string& program = kCindral)
 	{
 		// Only the standard three go on: a descriptor the test runner left
 		// open would count against a limit of the program's.
@@ -61,7 +61,7 @@ protected:
 			" done; exec \"$@\"",
 			"bash"};
 		argv.insert(argv.end(), before.begin(), before.end());
-		argv.push_back(kCindral);
+		argv.push_back(program);
 		argv.insert(argv.end(), args.begin(), args.end());
 		std::string errorFile = fSandbox.Sub("stderr");
 		ChildProcess child;
@@ -462,6 +462,14 @@ TEST_F(LimitsTest, NoMoreThreadsOrProcessesIsOneLineAndAStatus)
 	std::string file = std::string(base) + "/a.sh";
 	fclose(fopen(file.c_str(), "w"));
 	chmod(file.c_str(), 0755);
+	// The program and its modules, copied where nobody can reach them: the
+	// build may lie in a folder only its owner may enter.
+	std::string bin = std::string(base) + "/bin";
+	ASSERT_EQ(RunAndCapture("mkdir -m 0755 '" + bin + "' && cp '" + kCindral + "' '"
+				  + std::string(CINDRAL_BUILD_DIR) + "'/libcindral-*.so '" + bin
+				  + "' && chmod -R a+rX '" + bin + "' && echo ok"),
+		"ok\n");
+	env.set["CINDRAL_MODULE_DIR"] = bin;
 	std::vector<std::string> asNobody = {"setpriv", "--reuid=65534", "--regid=65534",
 		"--clear-groups", "prlimit", "--nproc=1", "--"};
 	struct Case {
@@ -477,7 +485,7 @@ TEST_F(LimitsTest, NoMoreThreadsOrProcessesIsOneLineAndAStatus)
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
 		std::string errors;
-		EXPECT_EQ(Start(c.args, env, &errors, asNobody), c.status);
+		EXPECT_EQ(Start(c.args, env, &errors, asNobody, bin + "/cindral"), c.status);
 		EXPECT_EQ(errors, c.said);
 	}
 	EXPECT_TRUE(Recorded().empty());
