@@ -231,7 +231,9 @@ WaylandSession::Env() const
 	env.set["LSAN_OPTIONS"] = LeakSuppressions();
 	env.set["WAYLAND_DISPLAY"] = wayland_socket(run);
 	env.set["SWAYSOCK"] = run + "/" + entry_named(run, "sway-ipc.", ".sock");
-	env.unset = {"DISPLAY", "XAUTHORITY", "SDL_VIDEODRIVER", "CINDRAL_DISPLAY"};
+	// The account's copies find their modules beside them, as installed,
+	// not in the build, which the account may not be able to enter.
+	env.unset = {"DISPLAY", "XAUTHORITY", "SDL_VIDEODRIVER", "CINDRAL_DISPLAY", "CINDRAL_MODULE_DIR"};
 	return env;
 }
 
