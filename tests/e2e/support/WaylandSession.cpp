@@ -248,13 +248,24 @@ WaylandSession::Start(ChildProcess* child, const std::vector<std::string>& argv,
 	}
 	for (const auto& entry : more.set)
 		env.set[entry.first] = entry.second;
-	return child->Start(fAccount->As(argv), env, stdoutPath, stderrPath);
+	return child->Start(fAccount->As(InHome(argv)), env, stdoutPath, stderrPath);
 }
 
 std::string
 WaylandSession::Run(const std::vector<std::string>& argv, int* status, int timeoutMs) const
 {
-	return ChildProcess::Output(fAccount->As(argv), Env(), timeoutMs, status);
+	return ChildProcess::Output(fAccount->As(InHome(argv)), Env(), timeoutMs, status);
+}
+
+// The account's programs start in its home, as from a desktop: the test's
+// own folder may be one the account cannot enter, and a terminal such as
+// foot will not start in a folder it cannot enter.
+std::vector<std::string>
+WaylandSession::InHome(const std::vector<std::string>& argv) const
+{
+	std::vector<std::string> inHome = {"env", "-C", Home()};
+	inHome.insert(inHome.end(), argv.begin(), argv.end());
+	return inHome;
 }
 
 std::vector<WaylandSession::View>

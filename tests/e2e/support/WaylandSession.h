@@ -124,6 +124,7 @@ public:
 	std::string ActivationToken() const;
 
 private:
+	std::vector<std::string> InHome(const std::vector<std::string>& argv) const;
 	bool _Start(const std::string& scale);
 	bool _HoldInputDevices(std::chrono::steady_clock::time_point deadline);
 
