@@ -125,6 +125,8 @@ WaylandSession::_Start(const std::string& scale)
 		return false;
 	}
 	fPointerTool = Install(CINDRAL_E2E_WL_POINTER);
+	// Where the account can read it under the sanitizers.
+	Install(std::string(CINDRAL_SOURCE_DIR) + "/tests/interface/system-libraries.supp");
 	std::string config = fBase + "/sway.conf";
 	if (!write_file(config,
 			"output HEADLESS-1 resolution 1280x1024 scale " + scale
@@ -228,7 +230,7 @@ WaylandSession::Env() const
 	env.set["XDG_RUNTIME_DIR"] = run;
 	env.set["XDG_CONFIG_HOME"] = Home() + "/.config";
 	env.set["TMPDIR"] = Home() + "/tmp";
-	env.set["LSAN_OPTIONS"] = LeakSuppressions();
+	env.set["LSAN_OPTIONS"] = "suppressions=" + fBase + "/bin/system-libraries.supp";
 	env.set["WAYLAND_DISPLAY"] = wayland_socket(run);
 	env.set["SWAYSOCK"] = run + "/" + entry_named(run, "sway-ipc.", ".sock");
 	// The account's copies find their modules beside them, as installed,
