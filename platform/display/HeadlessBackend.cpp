@@ -1,7 +1,6 @@
 #include "HeadlessBackend.h"
 
 #include <atomic>
-#include <chrono>
 
 namespace cindral {
 
@@ -104,8 +103,6 @@ HeadlessWindow::Present(const uint32_t* pixels, int32_t width, int32_t height, i
 		std::copy(pixels + (size_t)y * stride, pixels + (size_t)y * stride + width,
 			fFrame.pixels.begin() + (size_t)y * width);
 	}
-	fFrame.serial++;
-	fFrameCame.notify_all();
 }
 
 HeadlessWindow::Frame
@@ -116,25 +113,10 @@ HeadlessWindow::LastFrame() const
 }
 
 bool
-HeadlessWindow::WaitForFrame(uint64_t serial, int milliseconds) const
-{
-	std::unique_lock<std::mutex> guard(fLock);
-	return fFrameCame.wait_for(
-		guard, std::chrono::milliseconds(milliseconds), [&] { return fFrame.serial > serial; });
-}
-
-bool
 HeadlessWindow::IsVisible() const
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	return fVisible;
-}
-
-std::string
-HeadlessWindow::Title() const
-{
-	std::lock_guard<std::mutex> guard(fLock);
-	return fState.title;
 }
 
 void

@@ -6,7 +6,6 @@
 
 #include "DisplayBackend.h"
 
-#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -34,14 +33,10 @@ public:
 		int32_t width = 0;
 		int32_t height = 0;
 		std::vector<uint32_t> pixels;
-		uint64_t serial = 0;
 	};
 	Frame LastFrame() const;
-	// Waits until a frame newer than `serial` came, or the time-out.
-	bool WaitForFrame(uint64_t serial, int milliseconds) const;
 
 	bool IsVisible() const;
-	std::string Title() const;
 	void GetPlace(int32_t* x, int32_t* y, int32_t* width, int32_t* height) const;
 
 	void Inject(const DisplayEvent& event);
@@ -56,7 +51,6 @@ public:
 private:
 	const uint64_t fId;
 	mutable std::mutex fLock;
-	mutable std::condition_variable fFrameCame;
 	// With no screen, the window is what was asked of it, changed since by
 	// the kit's calls and the injected moves and resizes.
 	DisplayWindowRequest fState;
