@@ -204,9 +204,13 @@ CindralApp::ArgvReceived(int32 argc, char** argv)
 												  : "its folder cannot be reached");
 			continue;
 		}
-		if (!BEntry(path.String(), true).Exists()) {
+		// A link may lead to a file whose own path the system cannot take.
+		BEntry target(path.String(), true);
+		if (!target.Exists()) {
 			Skip(argv[i],
-				entry.Exists() ? "it is a link to a file that does not exist" : "it does not exist");
+				target.InitCheck() == B_NAME_TOO_LONG ? "its path is longer than the system allows"
+					: entry.Exists()                  ? "it is a link to a file that does not exist"
+													  : "it does not exist");
 			continue;
 		}
 		refs.AddRef("refs", &ref);

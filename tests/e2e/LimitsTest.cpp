@@ -224,10 +224,8 @@ TEST_F(LimitsTest, AFullRuntimeFolderLeavesTheWindowInstanceRunning)
 	std::string missing = Xvfb::MissingTools();
 	if (!missing.empty())
 		GTEST_SKIP() << "missing: " << missing;
-	if (geteuid() != 0) {
-		printf("skipped: mounting a small disk needs root\n");
-		return;
-	}
+	if (geteuid() != 0)
+		GTEST_SKIP() << "mounting a small disk needs root";
 	Unmounting full;
 	full.at = fSandbox.Sub("full");
 	mkdir(full.at.c_str(), 0700);

@@ -392,12 +392,16 @@ TEST_F(RunFilesTest, TheLongestPathTheSystemTakesRunsOneByteMoreIsSkipped)
 	RunAndCapture("cd '" + deep + "' && : > " + fits + " && : > " + over, &status);
 	ASSERT_EQ(status, 0);
 
+	// A short name that is itself a link to the longer path.
+	ASSERT_EQ(symlink(("deep/" + over).c_str(), work.Sub("far.sh").c_str()), 0);
+
 	std::string errors;
-	EXPECT_EQ(Start(work.Path(), {"deep/" + fits, "deep/" + over}, Env(), &errors), 1);
+	EXPECT_EQ(Start(work.Path(), {"deep/" + fits, "deep/" + over, "far.sh"}, Env(), &errors), 1);
 	EXPECT_EQ(ScriptLine3("1"), deep + "/" + fits + " ");
 	EXPECT_EQ(ReadWholeFile(Folder() + "/2"), "") << "the longer path was run";
-	EXPECT_EQ(errors.rfind("cindral: cannot run deep/" + over + ": ", 0), 0u) << errors;
-	EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+	EXPECT_EQ(errors,
+		"cindral: cannot run deep/" + over + ": its path is longer than the system allows\n"
+		"cindral: cannot run far.sh: its path is longer than the system allows\n");
 	EXPECT_EQ(Recorded(1).size(), 1u);
 	RunAndCapture("rm -rf '" + work.Path() + "'/*");
 }
