@@ -82,6 +82,9 @@ accessible_key(const BMessage* message, cindral_a11y_key* key, std::string* text
 	key->pressed = message->what == B_KEY_DOWN ? 1 : 0;
 	key->modifiers = x_modifiers((uint32)modifiers);
 	key->time = milliseconds();
+	int32 keycode = 0;
+	if (message->FindInt32("cindral:keycode", &keycode) == B_OK && keycode > 0 && keycode < 0x10000)
+		key->keycode = (uint16_t)keycode;
 	size_t length = strlen(bytes);
 	if (length == 1 && bytes[0] == B_FUNCTION_KEY) {
 		if (code < B_F1_KEY || code > B_F12_KEY)

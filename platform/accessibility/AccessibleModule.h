@@ -52,6 +52,20 @@ enum cindral_a11y_action {
 	CINDRAL_A11Y_PASTE,      // the clipboard's text in at character a
 };
 
+// How a text field draws its one line, for what a magnifier or a screen
+// reader asks of its characters. Places are device pixels on the screen.
+struct cindral_a11y_text_layout {
+	// edges[i] is the left edge of character i, the last entry the right
+	// edge of the last character: one more than the characters.
+	const int32_t* edges;
+	int32_t edgeCount;
+	int32_t lineY, lineHeight;
+	const char* fontFamily;
+	int32_t fontPoints; // at 96 dots an inch, as desktops count sizes
+	int32_t fontWeight; // 400 regular, 700 bold
+	uint32_t foreground, background; // 0xRRGGBB
+};
+
 // One accessible thing of a window. Node 0 is the window itself; each
 // other names its parent by index, and siblings come in their order.
 // Places are in device pixels on the screen; text offsets in characters.
@@ -65,6 +79,7 @@ struct cindral_a11y_node {
 	const char* name;
 	const char* text;
 	int32_t caret, selectionStart, selectionEnd;
+	const cindral_a11y_text_layout* layout; // a text field's, else NULL
 };
 
 // A key pressed or released in one of the windows, as the desktop's
@@ -101,6 +116,6 @@ typedef const cindral_a11y_api* (*cindral_a11y_api_function)();
 }
 
 #define CINDRAL_A11Y_API_SYMBOL "cindral_a11y_api"
-#define CINDRAL_A11Y_API_VERSION 2
+#define CINDRAL_A11Y_API_VERSION 3
 
 #endif

@@ -12,6 +12,8 @@
 
 #include "AlertView.h"
 #include "MenuTracker.h"
+#include "TextControlPrivate.h"
+#include "TextFaces.h"
 #include "ViewPrivate.h"
 #include "WindowPrivate.h"
 
@@ -101,14 +103,55 @@ AccessibleTree::_Add(
 }
 
 // Screen coordinates of the bus are the display's device pixels.
+int32_t
+AccessibleTree::_Device(float value) const
+{
+	return (int32_t)floorf(value * fScale + 0.5f);
+}
+
 void
 AccessibleTree::_Place(int32_t index, const BRect& rect)
 {
 	cindral_a11y_node& node = fNodes[index];
-	node.x = (int32_t)floorf(rect.left * fScale + 0.5f);
-	node.y = (int32_t)floorf(rect.top * fScale + 0.5f);
-	node.width = (int32_t)floorf((rect.Width() + 1) * fScale + 0.5f);
-	node.height = (int32_t)floorf((rect.Height() + 1) * fScale + 0.5f);
+	node.x = _Device(rect.left);
+	node.y = _Device(rect.top);
+	node.width = _Device(rect.Width() + 1);
+	node.height = _Device(rect.Height() + 1);
+}
+
+static uint32_t
+rgb_of(rgb_color color)
+{
+	return (uint32_t)color.red << 16 | (uint32_t)color.green << 8 | color.blue;
+}
+
+// The characters where the field draws them, and the font and colours it
+// draws them in.
+void
+AccessibleTree::_AddTextLayout(int32_t node, BTextControl* field)
+{
+	BPoint origin = field->ConvertToScreen(BPoint(0, 0));
+	fEdges.emplace_back();
+	std::vector<int32_t>& edges = fEdges.back();
+	for (float x : TextControlInternals::CharacterEdges(field))
+		edges.push_back(_Device(origin.x + x));
+	BRect line = field->ConvertToScreen(TextControlInternals::TextLine(field));
+	BFont font;
+	field->GetFont(&font);
+	cindral_a11y_text_layout layout = {};
+	layout.edges = edges.data();
+	layout.edgeCount = (int32_t)edges.size();
+	layout.lineY = _Device(line.top);
+	layout.lineHeight = _Device(line.Height() + 1);
+	layout.fontFamily = default_family();
+	// The kit's sizes are pixels; desktops name sizes in points of 1/72
+	// inch on a screen of 96 dots an inch.
+	layout.fontPoints = (int32_t)lroundf(pixel_size(font) * 72.0f / 96.0f);
+	layout.fontWeight = (font.Face() & B_BOLD_FACE) != 0 ? 700 : 400;
+	layout.foreground = rgb_of(TextControlInternals::TextColor(field));
+	layout.background = rgb_of(TextControlInternals::BackgroundColor(field));
+	fLayouts.push_back(layout);
+	fNodes[node].layout = &fLayouts.back();
 }
 
 uint32_t
@@ -158,6 +201,7 @@ AccessibleTree::_AddView(int32_t parent, BView* view)
 		n.selectionStart = character_offset(text, start);
 		n.selectionEnd = character_offset(text, end);
 		n.caret = n.selectionEnd;
+		_AddTextLayout(node, field);
 		return;
 	}
 	if (BCheckBox* box = dynamic_cast<BCheckBox*>(view)) {

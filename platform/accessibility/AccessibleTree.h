@@ -13,6 +13,7 @@
 
 class BMenu;
 class BRect;
+class BTextControl;
 class BView;
 class BWindow;
 
@@ -35,6 +36,8 @@ private:
 	int32_t _Add(int32_t parent, uint64_t id, int32_t role, uint32_t states, const std::string& name);
 	void _Place(int32_t node, const BRect& screenRect);
 	void _AddView(int32_t parent, BView* view);
+	void _AddTextLayout(int32_t node, BTextControl* field);
+	int32_t _Device(float value) const;
 	void _AddDrawnText(int32_t parent, BView* view, const std::string& ownLabel);
 	void _AddMenu(int32_t parent, BMenu* menu, bool showing);
 	uint32_t _ViewStates(BView* view) const;
@@ -44,6 +47,8 @@ private:
 	bool fShowing;
 	std::vector<cindral_a11y_node> fNodes;
 	std::deque<std::string> fStrings;
+	std::deque<std::vector<int32_t>> fEdges;
+	std::deque<cindral_a11y_text_layout> fLayouts;
 	// The menus read as a bar's, not again where they open.
 	std::set<BMenu*> fBarMenus;
 };

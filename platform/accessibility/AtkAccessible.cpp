@@ -191,29 +191,39 @@ accessible_new(int32_t role)
 	return object;
 }
 
+void
+accessible_origin(AtkObject* object, AtkCoordType coordinates, gint* x, gint* y)
+{
+	*x = 0;
+	*y = 0;
+	AtkObject* origin = NULL;
+	if (coordinates == ATK_XY_WINDOW) {
+		// The window the object is in: up the tree from the object itself.
+		origin = object;
+		while (atk_object_get_parent(origin) != NULL
+			&& accessible_entry(origin)->role > CINDRAL_A11Y_ALERT)
+			origin = atk_object_get_parent(origin);
+	} else if (coordinates == ATK_XY_PARENT) {
+		origin = atk_object_get_parent(object);
+	}
+	if (origin == NULL || !accessible_is(origin) || accessible_entry(origin)->role == kRoleApplication)
+		return;
+	*x = accessible_entry(origin)->x;
+	*y = accessible_entry(origin)->y;
+}
+
 static void
 component_extents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height,
 	AtkCoordType coordinates)
 {
 	AccessibleEntry* entry = accessible_entry(ATK_OBJECT(component));
-	*x = entry->x;
-	*y = entry->y;
+	gint originX;
+	gint originY;
+	accessible_origin(ATK_OBJECT(component), coordinates, &originX, &originY);
+	*x = entry->x - originX;
+	*y = entry->y - originY;
 	*width = entry->width;
 	*height = entry->height;
-	if (coordinates == ATK_XY_SCREEN)
-		return;
-	// Relative to the window: find it up the tree.
-	AtkObject* window = ATK_OBJECT(component);
-	while (atk_object_get_parent(window) != NULL
-		&& accessible_entry(window)->role > CINDRAL_A11Y_ALERT)
-		window = atk_object_get_parent(window);
-	if (window == ATK_OBJECT(component)) {
-		*x = 0;
-		*y = 0;
-	} else if (accessible_is(window)) {
-		*x -= accessible_entry(window)->x;
-		*y -= accessible_entry(window)->y;
-	}
 }
 
 static gboolean

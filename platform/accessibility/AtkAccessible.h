@@ -28,6 +28,13 @@ struct AccessibleEntry {
 	uint64_t labelledBy = 0;
 	std::string text;
 	int32_t caret = 0, selectionStart = 0, selectionEnd = 0;
+	// A text field's characters on the screen (edges as in
+	// cindral_a11y_text_layout), its font and colours.
+	std::vector<int32_t> edges;
+	int32_t lineY = 0, lineHeight = 0;
+	std::string fontFamily;
+	int32_t fontPoints = 0, fontWeight = 400;
+	uint32_t foreground = 0, background = 0xffffff;
 	std::vector<AtkObject*> children;
 };
 
@@ -47,6 +54,9 @@ AtkObject* accessible_new(int32_t role);
 AccessibleEntry* accessible_entry(AtkObject* object);
 bool accessible_is(AtkObject* object);
 AtkRole atk_role_of(int32_t role);
+// Where the window (or parent) that `coordinates` counts from lies on the
+// screen, for turning screen places into those.
+void accessible_origin(AtkObject* object, AtkCoordType coordinates, gint* x, gint* y);
 void accessible_notify_states(AtkObject* object, uint32_t before, uint32_t after);
 
 // The kit's way back into the windows (AtkModule.cpp).

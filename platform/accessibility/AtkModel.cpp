@@ -88,6 +88,16 @@ update_text(AtkObject* object, const NodeCopy& copy, bool announce)
 		}
 	}
 	entry->text = copy.text;
+	if (copy.hasLayout) {
+		entry->edges = copy.edges;
+		entry->lineY = copy.layout.lineY;
+		entry->lineHeight = copy.layout.lineHeight;
+		entry->fontFamily = copy.fontFamily;
+		entry->fontPoints = copy.layout.fontPoints;
+		entry->fontWeight = copy.layout.fontWeight;
+		entry->foreground = copy.layout.foreground;
+		entry->background = copy.layout.background;
+	}
 	bool selectionMoved = entry->selectionStart != copy.node.selectionStart
 		|| entry->selectionEnd != copy.node.selectionEnd;
 	bool caretMoved = entry->caret != copy.node.caret;
@@ -135,6 +145,12 @@ AtkModel::Apply(uint64_t window, const std::vector<NodeCopy>& nodes)
 	objects.object = made[0];
 
 	std::vector<std::pair<AtkObject*, uint32_t>> stateChanges;
+	std::vector<AtkObject*> moved;
+	AccessibleEntry* windowEntry = accessible_entry(made[0]);
+	const int32_t oldWindowX = windowEntry->x;
+	const int32_t oldWindowY = windowEntry->y;
+	const int32_t windowX = nodes[0].node.x;
+	const int32_t windowY = nodes[0].node.y;
 	for (size_t i = 0; i < nodes.size(); i++) {
 		const NodeCopy& copy = nodes[i];
 		AtkObject* object = made[i];
@@ -153,6 +169,18 @@ AtkModel::Apply(uint64_t window, const std::vector<NodeCopy>& nodes)
 				entry->labelledBy = copy.node.labelledBy;
 			}
 		}
+		// As GTK does: a window announces its place on the screen, what is
+		// in it its place in the window, which a window's move leaves. What
+		// is not shown (a closed menu's items) has no place to announce.
+		bool inWindow = i != 0;
+		bool placed = copy.node.width != 0 || copy.node.height != 0;
+		bool wasPlaced = entry->width != 0 || entry->height != 0;
+		if (existed[i] ? (placed || wasPlaced)
+					&& (entry->width != copy.node.width || entry->height != copy.node.height
+						|| entry->x - (inWindow ? oldWindowX : 0) != copy.node.x - (inWindow ? windowX : 0)
+						|| entry->y - (inWindow ? oldWindowY : 0) != copy.node.y - (inWindow ? windowY : 0))
+					   : !newWindow && placed)
+			moved.push_back(object);
 		entry->x = copy.node.x;
 		entry->y = copy.node.y;
 		entry->width = copy.node.width;
@@ -184,6 +212,11 @@ AtkModel::Apply(uint64_t window, const std::vector<NodeCopy>& nodes)
 	}
 	for (AtkObject* object : gone)
 		_Forget(object);
+	for (AtkObject* object : moved) {
+		AccessibleEntry* entry = accessible_entry(object);
+		AtkRectangle rect = {entry->x, entry->y, entry->width, entry->height};
+		g_signal_emit_by_name(object, "bounds-changed", &rect);
+	}
 	for (auto& change : stateChanges) {
 		uint32_t now = accessible_entry(change.first)->states;
 		accessible_notify_states(change.first, change.second, now);

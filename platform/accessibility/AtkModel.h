@@ -20,6 +20,11 @@ struct NodeCopy {
 	cindral_a11y_node node;
 	std::string name;
 	std::string text;
+	// The layout's own parts; node.layout is NULL once copied.
+	bool hasLayout = false;
+	cindral_a11y_text_layout layout = {};
+	std::vector<int32_t> edges;
+	std::string fontFamily;
 };
 
 class AtkModel {

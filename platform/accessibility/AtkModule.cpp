@@ -246,6 +246,16 @@ window_changed(const cindral_a11y_node* nodes, int32_t count)
 		copy.text = nodes[i].text != NULL ? nodes[i].text : "";
 		copy.node.name = NULL;
 		copy.node.text = NULL;
+		copy.node.layout = NULL;
+		if (const cindral_a11y_text_layout* layout = nodes[i].layout) {
+			copy.hasLayout = true;
+			copy.layout = *layout;
+			if (layout->edges != NULL && layout->edgeCount > 0)
+				copy.edges.assign(layout->edges, layout->edges + layout->edgeCount);
+			copy.fontFamily = layout->fontFamily != NULL ? layout->fontFamily : "";
+			copy.layout.edges = NULL;
+			copy.layout.fontFamily = NULL;
+		}
 	}
 	queue(nodes[0].id, copies);
 }

@@ -44,6 +44,8 @@ struct DisplayEvent {
 	int32_t clicks = 1;
 	std::string bytes;
 	uint32_t key = 0; // the raw key code of the backend, 0 if none
+	// The window system's code for the key (X's, evdev's plus 8), 0 if not known.
+	uint32_t keycode = 0;
 	int32_t width = 0;
 	int32_t height = 0;
 	bool active = false;

@@ -252,10 +252,15 @@ SdlBackend::HandleEvent(const SDL_Event& event)
 				const char* text = event.text.text;
 				out.kind = DisplayEvent::kKeyDown;
 				out.modifiers = kit_modifiers(SDL_GetModState());
+				// The key that typed it; the rest of a longer text (an input
+				// method's) came from no key of its own.
+				out.keycode = fTextKeycode;
+				fTextKeycode = 0;
 				size_t size = strlen(text);
 				for (size_t i = 0; i < size; i += out.bytes.size()) {
 					out.bytes.assign(text + i, Utf8::Length(text + i, size - i));
 					window->Deliver(out);
+					out.keycode = 0;
 				}
 			}
 			break;
@@ -349,6 +354,7 @@ SdlBackend::_HandleKey(const SDL_KeyboardEvent& event, bool down)
 	DisplayEvent out;
 	out.kind = down ? DisplayEvent::kKeyDown : DisplayEvent::kKeyUp;
 	out.key = (uint32_t)event.keysym.scancode;
+	out.keycode = x_keycode(event.keysym.scancode);
 	out.modifiers = kit_modifiers(event.keysym.mod);
 	SDL_Keycode key = event.keysym.sym;
 	if (char special = special_key(key)) {
@@ -361,6 +367,8 @@ SdlBackend::_HandleKey(const SDL_KeyboardEvent& event, bool down)
 		// Text comes as text input; Command keys and releases come here.
 		out.bytes.assign(1, (char)key);
 	} else {
+		if (down)
+			fTextKeycode = out.keycode;
 		return;
 	}
 	window->Deliver(out);

@@ -53,6 +53,8 @@ private:
 
 	SdlDisplayThread fThread;
 	std::map<Uint32, SdlWindow*> fWindows; // display thread only
+	// The key whose text SDL hands over next, as text input.
+	uint32_t fTextKeycode = 0;
 };
 
 } // namespace cindral

@@ -21,6 +21,9 @@ char special_key(SDL_Keycode key);
 // B_F1_KEY... for a function key (special_key gives B_FUNCTION_KEY for
 // them); 0 for the others.
 uint32_t function_key(SDL_Keycode key);
+// The code the X server (or the Wayland compositor) has for the key, as
+// screen readers are told it; 0 for a key SDL could not place.
+uint32_t x_keycode(SDL_Scancode scancode);
 
 } // namespace cindral
 

@@ -14,6 +14,9 @@ class EditHistory;
 class EditMenu;
 class LineEditor;
 struct EditState;
+namespace cindral {
+struct TextControlInternals;
+}
 
 class BTextControl : public BControl {
 public:
@@ -58,8 +61,11 @@ public:
 	void Redo();
 
 private:
+	friend struct cindral::TextControlInternals;
+
 	BRect _FieldFrame() const;
 	BRect _TextRect() const;
+	BRect _TextLine() const;
 	float _WidthOf(int32 start, int32 end) const;
 	int32 _OffsetAt(float x) const;
 	void _ScrollToCaret();

@@ -96,10 +96,9 @@ BTextControl::Draw(BRect)
 		end = next;
 	}
 
-	font_height fh;
-	GetFontHeight(&fh);
-	float top = baseline - std::ceil(fh.ascent);
-	float bottom = baseline + std::ceil(fh.descent) - 1;
+	BRect line = _TextLine();
+	float top = line.top;
+	float bottom = line.bottom;
 	if (fEditor->HasSelection()) {
 		int32 start = std::max(fEditor->SelectionStart(), fScrollOffset);
 		int32 stop = std::min(fEditor->SelectionEnd(), end);
@@ -268,6 +267,19 @@ BTextControl::_TextRect() const
 	BRect rect = _FieldFrame();
 	rect.InsetBy(kTextInset, 0);
 	return rect;
+}
+
+
+BRect
+BTextControl::_TextLine() const
+{
+	font_height fh;
+	GetFontHeight(&fh);
+	BRect line = _TextRect();
+	float baseline = ControlLook::CenteredBaseline(const_cast<BTextControl*>(this), Bounds());
+	line.top = baseline - std::ceil(fh.ascent);
+	line.bottom = baseline + std::ceil(fh.descent) - 1;
+	return line;
 }
 
 

@@ -69,6 +69,12 @@ static std::map<std::pair<uint16, uint32_t>, int> sChoice;
 // The family the default faces belong to, where fallback starts looking.
 static const char* const kFamily = "DejaVu Sans";
 
+const char*
+default_family()
+{
+	return kFamily;
+}
+
 namespace {
 
 struct ThreadFaces {

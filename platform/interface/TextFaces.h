@@ -48,6 +48,8 @@ struct TextRun {
 // The text module, loaded at the first call; NULL when it cannot be.
 const cindral_text_api* text_api();
 int pixel_size(const BFont& font, float scale = 1);
+// The family every font of the kit draws with, before fallback.
+const char* default_family();
 // This thread's face of a source, style and pixel size; made at the first
 // call, its file opened by handle_for.
 Face& face_for(int source, uint16 style, int size);

@@ -56,6 +56,8 @@ WindowClient::HandleDisplayEvent(const DisplayEvent& event)
 			message.what = event.kind == DisplayEvent::kKeyDown ? B_KEY_DOWN : B_KEY_UP;
 			message.AddString("bytes", event.bytes.c_str());
 			message.AddInt32("key", (int32)event.key);
+			if (event.keycode != 0)
+				message.AddInt32("cindral:keycode", (int32)event.keycode);
 			message.AddInt32("modifiers", (int32)event.modifiers);
 			message.AddInt32(
 				"raw_char", event.bytes.size() == 1 ? (int32)(uint8)event.bytes[0] : 0);

@@ -82,4 +82,39 @@ TEST(SdlTranslateTest, FunctionKeysByNumber)
 	EXPECT_EQ(function_key(SDLK_a), 0u);
 }
 
+// The codes an X server with the evdev keymap (and Xwayland, and every
+// Wayland compositor) gives these keys, as `xmodmap -pke` lists them.
+TEST(SdlTranslateTest, KeysBackToTheWindowSystemsCodes)
+{
+	struct {
+		SDL_Scancode scancode;
+		uint32_t keycode;
+	} keys[] = {
+		{SDL_SCANCODE_ESCAPE, 9},
+		{SDL_SCANCODE_1, 10},
+		{SDL_SCANCODE_0, 19},
+		{SDL_SCANCODE_BACKSPACE, 22},
+		{SDL_SCANCODE_Q, 24},
+		{SDL_SCANCODE_RETURN, 36},
+		{SDL_SCANCODE_LCTRL, 37},
+		{SDL_SCANCODE_A, 38},
+		{SDL_SCANCODE_Z, 52},
+		{SDL_SCANCODE_SLASH, 61},
+		{SDL_SCANCODE_SPACE, 65},
+		{SDL_SCANCODE_F1, 67},
+		{SDL_SCANCODE_F10, 76},
+		{SDL_SCANCODE_F12, 96},
+		{SDL_SCANCODE_KP_ENTER, 104},
+		{SDL_SCANCODE_RALT, 108},
+		{SDL_SCANCODE_HOME, 110},
+		{SDL_SCANCODE_LEFT, 113},
+		{SDL_SCANCODE_DELETE, 119},
+		{SDL_SCANCODE_APPLICATION, 135},
+		{SDL_SCANCODE_UNKNOWN, 0},
+		{SDL_SCANCODE_F24, 0},
+	};
+	for (const auto& k : keys)
+		EXPECT_EQ(x_keycode(k.scancode), k.keycode) << SDL_GetScancodeName(k.scancode);
+}
+
 } // namespace

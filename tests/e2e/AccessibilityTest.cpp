@@ -38,6 +38,31 @@ struct Accessible {
 	}
 };
 
+struct Box {
+	int x = -1;
+	int y = -1;
+	int width = -1;
+	int height = -1;
+
+	bool
+	operator==(const Box& other) const
+	{
+		return x == other.x && y == other.y && width == other.width && height == other.height;
+	}
+	bool
+	Contains(const Box& inner) const
+	{
+		return inner.x >= x && inner.y >= y && inner.x + inner.width <= x + width
+			&& inner.y + inner.height <= y + height;
+	}
+};
+
+std::ostream&
+operator<<(std::ostream& out, const Box& box)
+{
+	return out << box.x << "," << box.y << " " << box.width << "x" << box.height;
+}
+
 std::vector<std::string>
 split(const std::string& text, char separator)
 {
@@ -136,12 +161,32 @@ protected:
 		return status;
 	}
 
+	// The probe's one line of output, without its line end.
+	std::string
+	Answer(const std::vector<std::string>& args) const
+	{
+		std::string out;
+		Probe(args, &out);
+		return out.empty() ? out : out.substr(0, out.size() - 1);
+	}
+
 	std::string
 	TextOf(const std::string& field) const
 	{
 		std::string out;
 		Probe({"text", "text", field}, &out);
 		return out.empty() ? out : out.substr(0, out.size() - 1);
+	}
+
+	// What the probe prints as "x y width height".
+	Box
+	BoxOf(const std::vector<std::string>& args) const
+	{
+		std::string out;
+		Box box;
+		if (Probe(args, &out) != 0 || sscanf(out.c_str(), "%d %d %d %d", &box.x, &box.y, &box.width, &box.height) != 4)
+			ADD_FAILURE() << "no extents for " << testing::PrintToString(args) << ": " << out;
+		return box;
 	}
 
 	void
@@ -364,29 +409,53 @@ TEST_F(AccessibilityTest, TextIsCopiedCutAndPastedThroughTheClipboard)
 		<< TextOf("Arguments");
 }
 
+// Under the window manager, at the desktop's scale of 1 and of 2.
+class AccessibilityAtScaleTest : public AccessibilityTest,
+								 public testing::WithParamInterface<std::string> {
+};
+
+INSTANTIATE_TEST_SUITE_P(Scales, AccessibilityAtScaleTest, testing::Values("1", "2"),
+	[](const testing::TestParamInfo<std::string>& info) { return "Scale" + info.param; });
+
+// The codes the X server has for the keysyms named, as it tells its clients.
+const char* const kServerKeycodes = "import sys\n"
+									"from Xlib import XK, display\n"
+									"d = display.Display()\n"
+									"print(' '.join(str(d.keysym_to_keycode(XK.string_to_keysym(n)))"
+									" for n in sys.argv[1:]))\n";
+
 // A screen reader's key echo and its own commands hear the keys typed in
-// the window, pressed and released, with their text and X keysyms.
-TEST_F(AccessibilityTest, KeysTypedInAFieldReachTheScreenReadersKeystrokeListener)
+// the window, pressed and released, with their text, X keysyms and the
+// codes the X server gave the keys.
+TEST_P(AccessibilityAtScaleTest, KeysTypedInAFieldReachTheScreenReadersKeystrokeListener)
 {
 	std::string file = fSandbox.WriteFile("tool.sh", "#!/bin/sh\n", 0755);
 	ASSERT_TRUE(MakePreferred(file));
-	ASSERT_NO_FATAL_FAILURE(Start(true));
+	ASSERT_NO_FATAL_FAILURE(Start(true, GetParam()));
 	std::string events = fSandbox.Sub("events");
 	ASSERT_TRUE(fBus->Listen(events));
 	ASSERT_NO_FATAL_FAILURE(DropFile(file));
 	ASSERT_TRUE(Shows("text", "Working dir", [](const Accessible& a) { return a.Has("focused"); }));
 
+	std::string codes = fServer->Run(
+		{"/usr/bin/python3", "-c", kServerKeycodes, "slash", "a", "space", "b", "BackSpace"});
+	std::vector<std::string> code = split(codes.substr(0, codes.find('\n')), ' ');
+	ASSERT_EQ(code.size(), 5u) << codes;
+	for (const std::string& c : code)
+		ASSERT_NE(c, "0") << "the server has no such key: " << codes;
+
 	fServer->Run({"xdotool", "type", "--delay", "20", "--", "/a b"});
 	fServer->Run({"xdotool", "key", "BackSpace"});
 	EXPECT_TRUE(Eventually([&] { return TextOf("Working dir") == "/a |3|3|3"; })) << TextOf("Working dir");
 	std::vector<std::string> heard = {
-		"key:press|/|47|0",
-		"key:release|/|47|0",
-		"key:press|a|97|0",
-		"key:press|space|32|0",
-		"key:press|b|98|0",
-		"key:release|b|98|0",
-		"key:press|BackSpace|65288|0",
+		"key:press|/|47|0|" + code[0],
+		"key:release|/|47|0|" + code[0],
+		"key:press|a|97|0|" + code[1],
+		"key:press|space|32|0|" + code[2],
+		"key:press|b|98|0|" + code[3],
+		"key:release|b|98|0|" + code[3],
+		"key:press|BackSpace|65288|0|" + code[4],
+		"key:release|BackSpace|65288|0|" + code[4],
 	};
 	for (const std::string& line : heard) {
 		EXPECT_TRUE(Eventually([&] { return ReadWholeFile(events).find(line + "\n") != std::string::npos; }))
@@ -397,6 +466,210 @@ TEST_F(AccessibilityTest, KeysTypedInAFieldReachTheScreenReadersKeystrokeListene
 	std::string all = ReadWholeFile(events);
 	EXPECT_LT(all.find("key:press|/|"), all.find("key:press|a|")) << all;
 	EXPECT_LT(all.find("key:press|b|"), all.find("key:press|BackSpace|")) << all;
+}
+
+// A magnifier and a screen reader find each character of a field where the
+// field draws it: its box inside the field, each right after the one
+// before, the character at its box's centre, the ink on the screen inside
+// the boxes of letters and none between them; and the field's font.
+TEST_P(AccessibilityAtScaleTest, EachCharacterOfAFieldIsWhereTheFieldDrawsIt)
+{
+	std::string file = fSandbox.WriteFile("tool.sh", "#!/bin/sh\n", 0755);
+	ASSERT_TRUE(MakePreferred(file));
+	ASSERT_NO_FATAL_FAILURE(Start(true, GetParam()));
+	ASSERT_NO_FATAL_FAILURE(DropFile(file));
+	const std::string text = "ab  W i";
+	const int count = 7;
+	ASSERT_EQ(Probe({"settext", "text", "Working dir", text}), 0);
+	ASSERT_TRUE(Eventually([&] { return TextOf("Working dir").rfind(text + "|", 0) == 0; }))
+		<< TextOf("Working dir");
+	const int scale = atoi(GetParam().c_str());
+
+	Box field = BoxOf({"extents", "text", "Working dir"});
+	Box frame = BoxOf({"extents", "frame", "Cindral"});
+	std::vector<Box> boxes;
+	for (int i = 0; i <= count; i++) {
+		SCOPED_TRACE("character " + std::to_string(i));
+		std::string offset = std::to_string(i);
+		Box box = BoxOf({"charextents", "text", "Working dir", offset, "screen"});
+		EXPECT_TRUE(field.Contains(box)) << box << " in the field at " << field;
+		Box inWindow = BoxOf({"charextents", "text", "Working dir", offset, "window"});
+		EXPECT_EQ(inWindow, (Box{box.x - frame.x, box.y - frame.y, box.width, box.height}))
+			<< inWindow << " in the window at " << frame;
+		EXPECT_GE(box.height, 14 * scale) << box;
+		// Past the last character is where the caret stands after it.
+		if (i < count)
+			EXPECT_GE(box.width, 2 * scale) << box;
+		else
+			EXPECT_EQ(box.width, 0) << box;
+		if (i > 0) {
+			EXPECT_EQ(box.x, boxes.back().x + boxes.back().width) << box << " after " << boxes.back();
+			EXPECT_EQ(box.y, boxes.back().y) << "one line";
+		}
+		boxes.push_back(box);
+	}
+	ASSERT_EQ(boxes.size(), (size_t)count + 1);
+
+	for (int i = 0; i < count; i++) {
+		SCOPED_TRACE("character " + std::to_string(i));
+		int x = boxes[i].x + boxes[i].width / 2;
+		int y = boxes[i].y + boxes[i].height / 2;
+		EXPECT_EQ(Answer({"offsetat", "text", "Working dir", std::to_string(x), std::to_string(y), "screen"}),
+			std::to_string(i));
+		EXPECT_EQ(Answer({"offsetat", "text", "Working dir", std::to_string(x - frame.x),
+					  std::to_string(y - frame.y), "window"}),
+			std::to_string(i));
+	}
+	// Beside the text, and outside the field, no character is.
+	int middle = boxes[0].y + boxes[0].height / 2;
+	EXPECT_EQ(Answer({"offsetat", "text", "Working dir", std::to_string(field.x + field.width - 2 * scale),
+				  std::to_string(middle), "screen"}),
+		"-1");
+	EXPECT_EQ(Answer({"offsetat", "text", "Working dir", std::to_string(boxes[0].x + 1),
+				  std::to_string(field.y + field.height + 2), "screen"}),
+		"-1");
+	EXPECT_EQ(BoxOf({"rangeextents", "text", "Working dir", "1", "5", "screen"}),
+		(Box{boxes[1].x, boxes[1].y, boxes[5].x - boxes[1].x, boxes[1].height}));
+
+	// The screen shows ink in the box of each letter and none in the two
+	// spaces' (less a device pixel at each side, for the letters'
+	// smoothed edges).
+	WindowPlace area;
+	area.x = field.x;
+	area.y = field.y;
+	area.width = field.width;
+	area.height = field.height;
+	std::string pixels = fServer->Pixels(area, fSandbox.Sub("screen.png"), fSandbox.Sub("field.png"));
+	ASSERT_EQ(pixels.size(), (size_t)field.width * field.height * 3);
+	auto inked = [&](int left, int right) {
+		for (int y = boxes[0].y; y < boxes[0].y + boxes[0].height; y++) {
+			for (int x = left; x < right; x++) {
+				size_t at = ((size_t)(y - field.y) * field.width + (x - field.x)) * 3;
+				if ((uint8_t)pixels[at] + (uint8_t)pixels[at + 1] + (uint8_t)pixels[at + 2] < 3 * 110)
+					return true;
+			}
+		}
+		return false;
+	};
+	for (int i : {0, 1, 4, 6})
+		EXPECT_TRUE(inked(boxes[i].x, boxes[i].x + boxes[i].width)) << "no ink in the box of " << text[i];
+	EXPECT_FALSE(inked(boxes[2].x + scale, boxes[4].x - scale)) << "ink between the words";
+
+	// One run of text in the field's font (DejaVu Sans of 12 pixels, 9
+	// points), black on white, as GTK words it.
+	std::string attributes;
+	ASSERT_EQ(Probe({"attributes", "text", "Working dir", "3"}, &attributes), 0);
+	EXPECT_EQ(attributes.rfind("run|0|7\n", 0), 0u) << attributes;
+	for (std::string line : {"family-name:DejaVu Sans", "size:9", "weight:400", "style:normal",
+			 "fg-color:0,0,0", "bg-color:65535,65535,65535", "editable:true"}) {
+		EXPECT_NE(attributes.find("\n" + line + "\n"), std::string::npos) << line << " in\n" << attributes;
+		EXPECT_NE(attributes.find("\ndefault|" + line + "\n"), std::string::npos) << line << " in\n"
+																				  << attributes;
+	}
+
+	// Words run to the next word's start, a line is the whole text.
+	struct {
+		const char* offset;
+		const char* granularity;
+		const char* answer;
+	} strings[] = {{"1", "word", "0|4|ab  "}, {"3", "word", "0|4|ab  "}, {"4", "word", "4|6|W "},
+		{"6", "word", "6|7|i"}, {"4", "char", "4|5|W"}, {"2", "line", "0|7|ab  W i"}};
+	for (const auto& c : strings) {
+		EXPECT_EQ(Answer({"string", "text", "Working dir", c.offset, c.granularity}), c.answer)
+			<< c.granularity << " at " << c.offset;
+	}
+
+	// A text longer than the field: its end is scrolled out to the right.
+	ASSERT_EQ(Probe({"settext", "text", "Working dir", std::string(150, 'x')}), 0);
+	ASSERT_TRUE(Eventually([&] { return TextOf("Working dir").rfind(std::string(150, 'x') + "|", 0) == 0; }));
+	Box last = BoxOf({"charextents", "text", "Working dir", "149", "screen"});
+	EXPECT_GE(last.x, field.x + field.width) << last << " beside the field at " << field;
+	Box first = BoxOf({"charextents", "text", "Working dir", "0", "screen"});
+	EXPECT_EQ(first.x, boxes[0].x) << "the start shows";
+}
+
+// The lines of a listener's log that say `role` `name` has new bounds.
+std::vector<std::string>
+bounds_heard(const std::string& log, const std::string& role, const std::string& name)
+{
+	std::vector<std::string> rects;
+	for (const std::string& line : split(log, '\n')) {
+		std::vector<std::string> fields = split(line, '|');
+		if (fields.size() == 5 && fields[0] == "object:bounds-changed" && fields[1] == role
+			&& fields[2] == name)
+			rects.push_back(fields[4]);
+	}
+	return rects;
+}
+
+std::string
+rect_of(const Box& box)
+{
+	return std::to_string(box.x) + "," + std::to_string(box.y) + "," + std::to_string(box.width) + ","
+		+ std::to_string(box.height);
+}
+
+// Magnifiers follow what moves, as GTK tells it: a window its place and
+// size on the screen, what is in it its place in the window, which a move
+// of the window leaves as it was; and what the editor brings where it
+// appears.
+TEST_F(AccessibilityTest, WhatMovesOrGrowsAnnouncesItsNewBounds)
+{
+	std::string file = fSandbox.WriteFile("tool.sh", "#!/bin/sh\n", 0755);
+	ASSERT_NO_FATAL_FAILURE(Start(true));
+	std::string events = fSandbox.Sub("events");
+	ASSERT_TRUE(fBus->Listen(events));
+	const std::string box = "Drop App or Script here";
+	auto announced = [&](const std::string& role, const std::string& name) {
+		return Eventually([&] {
+			std::vector<std::string> heard = bounds_heard(ReadWholeFile(events), role, name);
+			return !heard.empty() && heard.back() == rect_of(BoxOf({"extents", role, name}));
+		});
+	};
+
+	WindowPlace place = Place();
+	Box panel = BoxOf({"extents", "panel", box});
+	fServer->Run({"xdotool", "windowsize", fWindow, std::to_string(place.width + 60),
+		std::to_string(place.height)});
+	ASSERT_TRUE(Eventually([&] { return BoxOf({"extents", "panel", box}).width == panel.width + 60; }))
+		<< BoxOf({"extents", "panel", box});
+	EXPECT_TRUE(announced("frame", "Cindral")) << ReadWholeFile(events);
+	EXPECT_TRUE(announced("panel", box)) << ReadWholeFile(events);
+
+	// A move: the window alone. What the next resize says comes after it
+	// on the bus, so anything the move said is heard by then.
+	Box frame = BoxOf({"extents", "frame", "Cindral"});
+	size_t beforeMove = ReadWholeFile(events).size();
+	fServer->Run({"xdotool", "windowmove", fWindow, std::to_string(place.x + 40), std::to_string(place.y + 30)});
+	ASSERT_TRUE(Eventually([&] { return BoxOf({"extents", "frame", "Cindral"}).x != frame.x; }));
+	EXPECT_TRUE(announced("frame", "Cindral")) << ReadWholeFile(events);
+	frame = BoxOf({"extents", "frame", "Cindral"});
+	fServer->Run({"xdotool", "windowsize", fWindow, std::to_string(place.width + 90),
+		std::to_string(place.height)});
+	ASSERT_TRUE(Eventually([&] { return BoxOf({"extents", "frame", "Cindral"}).width == frame.width + 30; }));
+	EXPECT_TRUE(announced("panel", box)) << ReadWholeFile(events);
+	std::string sinceMove = ReadWholeFile(events).substr(beforeMove);
+	int moves = 0;
+	for (const std::string& line : split(sinceMove, '\n')) {
+		std::vector<std::string> fields = split(line, '|');
+		if (fields.size() != 5 || fields[0] != "object:bounds-changed")
+			continue;
+		if (fields[1] != "frame") {
+			ADD_FAILURE() << "the move moved more than the window:\n" << sinceMove;
+			break;
+		}
+		// The resize's own.
+		if (fields[4].substr(fields[4].rfind(',', fields[4].rfind(',') - 1) + 1)
+			!= std::to_string(frame.width) + "," + std::to_string(frame.height))
+			break;
+		moves++;
+	}
+	EXPECT_GT(moves, 0) << sinceMove;
+
+	// The editor's controls appear where they are.
+	ASSERT_NO_FATAL_FAILURE(DropFile(file));
+	EXPECT_TRUE(announced("push button", "Cancel")) << ReadWholeFile(events);
+	EXPECT_TRUE(announced("text", "Working dir")) << ReadWholeFile(events);
 }
 
 TEST_F(AccessibilityTest, AnAlertIsAnAlertDialogWhoseTextIsItsMessage)

@@ -14,11 +14,25 @@ reader does (pyatspi). The program is found by its name on the bus.
   atspi_probe.py APP copy|cut ROLE NAME START END
   atspi_probe.py APP paste ROLE NAME POSITION
   atspi_probe.py APP extents ROLE NAME     x y width height on the screen
+  atspi_probe.py APP charextents ROLE NAME OFFSET screen|window
+                                           a character's x y width height
+  atspi_probe.py APP rangeextents ROLE NAME START END screen|window
+  atspi_probe.py APP offsetat ROLE NAME X Y screen|window
+                                           the character there, -1 for none
+  atspi_probe.py APP attributes ROLE NAME OFFSET
+                                           run|start|end, then one
+                                           name:value line each, the run's
+                                           (without defaults) and then
+                                           default|name:value lines
+  atspi_probe.py APP string ROLE NAME OFFSET char|word|line
+                                           start|end|text
   atspi_probe.py APP focus ROLE NAME       grabFocus
   atspi_probe.py APP listen FILE           events as lines of FILE until
                                            killed; FILE.ready once listening;
                                            keys as key:press|text|keysym|
-                                           modifiers (key:release likewise)
+                                           modifiers|keycode (key:release
+                                           likewise); bounds as
+                                           ...|x,y,width,height
 
 Exit status 3 when the program or the accessible is not on the bus, 4 when
 the call was refused."""
@@ -93,12 +107,19 @@ def listen(path):
             role, name = source.getRoleName(), source.name
         except Exception:
             role, name = "?", "?"
-        out.write("%s|%s|%s|%s|%s\n" % (event.type, role, name, event.detail1,
-                                        event.any_data if isinstance(event.any_data, str) else ""))
+        data = event.any_data
+        if isinstance(data, str):
+            detail = data
+        elif event.type.startswith("object:bounds-changed"):
+            detail = "%d,%d,%d,%d" % (data.x, data.y, data.width, data.height)
+        else:
+            detail = ""
+        out.write("%s|%s|%s|%s|%s\n" % (event.type, role, name, event.detail1, detail))
 
     def key(event):
         kind = "press" if event.type == pyatspi.KEY_PRESSED_EVENT else "release"
-        out.write("key:%s|%s|%d|%d\n" % (kind, event.event_string, event.id, event.modifiers))
+        out.write("key:%s|%s|%d|%d|%d\n" % (kind, event.event_string, event.id, event.modifiers,
+                                             event.hw_code))
         return False
 
     pyatspi.Registry.registerKeystrokeListener(
@@ -106,7 +127,8 @@ def listen(path):
         kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT), synchronous=False)
     for kind in ("object:state-changed", "object:text-changed", "object:text-caret-moved",
                  "object:children-changed", "window:create", "window:destroy",
-                 "window:activate", "object:property-change:accessible-name"):
+                 "window:activate", "object:property-change:accessible-name",
+                 "object:bounds-changed"):
         pyatspi.Registry.registerEventListener(heard, kind)
     open(path + ".ready", "w").close()
     pyatspi.Registry.start()
@@ -152,6 +174,35 @@ def main():
         import pyatspi
         box = target.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         print("%d %d %d %d" % (box.x, box.y, box.width, box.height))
+        return 0
+    if command in ("charextents", "rangeextents", "offsetat"):
+        import pyatspi
+        coords = pyatspi.DESKTOP_COORDS if args[-1] == "screen" else pyatspi.WINDOW_COORDS
+        text = target.queryText()
+        if command == "offsetat":
+            print(text.getOffsetAtPoint(int(args[2]), int(args[3]), coords))
+            return 0
+        if command == "charextents":
+            box = text.getCharacterExtents(int(args[2]), coords)
+        else:
+            box = text.getRangeExtents(int(args[2]), int(args[3]), coords)
+        print("%d %d %d %d" % tuple(box))
+        return 0
+    if command == "attributes":
+        text = target.queryText()
+        run, start, end = text.getAttributeRun(int(args[2]), False)
+        print("run|%d|%d" % (start, end))
+        for pair in sorted(run):
+            print(pair)
+        for pair in sorted(text.getDefaultAttributes().split(";")):
+            print("default|" + pair)
+        return 0
+    if command == "string":
+        import pyatspi
+        granularity = {"char": pyatspi.TEXT_GRANULARITY_CHAR, "word": pyatspi.TEXT_GRANULARITY_WORD,
+                       "line": pyatspi.TEXT_GRANULARITY_LINE}[args[3]]
+        found, start, end = target.queryText().getStringAtOffset(int(args[2]), granularity)
+        print("%d|%d|%s" % (start, end, found))
         return 0
     if command == "focus":
         return 0 if target.queryComponent().grabFocus() else 4
