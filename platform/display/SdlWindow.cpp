@@ -158,8 +158,12 @@ SdlWindow::Show()
 	fThread->Post([this] {
 		if (fWindow == nullptr)
 			return;
-		if ((SDL_GetWindowFlags(fWindow) & SDL_WINDOW_SHOWN) == 0 && !map_x11_window(fWindow))
+		bool managed = false;
+		if ((SDL_GetWindowFlags(fWindow) & SDL_WINDOW_SHOWN) == 0
+			&& !map_x11_window(fWindow, &managed))
 			SDL_ShowWindow(fWindow);
+		if (managed)
+			fPlacement.Managed(SDL_GetTicks());
 		if (fWayland != nullptr) {
 			// A Wayland window has a parent only while both are shown.
 			SdlWindow* parent = static_cast<SdlWindow*>(fWanted.parent);
@@ -222,12 +226,15 @@ SdlWindow::ReportMove()
 	// SDL drops a move to the place it last asked for itself, so when the
 	// window manager first puts the window elsewhere and it is then put
 	// back, the way back goes unreported: the place is compared instead.
-	// Wayland tells no client where its window is: the kit keeps the place
-	// it asked for, and so does what it stores.
+	// Wayland tells no client where its window is, and some window
+	// managers place windows where they cannot be put back: the kit keeps
+	// the place it asked for, and so does what it stores.
 	if (fWindow == nullptr || fClient == nullptr || fWayland != nullptr)
 		return;
 	int x = 0, y = 0;
 	SDL_GetWindowPosition(fWindow, &x, &y);
+	if (!fPlacement.MayReport(x, y, fWanted.x, fWanted.y, SDL_GetTicks()))
+		return;
 	if (x == fReportedX && y == fReportedY)
 		return;
 	fReportedX = x;

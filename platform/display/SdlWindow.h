@@ -7,6 +7,7 @@
 
 #include "DisplayBackend.h"
 #include "SdlX11.h"
+#include "WindowPlacement.h"
 
 #include <SDL.h>
 
@@ -101,6 +102,8 @@ private:
 	// Until the window manager has told its frame's size, a shown window
 	// cannot be placed by its content; 0 once placed or given up.
 	Uint32 fSettleUntil = 0;
+	// Whether the window manager puts the window where it asks to be.
+	WindowPlacement fPlacement;
 	// Where the kit was last told the content is.
 	int fReportedX = 0;
 	int fReportedY = 0;

@@ -128,7 +128,7 @@ ring_bell(SDL_Window* window)
 }
 
 bool
-map_x11_window(SDL_Window* window)
+map_x11_window(SDL_Window* window, bool* managed)
 {
 	const X11Functions& x11 = x11_functions();
 	Display* display = nullptr;
@@ -141,9 +141,12 @@ map_x11_window(SDL_Window* window)
 	// Viewable at once means no window manager stood between: nobody else
 	// will give the new window the keyboard.
 	XWindowAttributes attributes;
+	*managed = true;
 	if (x11.getWindowAttributes(display, handle, &attributes) != 0
-		&& attributes.map_state == IsViewable)
+		&& attributes.map_state == IsViewable) {
+		*managed = false;
 		x11.setInputFocus(display, handle, RevertToNone, CurrentTime);
+	}
 	if (x11.flush != nullptr)
 		x11.flush(display);
 	return true;

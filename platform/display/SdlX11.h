@@ -21,7 +21,9 @@ bool has_x11_focus(SDL_Window* window);
 // and a window manager that never answers the request would freeze the
 // display thread for good. The map arrives as an event, which SDL turns into
 // the window's being shown. False where the window is not an X11 one.
-bool map_x11_window(SDL_Window* window);
+// `managed` tells whether a window manager took the request (the window
+// was not mapped at once): it then decides where the window goes.
+bool map_x11_window(SDL_Window* window, bool* managed);
 
 // Display thread only. Takes back a map asked for with map_x11_window.
 void withdraw_x11_window(SDL_Window* window);

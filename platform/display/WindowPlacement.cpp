@@ -1,0 +1,40 @@
+#include "WindowPlacement.h"
+
+namespace cindral {
+
+void
+WindowPlacement::Managed(uint32_t now)
+{
+	if (fStarted)
+		return;
+	fStarted = true;
+	fVerdict = kPending;
+	fAway = false;
+	fUntil = now + kVerdictMs;
+}
+
+bool
+WindowPlacement::MayReport(int x, int y, int askedX, int askedY, uint32_t now)
+{
+	bool asked = x == askedX && y == askedY;
+	switch (fVerdict) {
+		case kHonoured:
+			return true;
+		case kIgnored:
+			if (asked)
+				fVerdict = kHonoured;
+			break;
+		case kPending:
+			if (!asked)
+				fAway = true;
+			else if (fAway)
+				fVerdict = kHonoured;
+			// Wrapping clocks compare by their difference.
+			if (fVerdict == kPending && (int32_t)(now - fUntil) >= 0)
+				fVerdict = fAway ? kIgnored : kHonoured;
+			break;
+	}
+	return fVerdict == kHonoured;
+}
+
+} // namespace cindral

@@ -1,0 +1,83 @@
+#include "WindowPlacement.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace cindral;
+
+namespace {
+
+const uint32_t kLate = WindowPlacement::kVerdictMs;
+
+// The window asks to be at (100, 150); where it is seen, when, and whether
+// that place may be told.
+struct Sight {
+	int x;
+	int y;
+	uint32_t at;
+	bool told;
+};
+
+struct Case {
+	std::string what;
+	bool managed;
+	std::vector<Sight> sights;
+	bool ignored;
+};
+
+TEST(WindowPlacementTest, AManagersPlaceIsToldOnlyOnceItHonoursTheAskedPlace)
+{
+	// The clock starts near its wrap, which changes nothing.
+	const uint32_t start = 0xffffffffu - 1000;
+	const Case cases[] = {
+		{"no window manager: every place", false,
+			{{100, 150, 0, true}, {333, 177, 10, true}}, false},
+		{"a frame at the asked point, the content put back", true,
+			{{100, 150, 0, false}, {104, 172, 50, false}, {100, 150, 90, true},
+				{333, 177, 200, true}},
+			false},
+		{"put back only after the verdict's time", true,
+			{{104, 172, 50, false}, {104, 172, kLate, false}, {100, 150, kLate + 500, true},
+				{333, 177, kLate + 600, true}},
+			false},
+		{"placed where asked at once: told once the time is up", true,
+			{{100, 150, 0, false}, {100, 150, kLate - 1, false}, {100, 150, kLate, true},
+				{333, 177, kLate + 100, true}},
+			false},
+		{"placed elsewhere and left there, moved later", true,
+			{{100, 150, 0, false}, {38, 59, 20, false}, {38, 59, kLate, false},
+				{338, 259, kLate + 900, false}},
+			true},
+		{"placed elsewhere, moved before the verdict", true,
+			{{38, 59, 20, false}, {338, 259, 900, false}, {338, 259, kLate + 1, false}}, true},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		WindowPlacement placement;
+		if (c.managed)
+			placement.Managed(start);
+		for (const Sight& sight : c.sights) {
+			EXPECT_EQ(placement.MayReport(sight.x, sight.y, 100, 150, start + sight.at), sight.told)
+				<< "at " << sight.x << ", " << sight.y << " after " << sight.at << " ms";
+		}
+		EXPECT_EQ(placement.Ignored(), c.ignored);
+	}
+}
+
+// A window shown again keeps its verdict: the manager's placement of the
+// first show was judged already.
+TEST(WindowPlacementTest, OnlyTheFirstShowIsJudged)
+{
+	WindowPlacement placement;
+	placement.Managed(0);
+	EXPECT_FALSE(placement.MayReport(38, 59, 100, 150, 10));
+	EXPECT_FALSE(placement.MayReport(38, 59, 100, 150, kLate));
+	ASSERT_TRUE(placement.Ignored());
+	placement.Managed(kLate + 10);
+	EXPECT_FALSE(placement.MayReport(38, 59, 100, 150, kLate + 20));
+	EXPECT_TRUE(placement.Ignored());
+}
+
+} // namespace
