@@ -19,7 +19,8 @@ libglib2.0-bin xdg-utils shared-mime-info file gtk-update-icon-cache man-db grof
 dpkg-dev lintian appstream thunar dbus-daemon kde-cli-tools libkf5service-bin
 rxvt-unicode stterm lxterminal foot
 libfontconfig-dev fonts-noto-cjk strace bsdutils
-sway grim wtype wl-clipboard libwayland-dev wayland-protocols libdecor-0-0
+sway grim wtype wl-clipboard libwayland-dev wayland-protocols libdecor-0-0 libdecor-0-plugin-1-cairo
+weston xwayland
 clang libclang-rt-14-dev"
 
 JOBS=$(nproc 2>/dev/null || echo 2)

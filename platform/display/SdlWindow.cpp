@@ -162,8 +162,7 @@ SdlWindow::Show()
 		if ((SDL_GetWindowFlags(fWindow) & SDL_WINDOW_SHOWN) == 0
 			&& !map_x11_window(fWindow, &managed))
 			SDL_ShowWindow(fWindow);
-		if (managed)
-			fPlacement.Managed(SDL_GetTicks());
+		fPlacement.Shown(managed, SDL_GetTicks());
 		if (fWayland != nullptr) {
 			// A Wayland window has a parent only while both are shown.
 			SdlWindow* parent = static_cast<SdlWindow*>(fWanted.parent);

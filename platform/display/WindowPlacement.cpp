@@ -3,13 +3,11 @@
 namespace cindral {
 
 void
-WindowPlacement::Managed(uint32_t now)
+WindowPlacement::Shown(bool managed, uint32_t now)
 {
-	if (fStarted)
+	if (fVerdict != kUnshown)
 		return;
-	fStarted = true;
-	fVerdict = kPending;
-	fAway = false;
+	fVerdict = managed ? kPending : kHonoured;
 	fUntil = now + kVerdictMs;
 }
 
@@ -18,6 +16,8 @@ WindowPlacement::MayReport(int x, int y, int askedX, int askedY, uint32_t now)
 {
 	bool asked = x == askedX && y == askedY;
 	switch (fVerdict) {
+		case kUnshown:
+			return false;
 		case kHonoured:
 			return true;
 		case kIgnored:

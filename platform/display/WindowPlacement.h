@@ -11,8 +11,9 @@
 // the content, too) and then back where it asked, by the manager or by the
 // correction the window asks for: honoured. Still away when a few seconds
 // have passed: ignored, until the window is seen where it asked after all.
-// Never away: honoured. Until the verdict no place is told, so that none
-// of a manager's first placement reaches what is stored.
+// Never away: honoured. Without a window manager: honoured at once. Until
+// the verdict no place is told, so that none of a manager's first
+// placement reaches what is stored.
 #ifndef CINDRAL_WINDOW_PLACEMENT_H
 #define CINDRAL_WINDOW_PLACEMENT_H
 
@@ -26,10 +27,11 @@ public:
 	// for it to come where it asked.
 	static const uint32_t kVerdictMs = 3000;
 
-	// A window manager took the window, at `now` (milliseconds of any
-	// clock). Only the first time counts: a window shown again keeps its
-	// verdict.
-	void Managed(uint32_t now);
+	// The window is shown at `now` (milliseconds of any clock), `managed`
+	// when a window manager took it. Only the first show counts: a window
+	// shown again keeps its verdict. Before it, the window has no place of
+	// its own yet (a window manager may move a window it has not placed).
+	void Shown(bool managed, uint32_t now);
 	// The window is seen at (x, y) while it asks for (askedX, askedY):
 	// whether that place may be told to the kit.
 	bool MayReport(int x, int y, int askedX, int askedY, uint32_t now);
@@ -40,10 +42,9 @@ public:
 	}
 
 private:
-	enum Verdict { kHonoured, kPending, kIgnored };
+	enum Verdict { kUnshown, kHonoured, kPending, kIgnored };
 
-	Verdict fVerdict = kHonoured;
-	bool fStarted = false;
+	Verdict fVerdict = kUnshown;
 	bool fAway = false;
 	uint32_t fUntil = 0;
 };

@@ -56,8 +56,7 @@ TEST(WindowPlacementTest, AManagersPlaceIsToldOnlyOnceItHonoursTheAskedPlace)
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
 		WindowPlacement placement;
-		if (c.managed)
-			placement.Managed(start);
+		placement.Shown(c.managed, start);
 		for (const Sight& sight : c.sights) {
 			EXPECT_EQ(placement.MayReport(sight.x, sight.y, 100, 150, start + sight.at), sight.told)
 				<< "at " << sight.x << ", " << sight.y << " after " << sight.at << " ms";
@@ -66,16 +65,19 @@ TEST(WindowPlacementTest, AManagersPlaceIsToldOnlyOnceItHonoursTheAskedPlace)
 	}
 }
 
-// A window shown again keeps its verdict: the manager's placement of the
-// first show was judged already.
+// Before its first show a window has no place of its own (weston's X
+// window manager moves windows it has not placed yet); a window shown
+// again keeps its verdict, since the manager's placement of the first
+// show was judged already.
 TEST(WindowPlacementTest, OnlyTheFirstShowIsJudged)
 {
 	WindowPlacement placement;
-	placement.Managed(0);
+	EXPECT_FALSE(placement.MayReport(32, 32, 100, 150, 0)) << "told before the show";
+	placement.Shown(true, 0);
 	EXPECT_FALSE(placement.MayReport(38, 59, 100, 150, 10));
 	EXPECT_FALSE(placement.MayReport(38, 59, 100, 150, kLate));
 	ASSERT_TRUE(placement.Ignored());
-	placement.Managed(kLate + 10);
+	placement.Shown(false, kLate + 10);
 	EXPECT_FALSE(placement.MayReport(38, 59, 100, 150, kLate + 20));
 	EXPECT_TRUE(placement.Ignored());
 }

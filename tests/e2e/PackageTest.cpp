@@ -170,8 +170,10 @@ TEST_F(PackageTest, BuildsChecksInstallsRunsAndPurges)
 	for (const Field& f : {Field {"Package", {"cindral"}}, Field {"Version", {"1.2-1"}},
 			 Field {"Architecture", {"amd64"}},
 			 Field {"Depends", {"libsdl2-2.0-0 (", "libsdl2-ttf-2.0-0 (", "libc6 (", "libatk-bridge2.0-0 (",
-								   "fonts-dejavu-core", "bash (>="}},
-			 Field {"Recommends", {"x-terminal-emulator"}}, Field {"Section", {"utils"}},
+								   "fonts-dejavu-core", "bash (>=", "libdecor-0-0"}},
+			 Field {"Recommends",
+				 {"x-terminal-emulator", "libdecor-0-plugin-1-cairo | libdecor-0-plugin-1"}},
+			 Field {"Section", {"utils"}},
 			 Field {"Maintainer", {"<"}}, Field {"Description", {"terminal window\n "}}}) {
 		std::string value =
 			ChildProcess::Output({"dpkg-deb", "-f", kPackage, f.name}, {}, 60000, &status);
