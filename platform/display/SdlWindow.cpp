@@ -202,7 +202,9 @@ SdlWindow::Settle()
 	fSettleUntil = 0;
 	int x = 0, y = 0;
 	SDL_GetWindowPosition(fWindow, &x, &y);
-	if (x != fWanted.x || y != fWanted.y)
+	bool asked = x == fWanted.x && y == fWanted.y;
+	fPlacement.Framed(asked);
+	if (!asked)
 		SDL_SetWindowPosition(fWindow, fWanted.x, fWanted.y);
 }
 

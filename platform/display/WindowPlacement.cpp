@@ -11,6 +11,19 @@ WindowPlacement::Shown(bool managed, uint32_t now)
 	fUntil = now + kVerdictMs;
 }
 
+void
+WindowPlacement::Framed(bool asked)
+{
+	// SDL may learn of the manager's place and of the correction together,
+	// so that the place away is never seen: the frame's news tells it.
+	if (fVerdict != kPending)
+		return;
+	if (asked)
+		fVerdict = kHonoured;
+	else
+		fAway = true;
+}
+
 bool
 WindowPlacement::MayReport(int x, int y, int askedX, int askedY, uint32_t now)
 {

@@ -6,14 +6,15 @@
 // are not told to the kit: the kit keeps the place it asked for (and its
 // size, which is told apart, may change).
 //
-// The verdict: once a window manager took the window, the window is first
-// seen elsewhere than it asked to be (a frame put at the asked point moves
-// the content, too) and then back where it asked, by the manager or by the
-// correction the window asks for: honoured. Still away when a few seconds
-// have passed: ignored, until the window is seen where it asked after all.
-// Never away: honoured. Without a window manager: honoured at once. Until
-// the verdict no place is told, so that none of a manager's first
-// placement reaches what is stored.
+// The verdict: once a window manager took the window, the window is found
+// where it asked to be when the manager tells its frame, or is first seen
+// elsewhere (a frame put at the asked point moves the content, too) and
+// then back where it asked, by the manager or by the correction the window
+// asks for: honoured. Still away when a few seconds have passed: ignored,
+// until the window is seen where it asked after all. Never away: honoured.
+// Without a window manager: honoured at once. Until the verdict no place
+// is told, so that none of a manager's first placement reaches what is
+// stored.
 #ifndef CINDRAL_WINDOW_PLACEMENT_H
 #define CINDRAL_WINDOW_PLACEMENT_H
 
@@ -32,6 +33,9 @@ public:
 	// shown again keeps its verdict. Before it, the window has no place of
 	// its own yet (a window manager may move a window it has not placed).
 	void Shown(bool managed, uint32_t now);
+	// The window manager told the window's frame, and the window was then
+	// where it asked to be, or not (and asks to go there).
+	void Framed(bool asked);
 	// The window is seen at (x, y) while it asks for (askedX, askedY):
 	// whether that place may be told to the kit.
 	bool MayReport(int x, int y, int askedX, int askedY, uint32_t now);

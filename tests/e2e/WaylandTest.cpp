@@ -230,9 +230,18 @@ protected:
 TEST_F(WaylandTest, TheWindowIsDrawnNativelyAndCtrlQKeepsTheStoredPlace)
 {
 	ASSERT_NO_FATAL_FAILURE(StartSession());
-	ASSERT_NO_FATAL_FAILURE(StartWindow());
+	Environment debug;
+	debug.set["WAYLAND_DEBUG"] = "client";
+	ASSERT_NO_FATAL_FAILURE(StartWindow(debug));
 	EXPECT_EQ(fView.shell, "xdg_shell") << "the window went through X";
+	// The desktop entry's name, by which compositors find the icon.
 	EXPECT_EQ(fView.appId, "cindral");
+	// sway offers to draw the decorations (xdg-decoration), and is asked
+	// to (mode 2, server side): libdecor draws none of its own.
+	std::string requests = ReadWholeFile(Stderr());
+	EXPECT_NE(requests.find(".get_toplevel_decoration("), std::string::npos);
+	EXPECT_NE(requests.find(".set_mode(2)"), std::string::npos);
+	EXPECT_EQ(requests.find("get_subsurface("), std::string::npos) << "decorated by the client";
 	EXPECT_EQ(fView.width, (int)kStoredFrame.Width() + 1) << "the stored size is kept";
 	Region region;
 	EXPECT_TRUE(Eventually([&] { return DropBoxShown(region = Content("drawn.png")); }))

@@ -103,7 +103,7 @@ protected:
 		if (!missing.empty())
 			GTEST_SKIP() << "missing: " << missing;
 		fSession.reset(new WestonSession(xwayland));
-		ASSERT_TRUE(fSession->InitCheck()) << fSession->Error();
+		ASSERT_EQ(fSession->Error(), "");
 		fSandbox.WriteFile("config/Tovanik/Cindral/settings",
 			FlattenedFrame(kStoredFrame.left, kStoredFrame.top, kStoredFrame.right,
 				kStoredFrame.bottom),

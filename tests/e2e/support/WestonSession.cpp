@@ -10,7 +10,8 @@ const unsigned char WestonSession::kBackground[3] = {0x20, 0x40, 0x60};
 
 WestonSession::WestonSession(bool xwayland)
 {
-	fReady = _Start(xwayland);
+	if (!_Start(xwayland) && fError.empty())
+		fError = "weston did not start";
 }
 
 WestonSession::~WestonSession()

@@ -29,11 +29,7 @@ public:
 	explicit WestonSession(bool xwayland = false);
 	~WestonSession();
 
-	bool
-	InitCheck() const
-	{
-		return fReady;
-	}
+	// Why the session did not start; "" when it runs.
 	const std::string&
 	Error() const
 	{
@@ -74,7 +70,6 @@ private:
 	std::string fSocket;
 	std::string fXwaylandDisplay;
 	std::string fError;
-	bool fReady = false;
 };
 
 #endif
