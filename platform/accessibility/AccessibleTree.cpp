@@ -11,6 +11,8 @@
 #include <Window.h>
 
 #include "AlertView.h"
+#include "Display.h"
+#include "DisplayBackend.h"
 #include "MenuTracker.h"
 #include "TextControlPrivate.h"
 #include "TextFaces.h"
@@ -66,6 +68,9 @@ AccessibleTree::AccessibleTree(BWindow* window)
 	  fScale(WindowInternals::Scale(window)),
 	  fShowing(!window->IsHidden())
 {
+	DisplayBackend* display = Display::Current();
+	if (display != NULL && !display->KnowsPlaces())
+		fOrigin = window->Frame().LeftTop();
 	BWindow::Private* p = WindowInternals::P(window);
 	int32_t role = CINDRAL_A11Y_FRAME;
 	uint32_t states = CINDRAL_A11Y_ENABLED | CINDRAL_A11Y_FOCUSABLE;
@@ -113,8 +118,8 @@ void
 AccessibleTree::_Place(int32_t index, const BRect& rect)
 {
 	cindral_a11y_node& node = fNodes[index];
-	node.x = _Device(rect.left);
-	node.y = _Device(rect.top);
+	node.x = _Device(rect.left - fOrigin.x);
+	node.y = _Device(rect.top - fOrigin.y);
 	node.width = _Device(rect.Width() + 1);
 	node.height = _Device(rect.Height() + 1);
 }
@@ -134,14 +139,14 @@ AccessibleTree::_AddTextLayout(int32_t node, BTextControl* field)
 	fEdges.emplace_back();
 	std::vector<int32_t>& edges = fEdges.back();
 	for (float x : TextControlInternals::CharacterEdges(field))
-		edges.push_back(_Device(origin.x + x));
+		edges.push_back(_Device(origin.x + x - fOrigin.x));
 	BRect line = field->ConvertToScreen(TextControlInternals::TextLine(field));
 	BFont font;
 	field->GetFont(&font);
 	cindral_a11y_text_layout layout = {};
 	layout.edges = edges.data();
 	layout.edgeCount = (int32_t)edges.size();
-	layout.lineY = _Device(line.top);
+	layout.lineY = _Device(line.top - fOrigin.y);
 	layout.lineHeight = _Device(line.Height() + 1);
 	layout.fontFamily = default_family();
 	// The kit's sizes are pixels; desktops name sizes in points of 1/72

@@ -6,6 +6,8 @@
 
 #include "AccessibleModule.h"
 
+#include <Point.h>
+
 #include <deque>
 #include <set>
 #include <string>
@@ -44,6 +46,9 @@ private:
 
 	BWindow* fWindow;
 	float fScale;
+	// Taken from every place: the window's own where the display does not
+	// know where windows are, as GTK counts there, from the window.
+	BPoint fOrigin;
 	bool fShowing;
 	std::vector<cindral_a11y_node> fNodes;
 	std::deque<std::string> fStrings;

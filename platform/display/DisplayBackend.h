@@ -109,6 +109,14 @@ public:
 	// scale (DesktopScale.h). Known once the backend is open; all sizes
 	// and places the backend takes and gives are device pixels.
 	virtual float Scale() const = 0;
+	// Whether windows are where the kit puts them and it hears where they
+	// go; false where the compositor places them and tells no client
+	// (Wayland), so that a window's place on the screen is not known.
+	virtual bool
+	KnowsPlaces() const
+	{
+		return true;
+	}
 	// The window starts hidden, its content at the wanted place and size.
 	virtual DisplayWindow* CreateWindow(
 		const DisplayWindowRequest& wanted, DisplayClient* client) = 0;

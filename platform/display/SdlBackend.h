@@ -25,6 +25,11 @@ public:
 	{
 		return "sdl";
 	}
+	bool
+	KnowsPlaces() const override
+	{
+		return !fThread.Composited();
+	}
 	float
 	Scale() const override
 	{

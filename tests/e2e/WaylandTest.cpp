@@ -6,6 +6,7 @@
 // terminal, a second start's activation token gives the window the focus,
 // the bell plays the sound theme's event, and a display that does not
 // answer is named truthfully.
+#include "AccessibilityBus.h"
 #include "ChildProcess.h"
 #include "Eventually.h"
 #include "StoredBytes.h"
@@ -109,7 +110,7 @@ protected:
 		fSession.reset(new WaylandSession(scale));
 		ASSERT_TRUE(fSession->InitCheck()) << fSession->Error();
 		for (const char* file : {"cindral", "cindral-terminal", "libcindral-display-sdl.so",
-				 "libcindral-text.so"}) {
+				 "libcindral-text.so", "libcindral-a11y.so"}) {
 			std::string copy = fSession->Install(kBuild + "/" + file);
 			ASSERT_FALSE(copy.empty()) << file;
 			if (fProgram.empty())
@@ -270,6 +271,55 @@ TEST_F(WaylandTest, AtScaleTwoTheWindowHasTheOutputsPixels)
 	// Drawn at twice the pixels, not a picture at one stretched: the
 	// glyphs' edges fall on odd pixels too.
 	EXPECT_GT(region.OddEdges(), 200);
+}
+
+// A screen reader finds the window on the session's accessibility bus,
+// placed as on Wayland GTK places windows, from the window's own corner
+// (no client knows where the compositor put it), in the output's pixels:
+// its size sway's, the drop box where the screen shows its label.
+TEST_F(WaylandTest, AScreenReaderFindsTheWindowWithItsSizeAndItsDropBox)
+{
+	std::string missing = AccessibilityBus::MissingTools();
+	if (!missing.empty())
+		GTEST_SKIP() << "missing: " << missing;
+	for (const char* scale : {"1", "2"}) {
+		SCOPED_TRACE(std::string("scale ") + scale);
+		fChild.Stop();
+		fProgram.clear();
+		ASSERT_NO_FATAL_FAILURE(StartSession(scale));
+		std::string folder = fSession->Base() + "/a11y";
+		ASSERT_TRUE(fSession->Account().MakeFolder(folder, 0700));
+		AccessibilityBus bus(folder, fSession.get());
+		ASSERT_TRUE(bus.InitCheck()) << ReadWholeFile(folder + "/launcher-stderr");
+		Environment env;
+		env.set["DBUS_SESSION_BUS_ADDRESS"] = bus.Address();
+		env.unset = {"AT_SPI_BUS_ADDRESS", "NO_AT_BRIDGE"};
+		ASSERT_NO_FATAL_FAILURE(StartWindow(env));
+		int status = -1;
+		std::string frame;
+		ASSERT_TRUE(Eventually([&] {
+			frame = bus.Probe({"extents", "frame", "Cindral"}, &status);
+			return status == 0;
+		})) << "not on the bus:\n"
+			<< bus.Probe({"tree"});
+		Refresh();
+		float s = fSession->Scale();
+		EXPECT_EQ(frame, "0 0 " + std::to_string((int)(fView.width * s)) + " "
+				+ std::to_string((int)(fView.height * s)) + "\n");
+		int x, y, width, height;
+		std::string box = bus.Probe({"extents", "panel", "Drop App or Script here"});
+		ASSERT_EQ(sscanf(box.c_str(), "%d %d %d %d", &x, &y, &width, &height), 4) << box;
+		// The box's label is drawn along its top, inside it, the menu bar
+		// above it; the rest of the box is white.
+		Region content = Content(std::string("a11y-") + scale + ".png");
+		ASSERT_TRUE(DropBoxShown(content));
+		EXPECT_GT(content.Dark(x, y, x + width, y + (int)(14 * s)), 20 * s * s) << box;
+		EXPECT_EQ(content.Dark(x, y + (int)(20 * s), x + width, y + height), 0) << box;
+		EXPECT_GE(y, MenuBar() * s) << "below the menu bar: " << box;
+		EXPECT_LE(x + width, (int)(fView.width * s));
+		EXPECT_LE(y + height, (int)(fView.height * s));
+		fChild.Stop();
+	}
 }
 
 TEST_F(WaylandTest, ADroppedFileIsEditedAndSaved)

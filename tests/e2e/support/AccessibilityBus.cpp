@@ -1,6 +1,7 @@
 #include "AccessibilityBus.h"
 
 #include "Eventually.h"
+#include "WaylandSession.h"
 
 #include <sys/stat.h>
 
@@ -12,17 +13,22 @@ probe_path()
 	return std::string(CINDRAL_E2E_TOOLS_DIR) + "/atspi_probe.py";
 }
 
-AccessibilityBus::AccessibilityBus(const std::string& folder)
-	: fFolder(folder),
-	  fSession(folder),
+AccessibilityBus::AccessibilityBus(const std::string& folder, const WaylandSession* session)
+	: fAs(session),
+	  fProbe(session != nullptr ? session->Install(probe_path()) : probe_path()),
+	  fFolder(folder),
+	  fSession(folder, session),
 	  fReady(false)
 {
-	if (!fSession.InitCheck())
+	if (!fSession.InitCheck() || fProbe.empty())
 		return;
 	Environment env;
 	env.set["DBUS_SESSION_BUS_ADDRESS"] = fSession.Address();
 	env.unset = {"DISPLAY", "AT_SPI_BUS_ADDRESS"};
-	if (!fLauncher.Start({kLauncher, "--launch-immediately"}, env, "", folder + "/launcher-stderr"))
+	std::vector<std::string> argv = {kLauncher, "--launch-immediately"};
+	std::string errors = folder + "/launcher-stderr";
+	if (!(fAs != nullptr ? fAs->Start(&fLauncher, argv, env, "", errors)
+						 : fLauncher.Start(argv, env, "", errors)))
 		return;
 	int status = -1;
 	Probe({"wait-bus"}, &status);
@@ -35,26 +41,33 @@ AccessibilityBus::~AccessibilityBus()
 	fLauncher.Stop();
 }
 
+// The probe on this bus; as the session's account, its environment is
+// the session's with the bus's address.
+std::vector<std::string>
+AccessibilityBus::_ProbeCommand(const std::vector<std::string>& args) const
+{
+	std::vector<std::string> argv = {"env", "-u", "DISPLAY", "-u", "AT_SPI_BUS_ADDRESS",
+		"DBUS_SESSION_BUS_ADDRESS=" + fSession.Address(), "/usr/bin/python3", fProbe, "Cindral"};
+	argv.insert(argv.end(), args.begin(), args.end());
+	return argv;
+}
+
 std::string
 AccessibilityBus::Probe(const std::vector<std::string>& args, int* status) const
 {
-	std::vector<std::string> argv = {"/usr/bin/python3", probe_path(), "Cindral"};
-	argv.insert(argv.end(), args.begin(), args.end());
-	Environment env;
-	env.set["DBUS_SESSION_BUS_ADDRESS"] = fSession.Address();
-	env.unset = {"DISPLAY", "AT_SPI_BUS_ADDRESS"};
-	return ChildProcess::Output(argv, env, kHangMs, status);
+	if (fAs != nullptr)
+		return fAs->Run(_ProbeCommand(args), status, kHangMs);
+	return ChildProcess::Output(_ProbeCommand(args), {}, kHangMs, status);
 }
 
 bool
 AccessibilityBus::Listen(const std::string& path)
 {
-	Environment env;
-	env.set["DBUS_SESSION_BUS_ADDRESS"] = fSession.Address();
-	env.unset = {"DISPLAY", "AT_SPI_BUS_ADDRESS"};
 	struct stat st;
-	return fListener.Start({"/usr/bin/python3", probe_path(), "Cindral", "listen", path}, env, "",
-			   fFolder + "/listener-stderr")
+	std::vector<std::string> argv = _ProbeCommand({"listen", path});
+	std::string errors = fFolder + "/listener-stderr";
+	return (fAs != nullptr ? fAs->Start(&fListener, argv, {}, "", errors)
+						   : fListener.Start(argv, {}, "", errors))
 		&& Eventually([&] { return stat((path + ".ready").c_str(), &st) == 0 || !fListener.Running(); })
 		&& fListener.Running();
 }

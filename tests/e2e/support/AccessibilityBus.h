@@ -13,7 +13,9 @@
 class AccessibilityBus {
 public:
 	// Starts both buses in `folder`; InitCheck() tells whether they run.
-	explicit AccessibilityBus(const std::string& folder);
+	// With `session`, they and the probe run as its account, in a folder
+	// the account may write in.
+	explicit AccessibilityBus(const std::string& folder, const WaylandSession* session = nullptr);
 	~AccessibilityBus();
 
 	bool
@@ -38,6 +40,10 @@ public:
 	static std::string MissingTools();
 
 private:
+	std::vector<std::string> _ProbeCommand(const std::vector<std::string>& args) const;
+
+	const WaylandSession* fAs;
+	std::string fProbe;
 	std::string fFolder;
 	SessionBus fSession;
 	ChildProcess fLauncher;

@@ -2,6 +2,7 @@
 
 #include "Eventually.h"
 #include "TempFolder.h"
+#include "WaylandSession.h"
 
 #include <sys/stat.h>
 
@@ -16,12 +17,13 @@ exists(const std::string& path)
 
 } // namespace
 
-SessionBus::SessionBus(const std::string& folder)
+SessionBus::SessionBus(const std::string& folder, const WaylandSession* session)
 	: fFolder(folder),
 	  fAddress("unix:path=" + folder + "/bus"),
 	  fReady(false)
 {
-	fReady = fDaemon.Start({"dbus-daemon", "--session", "--nofork", "--address=" + fAddress})
+	std::vector<std::string> argv = {"dbus-daemon", "--session", "--nofork", "--address=" + fAddress};
+	fReady = (session != nullptr ? session->Start(&fDaemon, argv) : fDaemon.Start(argv))
 		&& Eventually([&] { return exists(fFolder + "/bus") || !fDaemon.Running(); })
 		&& fDaemon.Running();
 }

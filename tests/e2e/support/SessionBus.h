@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+class WaylandSession;
+
 class SessionBus {
 public:
-	// Starts the bus; InitCheck() tells whether it runs.
-	explicit SessionBus(const std::string& folder);
+	// Starts the bus; InitCheck() tells whether it runs. With `session`,
+	// the bus is its account's (`folder` one the account may write in).
+	explicit SessionBus(const std::string& folder, const WaylandSession* session = nullptr);
 
 	bool
 	InitCheck() const
