@@ -1,12 +1,14 @@
 #include "LaunchEnvironment.h"
 
 #include "LaunchSocket.h"
+#include "LaunchToken.h"
 
 #include <string.h>
 
 // The display and how to reach it, the terminal the adapter picks (and the
 // tmux it falls back to), the programs it finds, the session bus some
-// terminals start through, and the language they speak.
+// terminals start through, the language they speak, and the desktop's
+// tokens that let the first of them take the focus.
 const char* const LaunchEnvironment::kNames[] = {
 	"DISPLAY",
 	"WAYLAND_DISPLAY",
@@ -20,13 +22,15 @@ const char* const LaunchEnvironment::kNames[] = {
 	"LANG",
 	"LC_ALL",
 	"LC_CTYPE",
+	LaunchToken::kActivation,
+	LaunchToken::kStartupId,
 };
 const size_t LaunchEnvironment::kNameCount = sizeof(kNames) / sizeof(kNames[0]);
 
 namespace {
 
 // The items of the start whose files this thread runs, if any.
-thread_local const std::vector<std::string>* sApplied = NULL;
+thread_local std::vector<std::string>* sApplied = NULL;
 
 // The length of the name of "NAME=value", when it is one of kNames.
 size_t
@@ -54,6 +58,9 @@ LaunchEnvironment::Capture(BMessage* request)
 		if (LaunchSocket::GetEnvironment(kNames[i], &value))
 			request->AddString("env", (std::string(kNames[i]) + "=" + value).c_str());
 	}
+	// Out of the environment since the start began.
+	for (const std::string& item : LaunchToken::Items(LaunchToken::Given()))
+		request->AddString("env", item.c_str());
 }
 
 status_t
@@ -87,14 +94,21 @@ std::vector<std::string>
 LaunchEnvironment::ForCommand()
 {
 	std::vector<std::string> environment = LaunchSocket::EnvironmentItems();
-	if (sApplied == NULL)
+	// A token is good once: the first program started gets it, unless the
+	// window used this start's first.
+	if (sApplied == NULL) {
+		for (const std::string& item : LaunchToken::Items(LaunchToken::Spend()))
+			environment.push_back(item);
 		return environment;
+	}
 	std::vector<std::string> result;
 	for (const std::string& item : environment) {
 		if (TravellingName(item.c_str()) == 0)
 			result.push_back(item);
 	}
 	result.insert(result.end(), sApplied->begin(), sApplied->end());
+	for (auto i = sApplied->begin(); i != sApplied->end();)
+		i = LaunchToken::IsItem(*i) ? sApplied->erase(i) : i + 1;
 	return result;
 }
 

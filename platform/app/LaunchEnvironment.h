@@ -31,6 +31,8 @@ public:
 	static bool Get(const char* name, std::string* value);
 	// The whole environment, NAME=value each, for what this thread
 	// starts: this process's, with kNames as the applied start has them.
+	// A start's activation tokens (LaunchToken.h) go to the first program
+	// started for it only.
 	static std::vector<std::string> ForCommand();
 
 	LaunchEnvironment();

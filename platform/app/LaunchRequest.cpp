@@ -3,6 +3,7 @@
 #include "ByteOrder.h"
 #include "LaunchEnvironment.h"
 #include "LaunchSocket.h"
+#include "LaunchToken.h"
 
 #include <string.h>
 
@@ -27,8 +28,8 @@ BMessage
 Activation()
 {
 	BMessage request(kActivate);
-	std::string token;
-	if (LaunchSocket::GetEnvironment("XDG_ACTIVATION_TOKEN", &token) && !token.empty())
+	std::string token = LaunchToken::Given().activation;
+	if (!token.empty())
 		request.AddString("token", token.c_str());
 	return request;
 }

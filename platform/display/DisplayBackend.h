@@ -77,6 +77,9 @@ struct DisplayWindowRequest {
 	int32_t iconSize = 0;
 	// A dialog of that window: kept above it by the window manager.
 	class DisplayWindow* parent = nullptr;
+	// The desktop's token for this start (xdg-activation), which the
+	// window's first show asks for the focus with; empty for none.
+	std::string activationToken;
 };
 
 class DisplayWindow {

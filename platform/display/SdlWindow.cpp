@@ -169,6 +169,12 @@ SdlWindow::Show()
 			if (parent != nullptr && parent->Handle() != nullptr)
 				SDL_SetWindowModalFor(fWindow, parent->Handle());
 			fWayland->Attach();
+			// Once mapped, as the compositor takes a token only for a
+			// window it shows.
+			if (!fWanted.activationToken.empty()) {
+				activate_wayland_surface(fWayland->Surface(), fWanted.activationToken.c_str());
+				fWanted.activationToken.clear();
+			}
 			fSettleUntil = SDL_GetTicks() + 2000;
 			return;
 		}

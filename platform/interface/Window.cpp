@@ -9,6 +9,7 @@
 #include "Accessibility.h"
 #include "ApplicationIcon.h"
 #include "Display.h"
+#include "LaunchToken.h"
 #include "ViewPrivate.h"
 #include "WindowPrivate.h"
 
@@ -248,6 +249,9 @@ WindowInternals::OpenDisplay(BWindow* window)
 	std::lock_guard<std::mutex> guard(DialogLock());
 	if (p->dialogParent != NULL)
 		wanted.parent = WindowInternals::P(p->dialogParent)->display;
+	// The first window shown is what the desktop started: it takes the
+	// focus with the start's token, which no terminal started later gets.
+	wanted.activationToken = LaunchToken::Spend().activation;
 	p->display = backend->CreateWindow(wanted, &p->client);
 	sync_display_limits(p);
 	p->needsPresent = true;

@@ -779,3 +779,66 @@ TEST_F(SingleLaunchTest, AFileTheInstanceCannotRunIsReportedWhereTheStartsUserSe
 	EXPECT_TRUE(instance->Running());
 	EXPECT_EQ(window, server.FindWindow("^Cindral$", 2000));
 }
+
+// The desktop's tokens of a start (XDG_ACTIVATION_TOKEN, and on X11
+// DESKTOP_STARTUP_ID) are good once: a start with files hands them to its
+// first terminal; the window of the start that shows one spends them, so
+// that no terminal the instance starts later inherits them; a later
+// start's file gets that start's own.
+TEST_F(SingleLaunchTest, ATerminalGetsTheTokensOfItsOwnStartOnce)
+{
+	// Records the file's name, then each token or "unset".
+	std::string recorder = fSandbox.WriteFile("bin/tokens",
+		"#!/bin/sh\nprintf '%s\\037%s\\037%s\\n' \"$2\" \"${XDG_ACTIVATION_TOKEN-unset}\" "
+		"\"${DESKTOP_STARTUP_ID-unset}\" >> \"$RECORD\"\n",
+		0755);
+	auto given = [&](const std::string& mark, const std::string& token) {
+		Environment env = Env(mark);
+		env.set["CINDRAL_TERMINAL"] = recorder;
+		env.unset = {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"};
+		if (!token.empty()) {
+			env.set["XDG_ACTIVATION_TOKEN"] = token + "-wl";
+			env.set["DESKTOP_STARTUP_ID"] = token + "-x";
+		}
+		return env;
+	};
+	struct Step {
+		std::string mark;
+		std::string token; // "" for a start without
+		std::vector<std::string> files;
+	} steps[] = {
+		{"alone", "first", {"a.sh", "b.sh"}},
+		{"instance", "window", {}},
+		{"probe", "", {}},
+		{"shell", "", {"c.sh"}},
+		{"launcher", "later", {"d.sh", "e.sh"}},
+	};
+	std::unique_ptr<ChildProcess> instance;
+	for (const Step& step : steps) {
+		std::vector<std::string> paths;
+		for (const std::string& name : step.files)
+			paths.push_back(File(name));
+		auto start = Launch(paths, given(step.mark, step.token));
+		if (step.mark == "instance") {
+			instance = std::move(start);
+			ASSERT_TRUE(Eventually([&] { return InstanceListens() || !instance->Running(); }));
+			continue;
+		}
+		EXPECT_EQ(start->Wait(15000), 0) << ReadWholeFile(fSandbox.Sub("stderr-" + step.mark));
+	}
+	ASSERT_TRUE(WaitForRecords(5));
+	std::this_thread::sleep_for(std::chrono::milliseconds(300));
+	std::vector<std::vector<std::string>> seen;
+	for (const Record& record : Records())
+		seen.push_back({record.mark, record.title, record.script});
+	std::vector<std::vector<std::string>> expected = {
+		{"a.sh", "first-wl", "first-x"},
+		{"b.sh", "unset", "unset"},
+		{"c.sh", "unset", "unset"},
+		{"d.sh", "later-wl", "later-x"},
+		{"e.sh", "unset", "unset"},
+	};
+	EXPECT_EQ(seen, expected);
+	EXPECT_TRUE(instance->Running()) << ReadWholeFile(fSandbox.Sub("stderr-instance"));
+	instance->Stop();
+}
