@@ -41,6 +41,17 @@ SdlBackend::Tick()
 		entry.second->ReportMove();
 	}
 	_TakeWaylandDrops();
+	_TrackWaylandDrag();
+}
+
+SdlWindow*
+SdlBackend::_WaylandWindow(wl_surface* surface)
+{
+	for (auto& entry : fWindows) {
+		if (entry.second->WaylandSurface() == surface)
+			return entry.second;
+	}
+	return nullptr;
 }
 
 void
@@ -50,20 +61,42 @@ SdlBackend::_TakeWaylandDrops()
 	float x = 0, y = 0;
 	std::string uris;
 	while (take_wayland_drop(&surface, &x, &y, &uris)) {
-		for (auto& entry : fWindows) {
-			SdlWindow* window = entry.second;
-			if (window->WaylandSurface() != surface)
-				continue;
-			DisplayEvent out;
-			out.kind = DisplayEvent::kDrop;
-			out.x = x * window->Unit();
-			out.y = y * window->Unit();
-			out.paths = paths_of_uri_list(uris);
-			if (!out.paths.empty())
-				window->Deliver(out);
-			break;
-		}
+		SdlWindow* window = _WaylandWindow(surface);
+		if (window == nullptr)
+			continue;
+		DisplayEvent out;
+		out.kind = DisplayEvent::kDrop;
+		out.x = x * window->Unit();
+		out.y = y * window->Unit();
+		out.paths = paths_of_uri_list(uris);
+		if (!out.paths.empty())
+			window->Deliver(out);
 	}
+}
+
+// As on X11, a window is told while files are dragged over it, so that a
+// drop target can show that it would take them; once a turn, where the
+// drag then is.
+void
+SdlBackend::_TrackWaylandDrag()
+{
+	wl_surface* surface = nullptr;
+	float x = 0, y = 0;
+	SdlWindow* window = wayland_drag(&surface, &x, &y) ? _WaylandWindow(surface) : nullptr;
+	DisplayEvent out;
+	if (fDragWindow != nullptr && fDragWindow != window) {
+		out.kind = DisplayEvent::kDragGone;
+		fDragWindow->Deliver(out);
+	}
+	if (window != nullptr && (window != fDragWindow || x != fDragX || y != fDragY)) {
+		out.kind = DisplayEvent::kDragOver;
+		out.x = x * window->Unit();
+		out.y = y * window->Unit();
+		window->Deliver(out);
+	}
+	fDragWindow = window;
+	fDragX = x;
+	fDragY = y;
 }
 
 bool
@@ -111,6 +144,8 @@ SdlBackend::DestroyWindow(DisplayWindow* displayWindow)
 				break;
 			}
 		}
+		if (fDragWindow == window)
+			fDragWindow = nullptr;
 		window->Destroy();
 	});
 	// Commands queued for it before are gone with the Call's turn.

@@ -12,6 +12,8 @@
 #include <map>
 #include <string>
 
+struct wl_surface;
+
 namespace cindral {
 
 class SdlWindow;
@@ -52,6 +54,8 @@ private:
 	void _HandleKey(const SDL_KeyboardEvent& event, bool down);
 	void _HandleDrop(const SDL_DropEvent& event);
 	void _TakeWaylandDrops();
+	void _TrackWaylandDrag();
+	SdlWindow* _WaylandWindow(wl_surface* surface);
 	SdlWindow* _Find(Uint32 id);
 	void _HandleX11(const SDL_SysWMmsg* message);
 	SdlWindow* _KeyWindow(Uint32 id);
@@ -60,6 +64,10 @@ private:
 	std::map<Uint32, SdlWindow*> fWindows; // display thread only
 	// The key whose text SDL hands over next, as text input.
 	uint32_t fTextKeycode = 0;
+	// The window a Wayland drag was last told to be over, and where.
+	SdlWindow* fDragWindow = nullptr;
+	float fDragX = 0;
+	float fDragY = 0;
 };
 
 } // namespace cindral

@@ -178,7 +178,8 @@ struct Drop {
 	wl_surface* surface = nullptr;
 	double x = 0;
 	double y = 0;
-	int pipe = -1; // reading the dropped list
+	bool over = false; // a list of files is held over the surface
+	int pipe = -1;     // reading the dropped list
 	std::string uris;
 	Uint32 deadline = 0;
 };
@@ -234,6 +235,7 @@ entered(void*, wl_data_device*, uint32_t serial, wl_surface* surface, wl_fixed_t
 	sDrop.surface = surface;
 	sDrop.x = wl_fixed_to_double(x);
 	sDrop.y = wl_fixed_to_double(y);
+	sDrop.over = sDrop.hasUris;
 	wl_data_offer_accept(offer, serial, sDrop.hasUris ? kUriList : nullptr);
 	uint32_t copy = sDrop.hasUris ? WL_DATA_DEVICE_MANAGER_DND_ACTION_COPY : 0;
 	wl_data_offer_set_actions(offer, copy, copy);
@@ -242,6 +244,7 @@ entered(void*, wl_data_device*, uint32_t serial, wl_surface* surface, wl_fixed_t
 void
 left(void*, wl_data_device*)
 {
+	sDrop.over = false;
 	if (sDrop.pipe < 0)
 		forget_offer();
 }
@@ -257,6 +260,7 @@ void
 dropped(void*, wl_data_device*)
 {
 	int ends[2];
+	sDrop.over = false;
 	if (sDrop.offer == nullptr || !sDrop.hasUris || pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
 		forget_offer();
 		return;
@@ -541,6 +545,21 @@ take_wayland_drop(wl_surface** surface, float* x, float* y, std::string* uris)
 	wl_data_offer_finish(sDrop.offer);
 	forget_offer();
 	wl_display_flush(globals->display);
+	return true;
+}
+
+bool
+wayland_drag(wl_surface** surface, float* x, float* y)
+{
+	Globals* globals = sGlobals;
+	if (globals == nullptr || globals->dataDevice == nullptr)
+		return false;
+	wl_display_dispatch_queue_pending(globals->display, globals->queue);
+	if (!sDrop.over)
+		return false;
+	*surface = sDrop.surface;
+	*x = (float)sDrop.x;
+	*y = (float)sDrop.y;
 	return true;
 }
 

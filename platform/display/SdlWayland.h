@@ -77,6 +77,10 @@ bool plain_wayland_surfaces();
 // which surface and where (in the compositor's units), and the list.
 bool take_wayland_drop(wl_surface** surface, float* x, float* y, std::string* uris);
 
+// Display thread only. Where a list of files is held over one of the
+// windows now (its surface, in the compositor's units); false while none is.
+bool wayland_drag(wl_surface** surface, float* x, float* y);
+
 // Wayland has no bell, and a focused window that asks for attention shows
 // nothing: the desktop's sound theme plays its bell, through libcanberra's
 // player where it is installed. Never waits for the sound; false when

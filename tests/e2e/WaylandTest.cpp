@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -53,6 +54,16 @@ struct Region {
 			for (int x = left; x < right && x < width; x++)
 				count += At(x, y)[0] < 100 && At(x, y)[1] < 100 && At(x, y)[2] < 100;
 		return count;
+	}
+	// The pixels of [left, right) x [top, bottom), row by row.
+	std::string
+	Part(int left, int top, int right, int bottom) const
+	{
+		std::string part;
+		for (int y = top; y < bottom && y < height; y++)
+			for (int x = left; x < right && x < width; x++)
+				part.append((const char*)At(x, y), 3);
+		return part;
 	}
 	// Pixels lighter than 200 in every channel.
 	int
@@ -341,6 +352,48 @@ TEST_F(WaylandTest, ADroppedFileIsEditedAndSaved)
 	EXPECT_EQ(AttributeBytes(file, "Cindral:Args"), "a b");
 	EXPECT_TRUE(Eventually([&] { return Content("4-saved.png").rgb == dropBox.rgb; }))
 		<< "the drop box did not come back";
+}
+
+// While files are held over the drop box it shows that it would take them,
+// as on X11, and is plain again once they are taken away; dropped, they
+// open the editor.
+TEST_F(WaylandTest, TheDropBoxShowsFilesHeldOverIt)
+{
+	ASSERT_NO_FATAL_FAILURE(StartSession());
+	std::string file = fSession->WriteFile("tool.sh", "#!/bin/sh\n", 0755);
+	ASSERT_NO_FATAL_FAILURE(StartWindow());
+	fSession->MovePointer(fSession->Width() - 1, fSession->Height() - 1);
+	Region rest;
+	ASSERT_TRUE(Eventually([&] { return DropBoxShown(rest = Content("1-rest.png")); }));
+	// The pointer is in the pictures too: the box's left edge, far from
+	// it, is what is compared while it is over the box.
+	auto edge = [&](const Region& region) {
+		return region.Part(5, MenuBar() + 30, 20, fView.height - 10);
+	};
+	ASSERT_FALSE(edge(rest).empty());
+	for (bool dropped : {false, true}) {
+		SCOPED_TRACE(dropped ? "dropped" : "taken away");
+		Refresh();
+		ChildProcess drag;
+		ASSERT_TRUE(fSession->HoldDrag(&drag, fView.x + 168, fView.y + MenuBar() + 80, {file}))
+			<< "the drag never came over the window";
+		EXPECT_TRUE(Eventually([&] { return edge(Content("2-held.png")) != edge(rest); }))
+			<< "the box did not show the files held over it";
+		kill(drag.Pid(), dropped ? SIGUSR1 : SIGUSR2);
+		EXPECT_EQ(drag.Wait(kHangMs), dropped ? 0 : 1);
+		if (!dropped) {
+			EXPECT_TRUE(Eventually([&] { return Content("3-away.png").rgb == rest.rgb; }))
+				<< "the box did not come back plain";
+		}
+	}
+	fSession->MovePointer(fSession->Width() - 1, fSession->Height() - 1);
+	// The file's name, in bold where the empty box was.
+	auto name = [&](const Region& region) {
+		return region.Dark(150, MenuBar() + 40, 260, MenuBar() + 56);
+	};
+	ASSERT_EQ(name(rest), 0);
+	EXPECT_TRUE(Eventually([&] { return name(Content("4-editor.png")) > 20; }))
+		<< "the editor never showed";
 }
 
 // Copy and paste, and the primary selection, both ways with native

@@ -1,5 +1,6 @@
 #include "WaylandSession.h"
 
+#include "Eventually.h"
 #include "ProgramSandbox.h"
 #include "TempFolder.h"
 
@@ -366,15 +367,35 @@ WaylandSession::MovePointer(int x, int y) const
 		std::to_string(x), std::to_string(y)});
 }
 
+// From within the drag source's window at the screen's left top.
+std::vector<std::string>
+WaylandSession::_DragArguments(
+	const char* verb, int x, int y, const std::vector<std::string>& files) const
+{
+	std::vector<std::string> argv = {fPointerTool, "--extent", std::to_string(fWidth),
+		std::to_string(fHeight), verb, "32", "56", std::to_string(x), std::to_string(y)};
+	argv.insert(argv.end(), files.begin(), files.end());
+	return argv;
+}
+
 int
 WaylandSession::Drop(int x, int y, const std::vector<std::string>& files) const
 {
-	std::vector<std::string> argv = {fPointerTool, "--extent", std::to_string(fWidth),
-		std::to_string(fHeight), "drop", "32", "56", std::to_string(x), std::to_string(y)};
-	argv.insert(argv.end(), files.begin(), files.end());
 	int status = -1;
-	Run(argv, &status, 90000);
+	Run(_DragArguments("drop", x, y, files), &status, 90000);
 	return status;
+}
+
+bool
+WaylandSession::HoldDrag(
+	ChildProcess* drag, int x, int y, const std::vector<std::string>& files) const
+{
+	std::string said = fBase + "/drag.out";
+	unlink(said.c_str());
+	if (!Start(drag, _DragArguments("drag", x, y, files), {}, said))
+		return false;
+	return Eventually([&] { return ReadWholeFile(said) == "over\n" || !drag->Running(); })
+		&& drag->Running();
 }
 
 std::string

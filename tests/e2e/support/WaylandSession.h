@@ -116,6 +116,10 @@ public:
 	// Moves the pointer; the compositor draws it into screenshots.
 	void MovePointer(int x, int y) const;
 	int Drop(int x, int y, const std::vector<std::string>& files) const;
+	// The same drag, held over (x, y): true once the files are there. Then
+	// SIGUSR1 to drag->Pid() drops them, and SIGUSR2 takes them away from
+	// every window and lets go; the drag's status is then Drop()'s.
+	bool HoldDrag(ChildProcess* drag, int x, int y, const std::vector<std::string>& files) const;
 	// Keys through a virtual keyboard (wtype's arguments: text, or -M ctrl
 	// q -m ctrl).
 	void Type(const std::vector<std::string>& arguments) const;
@@ -125,6 +129,8 @@ public:
 
 private:
 	std::vector<std::string> InHome(const std::vector<std::string>& argv) const;
+	std::vector<std::string> _DragArguments(
+		const char* verb, int x, int y, const std::vector<std::string>& files) const;
 	bool _Start(const std::string& scale);
 	bool _HoldInputDevices(std::chrono::steady_clock::time_point deadline);
 

@@ -4,6 +4,7 @@
 //   wl_pointer [--extent W H] click X Y [BUTTON]
 //   wl_pointer [--extent W H] move X Y
 //   wl_pointer [--extent W H] drop FROM_X FROM_Y TO_X TO_Y FILE...
+//   wl_pointer [--extent W H] drag FROM_X FROM_Y TO_X TO_Y FILE...
 //   wl_pointer hold
 //   wl_pointer token
 //
@@ -12,7 +13,10 @@
 // or 3 (right). `drop` maps a small window titled "cindral-drag-source"
 // (the compositor is told by its configuration where to put it), presses
 // the button on it at FROM, drags the files as text/uri-list to TO, and
-// releases there. `hold` keeps a pointer until it is killed, so that
+// releases there. `drag` does the same, but holds the files over TO: it
+// prints "over" once they are there, and drops them on SIGUSR1, or on
+// SIGUSR2 takes them to the screen's right bottom corner, away from any
+// window, and lets go there. `hold` keeps a pointer until it is killed, so that
 // the seat has one all along: a client that sees the first pointer
 // appear binds it only after the events it should have had. `token` prints
 // an xdg-activation token of the compositor's, as a launcher hands one to
@@ -29,6 +33,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -60,6 +65,7 @@ static int pressed;
 static int ended;     // the source was told the drop is over
 static int succeeded; // and that it finished, not cancelled
 static const char* uriList;
+static volatile sig_atomic_t told; // the signal that ends a held drag
 
 static uint32_t
 now_ms(void)
@@ -382,8 +388,40 @@ map_source_window(void)
 	wl_display_roundtrip(display);
 }
 
+static void
+note_signal(int signal)
+{
+	told = signal;
+}
+
+// Until `drag`'s signal, answering the compositor meanwhile.
+static void
+hold_until_told(void)
+{
+	struct sigaction action;
+	memset(&action, 0, sizeof action);
+	action.sa_handler = note_signal;
+	sigemptyset(&action.sa_mask);
+	sigaction(SIGUSR1, &action, NULL);
+	sigaction(SIGUSR2, &action, NULL);
+	printf("over\n");
+	fflush(stdout);
+	uint32_t start = now_ms();
+	while (!told) {
+		if (wl_display_flush(display) < 0)
+			fail(3, "the compositor closed the connection");
+		struct pollfd ready = {wl_display_get_fd(display), POLLIN, 0};
+		if (poll(&ready, 1, 50) > 0 && wl_display_dispatch(display) < 0)
+			fail(3, "the compositor closed the connection");
+		if (now_ms() - start > 4 * TIMEOUT_MS)
+			fail(4, "no signal came to end the drag");
+	}
+	if (told == SIGUSR2)
+		move_to((int)extentWidth - 1, (int)extentHeight - 1);
+}
+
 static int
-drop(int fromX, int fromY, int toX, int toY, char** files, int count)
+drop(int fromX, int fromY, int toX, int toY, char** files, int count, int held)
 {
 	uriList = uri_list(files, count);
 	struct wl_pointer* seatPointer = wl_seat_get_pointer(seat);
@@ -422,6 +460,8 @@ drop(int fromX, int fromY, int toX, int toY, char** files, int count)
 		move_to(toX + (i % 2), toY);
 		usleep(40000);
 	}
+	if (held)
+		hold_until_told();
 	set_button(BUTTON_BASE, 0);
 	wait_for(&ended, "the target never finished the drop");
 	return succeeded ? 0 : 1;
@@ -475,7 +515,8 @@ main(int argc, char** argv)
 	}
 	int isClick = argc > at && strcmp(argv[at], "click") == 0;
 	int isMove = argc == at + 3 && strcmp(argv[at], "move") == 0;
-	int isDrop = argc > at && strcmp(argv[at], "drop") == 0;
+	int isDrag = argc > at && strcmp(argv[at], "drag") == 0;
+	int isDrop = isDrag || (argc > at && strcmp(argv[at], "drop") == 0);
 	int isHold = argc == at + 1 && strcmp(argv[at], "hold") == 0;
 	int isToken = argc == at + 1 && strcmp(argv[at], "token") == 0;
 	if (!isToken && (!isClick || argc < at + 3 || argc > at + 4) && (!isDrop || argc < at + 6) && !isHold
@@ -484,6 +525,7 @@ main(int argc, char** argv)
 			"usage: wl_pointer [--extent W H] click X Y [BUTTON]\n"
 			"       wl_pointer [--extent W H] move X Y\n"
 			"       wl_pointer [--extent W H] drop FROM_X FROM_Y TO_X TO_Y FILE...\n"
+			"       wl_pointer [--extent W H] drag FROM_X FROM_Y TO_X TO_Y FILE...\n"
 			"       wl_pointer hold\n"
 			"       wl_pointer token\n");
 		return 2;
@@ -526,5 +568,5 @@ main(int argc, char** argv)
 	if ((seatCapabilities & WL_SEAT_CAPABILITY_POINTER) == 0)
 		fail(3, "the seat has no pointer");
 	return drop(number(argv[at + 1]), number(argv[at + 2]), number(argv[at + 3]),
-		number(argv[at + 4]), argv + at + 5, argc - at - 5);
+		number(argv[at + 4]), argv + at + 5, argc - at - 5, isDrag);
 }
