@@ -308,13 +308,19 @@ SdlWindow::Hide()
 	});
 }
 
+// Wayland has no bell: the sound theme's event plays, and a window the
+// user is not at (a file dropped from a file manager that has the focus)
+// asks for attention as well, as an X11 window manager marks one that
+// rang. SDL's flash is that request there: xdg-activation with a token that
+// claims no focus, which compositors show as "urgent".
 bool
 SdlWindow::Ring()
 {
-	if (fWayland != nullptr && (SDL_GetWindowFlags(fWindow) & SDL_WINDOW_INPUT_FOCUS) != 0
-		&& play_bell_sound())
-		return true;
-	return ring_bell(fWindow);
+	if (fWayland == nullptr)
+		return ring_bell(fWindow);
+	bool focused = (SDL_GetWindowFlags(fWindow) & SDL_WINDOW_INPUT_FOCUS) != 0;
+	bool asked = !focused && SDL_FlashWindow(fWindow, SDL_FLASH_BRIEFLY) == 0;
+	return play_bell_sound() || asked;
 }
 
 void

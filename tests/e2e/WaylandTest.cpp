@@ -232,6 +232,22 @@ protected:
 		ASSERT_TRUE(Eventually([&] { return ReadAttribute(file, "BEOS:PREF_APP") != "<none>"; }));
 	}
 
+	// A PATH whose libcanberra player notes how it was called in *played.
+	Environment
+	WithBellPlayer(std::string* played)
+	{
+		std::string tools = fSession->Home() + "/tools";
+		*played = fSession->Home() + "/played";
+		EXPECT_TRUE(fSession->Account().MakeFolder(tools, 0700));
+		EXPECT_FALSE(fSession
+				->WriteFile("tools/canberra-gtk-play",
+					"#!/bin/sh\necho \"$@\" >> '" + *played + "'\n", 0755)
+				.empty());
+		Environment path;
+		path.set["PATH"] = tools + ":/usr/local/bin:/usr/bin:/bin";
+		return path;
+	}
+
 	std::unique_ptr<WaylandSession> fSession;
 	std::string fProgram;
 	std::string fSettings;
@@ -559,22 +575,56 @@ TEST_F(WaylandTest, ASecondStartWithTheDesktopsTokenTakesTheFocus)
 TEST_F(WaylandTest, TheBellPlaysTheSoundThemesEvent)
 {
 	ASSERT_NO_FATAL_FAILURE(StartSession());
-	std::string tools = fSession->Home() + "/tools";
-	ASSERT_TRUE(fSession->Account().MakeFolder(tools, 0700));
-	std::string played = fSession->Home() + "/played";
-	ASSERT_FALSE(fSession
-			->WriteFile("tools/canberra-gtk-play",
-				"#!/bin/sh\necho \"$@\" >> '" + played + "'\n", 0755)
-			.empty());
-	Environment path;
-	path.set["PATH"] = tools + ":/usr/local/bin:/usr/bin:/bin";
-	ASSERT_NO_FATAL_FAILURE(StartWindow(path));
+	std::string played;
+	ASSERT_NO_FATAL_FAILURE(StartWindow(WithBellPlayer(&played)));
 	Refresh();
 	ASSERT_EQ(fSession->Drop(fView.x + 168, fView.y + MenuBar() + 80,
 				  {fSession->Home() + "/gone.sh"}),
 		0);
 	EXPECT_TRUE(Eventually([&] { return ReadWholeFile(played) == "-i bell\n"; }))
 		<< "played: " << ReadWholeFile(played);
+	EXPECT_TRUE(fChild.Running()) << ReadWholeFile(Stderr());
+}
+
+// The bell of a window the user is not at (a file that is gone, dropped
+// while another window has the focus, as from a file manager) asks for
+// attention, as an X11 window manager shows a bell, and plays the sound
+// theme's event. sway marks the window urgent.
+TEST_F(WaylandTest, TheBellOfAWindowWithoutTheFocusAsksForAttention)
+{
+	if (FindProgram("foot").empty())
+		GTEST_SKIP() << "missing: foot";
+	ASSERT_NO_FATAL_FAILURE(StartSession());
+	// Else the pointer that drops the file would give the window the focus.
+	int status = -1;
+	fSession->Run({"swaymsg", "focus_follows_mouse", "no"}, &status);
+	ASSERT_EQ(status, 0);
+	std::string played;
+	ASSERT_NO_FATAL_FAILURE(StartWindow(WithBellPlayer(&played)));
+	auto find = [&](const std::string& title) {
+		WaylandSession::View found;
+		fSession->FindView(title, &found, 0);
+		return found;
+	};
+	ChildProcess other;
+	ASSERT_TRUE(fSession->Start(&other, {"foot", "--title", "another window", "sleep", "600"}));
+	ASSERT_TRUE(Eventually(
+		[&] { return find("another window").focused && !find("Cindral").focused; }))
+		<< "the other window never took the focus";
+	// Out of the way of the drop, which it would take itself.
+	fSession->Run({"swaymsg", "[title=\"^another window$\"] move position 0 700"});
+	ASSERT_TRUE(Eventually([&] { return find("another window").y >= 700; }));
+	EXPECT_FALSE(find("Cindral").urgent);
+	Refresh();
+	ASSERT_EQ(fSession->Drop(fView.x + 168, fView.y + MenuBar() + 80,
+				  {fSession->Home() + "/gone.sh"}),
+		0);
+	EXPECT_TRUE(Eventually([&] { return find("Cindral").urgent; }))
+		<< "the window did not ask for attention";
+	EXPECT_FALSE(find("Cindral").focused) << "the bell took the focus";
+	EXPECT_TRUE(Eventually([&] { return ReadWholeFile(played) == "-i bell\n"; }))
+		<< "played: " << ReadWholeFile(played);
+	other.Stop();
 	EXPECT_TRUE(fChild.Running()) << ReadWholeFile(Stderr());
 }
 

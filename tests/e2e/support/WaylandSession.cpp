@@ -285,14 +285,14 @@ WaylandSession::Views() const
 	while (std::getline(in, line)) {
 		std::vector<std::string> fields;
 		size_t start = 0;
-		for (int i = 0; i < 8; i++) {
+		for (int i = 0; i < 9; i++) {
 			size_t tab = line.find('\t', start);
 			if (tab == std::string::npos)
 				break;
 			fields.push_back(line.substr(start, tab - start));
 			start = tab + 1;
 		}
-		if (fields.size() != 8)
+		if (fields.size() != 9)
 			continue;
 		View view;
 		view.pid = atoi(fields[0].c_str());
@@ -301,8 +301,9 @@ WaylandSession::Views() const
 		view.width = atoi(fields[3].c_str());
 		view.height = atoi(fields[4].c_str());
 		view.focused = fields[5] == "1";
-		view.shell = fields[6];
-		view.appId = fields[7];
+		view.urgent = fields[6] == "1";
+		view.shell = fields[7];
+		view.appId = fields[8];
 		view.title = line.substr(start);
 		views.push_back(view);
 	}

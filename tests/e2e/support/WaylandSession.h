@@ -21,7 +21,8 @@
 class WaylandSession {
 public:
 	// A window as sway shows it: its content's rectangle on the layout (in
-	// logical units), its title, app_id and shell (xdg_shell, xwayland).
+	// logical units), whether it has the focus or asks for attention, its
+	// title, app_id and shell (xdg_shell, xwayland).
 	struct View {
 		int pid = 0;
 		int x = 0;
@@ -29,6 +30,7 @@ public:
 		int width = 0;
 		int height = 0;
 		bool focused = false;
+		bool urgent = false;
 		std::string shell;
 		std::string appId;
 		std::string title;
