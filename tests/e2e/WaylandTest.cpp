@@ -569,6 +569,29 @@ TEST_F(WaylandTest, ASecondStartWithTheDesktopsTokenTakesTheFocus)
 	other.Stop();
 }
 
+// The token a launcher gives the start that shows the window is used for
+// that window's activation once it is mapped (and by nothing else: see
+// SingleLaunchTest for the terminals).
+TEST_F(WaylandTest, TheFirstStartsTokenActivatesItsWindow)
+{
+	ASSERT_NO_FATAL_FAILURE(StartSession());
+	std::string token = fSession->ActivationToken();
+	ASSERT_FALSE(token.empty()) << "the compositor gave no token";
+	Environment start;
+	start.set["WAYLAND_DEBUG"] = "client";
+	start.set["XDG_ACTIVATION_TOKEN"] = token;
+	ASSERT_NO_FATAL_FAILURE(StartWindow(start));
+	const std::string activation = ".activate(\"" + token + "\"";
+	std::string said;
+	EXPECT_TRUE(Eventually([&] {
+		said = ReadWholeFile(Stderr());
+		return said.find(activation) != std::string::npos;
+	})) << "the window did not use the start's token";
+	EXPECT_LT(said.find(".attach(wl_buffer@"), said.find(activation))
+		<< "activated before it was shown";
+	EXPECT_EQ(said.find(activation), said.rfind(activation)) << "the token was used twice";
+}
+
 // The bell of the window at which the user is (a dropped file that is gone)
 // plays the desktop's sound theme event through libcanberra's player: here
 // one that notes how it was called.
