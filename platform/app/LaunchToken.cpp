@@ -36,14 +36,22 @@ TakeOut(const char* name)
 void
 TakeTokens(int, char**, char**)
 {
-	given().activation = TakeOut(LaunchToken::kActivation);
-	given().startupId = TakeOut(LaunchToken::kStartupId);
+	LaunchToken::Take();
 }
 
 __attribute__((section(".init_array"), used)) void (*sTakeTokens)(int, char**, char**) =
 	TakeTokens;
 
 } // namespace
+
+void
+LaunchToken::Take()
+{
+	std::lock_guard<std::mutex> guard(sLock);
+	given().activation = TakeOut(kActivation);
+	given().startupId = TakeOut(kStartupId);
+	sSpent = false;
+}
 
 LaunchToken::Tokens
 LaunchToken::Given()

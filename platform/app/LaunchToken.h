@@ -21,6 +21,9 @@ public:
 		std::string startupId;
 	};
 
+	// Takes the tokens out of the environment, unspent. Done before main();
+	// again only where no other thread runs.
+	static void Take();
 	// What this start was given, spent or not: what it hands the instance.
 	static Tokens Given();
 	// What this start was given, the first time it is asked; empty after.

@@ -6,6 +6,7 @@
 #include "LaunchListener.h"
 #include "LaunchRequest.h"
 #include "LaunchSocket.h"
+#include "LaunchToken.h"
 #include "SingleLaunch.h"
 
 #include "Eventually.h"
@@ -559,14 +560,17 @@ TEST(LaunchRequestTest, EnvironmentTravelsWithTheFiles)
 
 // A start without files carries the desktop's activation token, which the
 // instance's window activates itself with; none when the desktop gave none.
+// The start takes it from its environment as it begins.
 TEST(LaunchRequestTest, AnActivationCarriesTheStartsToken)
 {
 	char name[] = "probe", option[] = "--settings";
 	char* argv[] = {name, option, nullptr};
 	setenv("XDG_ACTIVATION_TOKEN", "desk-123", 1);
+	LaunchToken::Take();
+	EXPECT_EQ(getenv("XDG_ACTIVATION_TOKEN"), nullptr) << "left for what the start runs";
 	BMessage plain = LaunchRequest::ForCommandLine(1, argv, "/w");
 	BMessage withOption = LaunchRequest::ForCommandLine(2, argv, "/w");
-	unsetenv("XDG_ACTIVATION_TOKEN");
+	LaunchToken::Take();
 	BMessage without = LaunchRequest::ForCommandLine(1, argv, "/w");
 	const char* token = nullptr;
 	EXPECT_EQ(plain.what, LaunchRequest::kActivate);
