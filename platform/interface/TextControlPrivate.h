@@ -12,8 +12,8 @@ namespace cindral {
 struct TextControlInternals {
 	// The left edge of each character of the text and, last, the right edge
 	// of the last one, in the field's coordinates: one more than the
-	// characters. Measured as the field draws and scrolls its text, so that
-	// characters scrolled out lie outside the field.
+	// characters. Those drawn are where the field draws them; those
+	// scrolled out lie outside the field, each by its own width.
 	static std::vector<float> CharacterEdges(const BTextControl* field);
 	// The line the text, its caret and its selection are drawn on.
 	static BRect TextLine(const BTextControl* field);
