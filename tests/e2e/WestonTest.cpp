@@ -168,8 +168,18 @@ TEST_F(WestonTest, LibdecorDrawsTheTitleBarAndItsCloseBoxQuits)
 	// libdecor's decorations are surfaces of their own beside the window's.
 	EXPECT_NE(requests.find("get_subsurface("), std::string::npos) << "no decoration was drawn";
 
+	// The content is the drop box: its label's dark letters below the menu
+	// bar, and nothing dark below them in the empty box.
+	const unsigned char black[3] = {0, 0, 0};
+	EXPECT_GT(fShown.Unlike(fGrey.x + 15, fGrey.y + 20, fGrey.x + 150, fGrey.y + 45, kGrey, 100),
+		200)
+		<< "no drop box label";
+	EXPECT_EQ(fShown.Unlike(fGrey.x + 15, fGrey.y + 60, fGrey.x + 150, fGrey.y + 150, black, 100),
+		(150 - 15) * (150 - 60))
+		<< "something dark in the empty drop box";
+
 	// The title bar: rows just above the content, all but its ends.
-	const int top = fGrey.y - 26, bottom = fGrey.y - 3;
+	const int top = fGrey.y - 25, bottom = fGrey.y - 3;
 	const int left = fGrey.x + 4, right = fGrey.x + fGrey.width - 4;
 	ASSERT_GE(top, 0) << "the window lies at the output's top";
 	const unsigned char* bar = fShown.At(fGrey.x + 20, fGrey.y - 12);
