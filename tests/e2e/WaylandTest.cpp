@@ -4,8 +4,9 @@
 // edited and saved, the About box is a dialog of the window, Ctrl+Q ends
 // the program and leaves the stored place alone, a file runs in a native
 // terminal, a second start's activation token gives the window the focus,
-// the bell plays the sound theme's event, and a display that does not
-// answer is named truthfully.
+// the bell plays the sound theme's event, a screen reader finds the
+// window and hears keys on the session's accessibility bus, and a display
+// that does not answer is named truthfully.
 #include "AccessibilityBus.h"
 #include "ChildProcess.h"
 #include "Eventually.h"
@@ -303,7 +304,8 @@ TEST_F(WaylandTest, AtScaleTwoTheWindowHasTheOutputsPixels)
 // A screen reader finds the window on the session's accessibility bus,
 // placed as on Wayland GTK places windows, from the window's own corner
 // (no client knows where the compositor put it), in the output's pixels:
-// its size sway's, the drop box where the screen shows its label.
+// its size sway's, the drop box where the screen shows its label; and it
+// hears the keys typed.
 TEST_F(WaylandTest, AScreenReaderFindsTheWindowWithItsSizeAndItsDropBox)
 {
 	std::string missing = AccessibilityBus::MissingTools();
@@ -345,6 +347,19 @@ TEST_F(WaylandTest, AScreenReaderFindsTheWindowWithItsSizeAndItsDropBox)
 		EXPECT_GE(y, MenuBar() * s) << "below the menu bar: " << box;
 		EXPECT_LE(x + width, (int)(fView.width * s));
 		EXPECT_LE(y + height, (int)(fView.height * s));
+
+		// Keys reach a screen reader with the compositor's codes for them
+		// (evdev's plus 8, as an X server with the evdev keymap has them).
+		std::string events = folder + "/events";
+		ASSERT_TRUE(bus.Listen(events));
+		fSession->Type({"ab"});
+		fSession->Type({"-k", "Escape"});
+		for (std::string line : {"key:press|a|97|0|38", "key:release|a|97|0|38", "key:press|b|98|0|56",
+				 "key:press|Escape|65307|0|9", "key:release|Escape|65307|0|9"}) {
+			EXPECT_TRUE(Eventually([&] { return ReadWholeFile(events).find(line + "\n") != std::string::npos; }))
+				<< line << "\nheard:\n"
+				<< ReadWholeFile(events);
+		}
 		fChild.Stop();
 	}
 }
