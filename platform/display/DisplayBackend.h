@@ -78,8 +78,11 @@ struct DisplayWindowRequest {
 	// A dialog of that window: kept above it by the window manager.
 	class DisplayWindow* parent = nullptr;
 	// The desktop's token for this start (xdg-activation), which the
-	// window's first show asks for the focus with; empty for none.
+	// window's first show asks for the focus with, and its launch's id
+	// (X11's startup notification), which that show completes; empty for
+	// none.
 	std::string activationToken;
+	std::string startupId;
 };
 
 class DisplayWindow {

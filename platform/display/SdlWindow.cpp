@@ -159,9 +159,13 @@ SdlWindow::Show()
 		if (fWindow == nullptr)
 			return;
 		bool managed = false;
+		bool starting = name_x11_startup(fWindow, fWanted.startupId);
 		if ((SDL_GetWindowFlags(fWindow) & SDL_WINDOW_SHOWN) == 0
 			&& !map_x11_window(fWindow, &managed))
 			SDL_ShowWindow(fWindow);
+		if (starting)
+			complete_x11_startup(fWindow, fWanted.startupId);
+		fWanted.startupId.clear();
 		fPlacement.Shown(managed, SDL_GetTicks());
 		if (fWayland != nullptr) {
 			// A Wayland window has a parent only while both are shown.

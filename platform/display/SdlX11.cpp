@@ -5,6 +5,8 @@
 #include <dlfcn.h>
 #include <stdio.h>
 
+#include <string>
+
 namespace cindral {
 
 namespace {
@@ -21,6 +23,9 @@ typedef int (*XSyncFunction)(Display*, Bool);
 typedef Status (*XGetWindowAttributesFunction)(Display*, Window, XWindowAttributes*);
 typedef int (*XSetInputFocusFunction)(Display*, Window, int, Time);
 typedef Atom (*XInternAtomFunction)(Display*, const char*, Bool);
+typedef int (*XChangePropertyFunction)(
+	Display*, Window, Atom, Atom, int, int, const unsigned char*, int);
+typedef Status (*XSendEventFunction)(Display*, Window, Bool, long, XEvent*);
 
 struct X11Functions {
 	XkbBellFunction xkbBell = nullptr;
@@ -34,6 +39,8 @@ struct X11Functions {
 	XGetWindowAttributesFunction getWindowAttributes = nullptr;
 	XSetInputFocusFunction setInputFocus = nullptr;
 	XInternAtomFunction internAtom = nullptr;
+	XChangePropertyFunction changeProperty = nullptr;
+	XSendEventFunction sendEvent = nullptr;
 };
 
 // SDL loads libX11 itself when it uses X11; its functions are taken from
@@ -64,6 +71,9 @@ x11_functions()
 				reinterpret_cast<XSetInputFocusFunction>(dlsym(library, "XSetInputFocus"));
 			found.internAtom =
 				reinterpret_cast<XInternAtomFunction>(dlsym(library, "XInternAtom"));
+			found.changeProperty =
+				reinterpret_cast<XChangePropertyFunction>(dlsym(library, "XChangeProperty"));
+			found.sendEvent = reinterpret_cast<XSendEventFunction>(dlsym(library, "XSendEvent"));
 		}
 		return found;
 	}();
@@ -150,6 +160,57 @@ map_x11_window(SDL_Window* window, bool* managed)
 	if (x11.flush != nullptr)
 		x11.flush(display);
 	return true;
+}
+
+bool
+name_x11_startup(SDL_Window* window, const std::string& id)
+{
+	const X11Functions& x11 = x11_functions();
+	Display* display = nullptr;
+	Window handle = 0;
+	if (id.empty() || !x11_window(window, &display, &handle) || x11.internAtom == nullptr
+		|| x11.changeProperty == nullptr)
+		return false;
+	x11.changeProperty(display, handle, x11.internAtom(display, "_NET_STARTUP_ID", False),
+		x11.internAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+		reinterpret_cast<const unsigned char*>(id.data()), (int)id.size());
+	return true;
+}
+
+// The launcher's sequence ends with "remove: ID=..." on the root window, in
+// pieces of 20 bytes, the first of another type than the rest.
+void
+complete_x11_startup(SDL_Window* window, const std::string& id)
+{
+	const X11Functions& x11 = x11_functions();
+	Display* display = nullptr;
+	Window handle = 0;
+	if (id.empty() || !x11_window(window, &display, &handle) || x11.internAtom == nullptr
+		|| x11.sendEvent == nullptr)
+		return;
+	std::string message = "remove: ID=\"";
+	for (char c : id) {
+		if (c == '"' || c == '\\')
+			message += '\\';
+		message += c;
+	}
+	message += '"';
+	message += '\0';
+	Atom begin = x11.internAtom(display, "_NET_STARTUP_INFO_BEGIN", False);
+	Atom more = x11.internAtom(display, "_NET_STARTUP_INFO", False);
+	Window root = DefaultRootWindow(display);
+	for (size_t at = 0; at < message.size(); at += 20) {
+		XEvent event = {};
+		event.xclient.type = ClientMessage;
+		event.xclient.display = display;
+		event.xclient.window = handle;
+		event.xclient.message_type = at == 0 ? begin : more;
+		event.xclient.format = 8;
+		message.copy(event.xclient.data.b, 20, at);
+		x11.sendEvent(display, root, False, PropertyChangeMask, &event);
+	}
+	if (x11.flush != nullptr)
+		x11.flush(display);
 }
 
 void

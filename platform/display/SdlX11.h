@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <string>
+
 namespace cindral {
 
 // Display thread only. False when neither a bell nor a flash was possible.
@@ -27,6 +29,14 @@ bool map_x11_window(SDL_Window* window, bool* managed);
 
 // Display thread only. Takes back a map asked for with map_x11_window.
 void withdraw_x11_window(SDL_Window* window);
+
+// Display thread only. The launch the desktop told the start of
+// (DESKTOP_STARTUP_ID): named on the window before its map, so that the
+// window manager knows which launch it answers and when the user asked
+// for it; once it is mapped the launch is complete (the launcher's busy
+// pointer ends). Name returns false where the window is not an X11 one.
+bool name_x11_startup(SDL_Window* window, const std::string& id);
+void complete_x11_startup(SDL_Window* window, const std::string& id);
 
 // Once SDL's X11 driver is up: an X error no longer ends the program. X's
 // own handler exits on any error, and some are races no client can avoid

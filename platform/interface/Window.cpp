@@ -251,7 +251,9 @@ WindowInternals::OpenDisplay(BWindow* window)
 		wanted.parent = WindowInternals::P(p->dialogParent)->display;
 	// The first window shown is what the desktop started: it takes the
 	// focus with the start's token, which no terminal started later gets.
-	wanted.activationToken = LaunchToken::Spend().activation;
+	LaunchToken::Tokens tokens = LaunchToken::Spend();
+	wanted.activationToken = tokens.activation;
+	wanted.startupId = tokens.startupId;
 	p->display = backend->CreateWindow(wanted, &p->client);
 	sync_display_limits(p);
 	p->needsPresent = true;

@@ -289,6 +289,31 @@ TEST_F(WindowTest, ADroppedFileIsEditedSavedAndRunsWithItsSettings)
 
 // Fontconfig is for characters DejaVu lacks: a window of Latin text has
 // drawn its text without ever loading the library.
+// The launch the desktop told the start of (DESKTOP_STARTUP_ID, here one
+// with a quote in it) is named on the window, and the window's show
+// completes it, as the launcher that shows a busy pointer meanwhile hears.
+TEST_F(WindowTest, TheWindowCompletesTheLaunchItWasStartedBy)
+{
+	StartServer(false);
+	ChildProcess listener;
+	std::string heard = fSandbox.Sub("heard");
+	ASSERT_TRUE(listener.Start({"/usr/bin/python3",
+								   std::string(CINDRAL_E2E_TOOLS_DIR) + "/startup_listener.py",
+								   "--display", fServer->Display()},
+		{}, heard));
+	ASSERT_TRUE(Eventually([&] { return ReadWholeFile(heard) == "ready\n"; }));
+	const std::string id = "menu/7 \"x\"_TIME4242";
+	Environment env = Env();
+	env.set["DESKTOP_STARTUP_ID"] = id;
+	ASSERT_TRUE(fSandbox.StartWindow(*fServer, &fProgram, env, &fWindow));
+	EXPECT_EQ(fServer->Run({"xprop", "-id", fWindow, "-notype", "_NET_STARTUP_ID"}),
+		"_NET_STARTUP_ID = \"menu/7 \\\"x\\\"_TIME4242\"\n");
+	EXPECT_TRUE(Eventually([&] {
+		return ReadWholeFile(heard) == "ready\nremove: ID=\"menu/7 \\\"x\\\"_TIME4242\"\n";
+	})) << ReadWholeFile(heard);
+	listener.Stop();
+}
+
 TEST_F(WindowTest, ALatinWindowNeverLoadsFontconfig)
 {
 	ASSERT_NO_FATAL_FAILURE(StartWindow());
