@@ -437,8 +437,10 @@ LaunchListener::_Deliver(BMessage* message)
 		return;
 	if (request.what == LaunchRequest::kActivate) {
 		const char* token = NULL;
+		const char* startupId = NULL;
 		request.FindString("token", &token);
-		_ActivateWindows(token != NULL ? token : "");
+		request.FindString("startup", &startupId);
+		_ActivateWindows(token != NULL ? token : "", startupId != NULL ? startupId : "");
 		return;
 	}
 	int fd;
@@ -518,13 +520,13 @@ LaunchListener::_LockSoon(BWindow* window)
 }
 
 void
-LaunchListener::_ActivateWindows(const std::string& token)
+LaunchListener::_ActivateWindows(const std::string& token, const std::string& startupId)
 {
 	BApplication* application = dynamic_cast<BApplication*>(Looper());
 	if (application == NULL)
 		return;
 	// A token is good for one activation: it goes to the last window
-	// raised, which ends up in front.
+	// raised, which ends up in front, and so does the launch's id.
 	BWindow* last = NULL;
 	for (int32 i = 0; i < application->CountWindows(); i++) {
 		BWindow* window = application->WindowAt(i);
@@ -541,7 +543,7 @@ LaunchListener::_ActivateWindows(const std::string& token)
 		if (!window->IsHidden()) {
 			cindral::DisplayWindow* display = cindral::WindowInternals::Display(window);
 			if (window == last && display != NULL)
-				display->Activate(token);
+				display->Activate(token, startupId);
 			else
 				window->Activate();
 		}

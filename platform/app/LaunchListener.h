@@ -52,7 +52,7 @@ private:
 	// Asks the start whether the instance may run its next file.
 	bool _MayRun(int fd);
 	bool _Say(int fd, char byte);
-	void _ActivateWindows(const std::string& token);
+	void _ActivateWindows(const std::string& token, const std::string& startupId);
 	static bool _LockSoon(BWindow* window);
 
 	mutable std::mutex fLock;

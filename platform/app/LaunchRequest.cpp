@@ -23,14 +23,16 @@ HasOption(int argc, char** argv, const std::string& cwd)
 namespace {
 
 // The desktop's token for this start, which lets the instance's window take
-// the focus from whatever has it.
+// the focus from whatever has it, and the launch it was told of.
 BMessage
 Activation()
 {
 	BMessage request(kActivate);
-	std::string token = LaunchToken::Given().activation;
-	if (!token.empty())
-		request.AddString("token", token.c_str());
+	LaunchToken::Tokens given = LaunchToken::Given();
+	if (!given.activation.empty())
+		request.AddString("token", given.activation.c_str());
+	if (!given.startupId.empty())
+		request.AddString("startup", given.startupId.c_str());
 	return request;
 }
 

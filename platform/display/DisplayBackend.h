@@ -98,8 +98,10 @@ public:
 	virtual void Show() = 0;
 	virtual void Hide() = 0;
 	// Brings the window to the front; `token` is the one the desktop gave
-	// the start that asks (Wayland's xdg-activation), or empty.
-	virtual void Activate(const std::string& token = std::string()) = 0;
+	// the start that asks (Wayland's xdg-activation), `startupId` the
+	// launch it was told of (X11's startup notification), or empty.
+	virtual void Activate(
+		const std::string& token = std::string(), const std::string& startupId = std::string()) = 0;
 	// The pointer's shape while it is over the window.
 	enum Cursor { kArrowCursor, kTextCursor };
 	virtual void SetCursor(Cursor cursor) = 0;

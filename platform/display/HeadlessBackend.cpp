@@ -86,7 +86,7 @@ HeadlessWindow::Hide()
 }
 
 void
-HeadlessWindow::Activate(const std::string&)
+HeadlessWindow::Activate(const std::string&, const std::string&)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	activate(fClient);

@@ -328,9 +328,9 @@ SdlWindow::Ring()
 }
 
 void
-SdlWindow::Activate(const std::string& token)
+SdlWindow::Activate(const std::string& token, const std::string& startupId)
 {
-	fThread->Post([this, token] {
+	fThread->Post([this, token, startupId] {
 		if (fWindow == nullptr)
 			return;
 		if ((SDL_GetWindowFlags(fWindow) & SDL_WINDOW_MINIMIZED) != 0)
@@ -340,7 +340,11 @@ SdlWindow::Activate(const std::string& token)
 		if (!token.empty() && fWayland != nullptr
 			&& activate_wayland_surface(fWayland->Surface(), token.c_str()))
 			return;
+		// The launch's id tells an X11 window manager when the user asked.
+		bool starting = name_x11_startup(fWindow, startupId);
 		SDL_RaiseWindow(fWindow);
+		if (starting)
+			complete_x11_startup(fWindow, startupId);
 	});
 }
 

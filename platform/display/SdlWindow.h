@@ -38,7 +38,8 @@ public:
 		int32_t minWidth, int32_t maxWidth, int32_t minHeight, int32_t maxHeight) override;
 	void Show() override;
 	void Hide() override;
-	void Activate(const std::string& token = std::string()) override;
+	void Activate(const std::string& token = std::string(),
+		const std::string& startupId = std::string()) override;
 	void Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t stride) override;
 
 	// Display thread only.

@@ -559,15 +559,18 @@ TEST(LaunchRequestTest, EnvironmentTravelsWithTheFiles)
 }
 
 // A start without files carries the desktop's activation token, which the
-// instance's window activates itself with; none when the desktop gave none.
-// The start takes it from its environment as it begins.
+// instance's window activates itself with, and the id of its launch; none
+// when the desktop gave none. The start takes them from its environment as
+// it begins.
 TEST(LaunchRequestTest, AnActivationCarriesTheStartsToken)
 {
 	char name[] = "probe", option[] = "--settings";
 	char* argv[] = {name, option, nullptr};
 	setenv("XDG_ACTIVATION_TOKEN", "desk-123", 1);
+	setenv("DESKTOP_STARTUP_ID", "menu_TIME5", 1);
 	LaunchToken::Take();
 	EXPECT_EQ(getenv("XDG_ACTIVATION_TOKEN"), nullptr) << "left for what the start runs";
+	EXPECT_EQ(getenv("DESKTOP_STARTUP_ID"), nullptr) << "left for what the start runs";
 	BMessage plain = LaunchRequest::ForCommandLine(1, argv, "/w");
 	BMessage withOption = LaunchRequest::ForCommandLine(2, argv, "/w");
 	LaunchToken::Take();
@@ -578,8 +581,11 @@ TEST(LaunchRequestTest, AnActivationCarriesTheStartsToken)
 	EXPECT_STREQ(token, "desk-123");
 	ASSERT_EQ(withOption.FindString("token", &token), B_OK);
 	EXPECT_STREQ(token, "desk-123");
+	ASSERT_EQ(plain.FindString("startup", &token), B_OK);
+	EXPECT_STREQ(token, "menu_TIME5");
 	EXPECT_EQ(without.what, LaunchRequest::kActivate);
 	EXPECT_NE(without.FindString("token", &token), B_OK);
+	EXPECT_NE(without.FindString("startup", &token), B_OK);
 }
 
 // A settled instance whose thread is busy: the start withdraws after its

@@ -842,3 +842,29 @@ TEST_F(SingleLaunchTest, ATerminalGetsTheTokensOfItsOwnStartOnce)
 	EXPECT_TRUE(instance->Running()) << ReadWholeFile(fSandbox.Sub("stderr-instance"));
 	instance->Stop();
 }
+
+// A later start without files that the desktop told of its launch
+// (DESKTOP_STARTUP_ID) hands the id to the instance, whose window names it
+// and completes it as it comes to the front, as the launcher that shows a
+// busy pointer meanwhile hears.
+TEST_F(SingleLaunchTest, TheWindowCompletesALaterStartsLaunch)
+{
+	StartOnServer({});
+	if (IsSkipped() || HasFatalFailure())
+		return;
+	ChildProcess listener;
+	std::string heard = fSandbox.Sub("heard");
+	ASSERT_TRUE(fServer->ListenForLaunches(&listener, heard));
+	Environment env = Env("again", false);
+	env.set["DESKTOP_STARTUP_ID"] = "again_TIME77";
+	auto again = Launch({}, env);
+	EXPECT_EQ(again->Wait(15000), 0);
+	EXPECT_TRUE(Eventually([&] {
+		return ReadWholeFile(heard) == "ready\nremove: ID=\"again_TIME77\"\n";
+	})) << ReadWholeFile(heard);
+	EXPECT_EQ(fServer->Run({"xprop", "-id", fWindow, "-notype", "_NET_STARTUP_ID"}),
+		"_NET_STARTUP_ID = \"again_TIME77\"\n");
+	listener.Stop();
+	fInstance->Stop();
+	unsetenv("DISPLAY");
+}

@@ -297,11 +297,7 @@ TEST_F(WindowTest, TheWindowCompletesTheLaunchItWasStartedBy)
 	StartServer(false);
 	ChildProcess listener;
 	std::string heard = fSandbox.Sub("heard");
-	ASSERT_TRUE(listener.Start({"/usr/bin/python3",
-								   std::string(CINDRAL_E2E_TOOLS_DIR) + "/startup_listener.py",
-								   "--display", fServer->Display()},
-		{}, heard));
-	ASSERT_TRUE(Eventually([&] { return ReadWholeFile(heard) == "ready\n"; }));
+	ASSERT_TRUE(fServer->ListenForLaunches(&listener, heard));
 	const std::string id = "menu/7 \"x\"_TIME4242";
 	Environment env = Env();
 	env.set["DESKTOP_STARTUP_ID"] = id;

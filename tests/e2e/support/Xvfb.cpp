@@ -1,5 +1,7 @@
 #include "Xvfb.h"
 
+#include "TempFolder.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -332,6 +334,17 @@ Xvfb::Pixels(
 	std::string rgb = ChildProcess::Output(
 		{"convert", screenshot, "-crop", crop, "-depth", "8", "rgb:-"}, {}, kHangMs, &status);
 	return status == 0 ? rgb : "";
+}
+
+bool
+Xvfb::ListenForLaunches(ChildProcess* listener, const std::string& heard) const
+{
+	return listener->Start({"/usr/bin/python3",
+							   std::string(CINDRAL_E2E_TOOLS_DIR) + "/startup_listener.py",
+							   "--display", fDisplay},
+			   {}, heard)
+		&& Eventually([&] { return ReadWholeFile(heard) == "ready\n" || !listener->Running(); })
+		&& listener->Running();
 }
 
 int

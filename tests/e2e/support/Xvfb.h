@@ -107,6 +107,10 @@ public:
 	// Drops `files` at (x, y) on the screen as a file manager does
 	// (tools/xdnd_drop.py): its exit status, 0 when the target took them.
 	int Drop(int x, int y, const std::vector<std::string>& files) const;
+	// Listens as a launcher does for the end of launches on this display
+	// (tools/startup_listener.py): "ready", then each message it hears, a
+	// line each, into `heard`. True once it listens.
+	bool ListenForLaunches(ChildProcess* listener, const std::string& heard) const;
 
 	// Runs an X client against this display and returns its stdout. The
 	// time-out only ends a hang: a loaded machine can be slow.
