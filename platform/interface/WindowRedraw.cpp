@@ -5,6 +5,8 @@
 
 #include <View.h>
 
+#include <math.h>
+
 #include "Accessibility.h"
 #include "ViewPrivate.h"
 #include "WindowPrivate.h"
@@ -27,9 +29,12 @@ draw_tree(BView* view)
 				v->clip, canvas->BoundsRect(), v->viewColor, v->viewColor, B_SOLID_HIGH, B_OP_COPY);
 		}
 		if ((v->flags & B_WILL_DRAW) != 0) {
+			// The clip is in device pixels; Draw() is told the logical
+			// pixels that cover it.
 			PixelRect area = v->clip.Frame();
-			BRect update(area.left - v->originX, area.top - v->originY, area.right - 1 - v->originX,
-				area.bottom - 1 - v->originY);
+			float scale = canvas->Scale();
+			BRect update(floorf(area.left / scale) - v->originX, floorf(area.top / scale) - v->originY,
+				ceilf(area.right / scale) - 1 - v->originX, ceilf(area.bottom / scale) - 1 - v->originY);
 			if (cindral::accessibility_listens() && update.Contains(view->Bounds()))
 				v->drawnText.clear();
 			view->Draw(update & view->Bounds());

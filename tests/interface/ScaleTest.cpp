@@ -37,8 +37,9 @@ public:
 	}
 
 	void
-	Draw(BRect) override
+	Draw(BRect update) override
 	{
+		updates.push_back(update);
 		fPaint(this);
 	}
 	void
@@ -48,6 +49,7 @@ public:
 	}
 
 	std::vector<BPoint> downs;
+	std::vector<BRect> updates;
 
 private:
 	std::function<void(BView*)> fPaint;
@@ -207,6 +209,32 @@ TEST_P(ScaleTest, ClicksReachViewsInLogicalCoordinates)
 	window->Lock();
 	EXPECT_EQ(view->downs.size(), 3u);
 	window->Unlock();
+}
+
+// Views that draw only what the update touches (menus draw their items
+// so) are told it in their own logical pixels at every scale.
+TEST_P(ScaleTest, DrawIsToldTheLogicalPixelsToRedraw)
+{
+	Open([](BView*) {});
+	struct {
+		BRect invalid;
+	} cases[] = {{BRect(0, 0, 79, 17)}, {BRect(20, 30, 29, 39)}, {BRect(0, 51, 79, 59)}};
+	for (const auto& c : cases) {
+		window->Lock();
+		view->updates.clear();
+		view->Invalidate(c.invalid);
+		window->Unlock();
+		ASSERT_TRUE(harness->Sync());
+		window->Lock();
+		ASSERT_EQ(view->updates.size(), 1u);
+		BRect update = view->updates[0];
+		window->Unlock();
+		EXPECT_TRUE(update.Contains(c.invalid))
+			<< update.left << "," << update.top << " " << update.right << "," << update.bottom;
+		// No more than the device pixels' rounding adds.
+		EXPECT_TRUE(c.invalid.InsetByCopy(-1, -1).Contains(update))
+			<< update.left << "," << update.top << " " << update.right << "," << update.bottom;
+	}
 }
 
 TEST_P(ScaleTest, UserResizesAndMovesComeBackLogical)
