@@ -112,6 +112,27 @@ LaunchEnvironment::ForCommand()
 	return result;
 }
 
+LaunchToken::Tokens
+LaunchEnvironment::TakeTokens()
+{
+	LaunchToken::Tokens tokens;
+	if (sApplied == NULL)
+		return tokens;
+	for (auto i = sApplied->begin(); i != sApplied->end();) {
+		if (!LaunchToken::IsItem(*i)) {
+			++i;
+			continue;
+		}
+		std::string value = i->substr(i->find('=') + 1);
+		if (i->compare(0, strlen(LaunchToken::kActivation), LaunchToken::kActivation) == 0)
+			tokens.activation = value;
+		else
+			tokens.startupId = value;
+		i = sApplied->erase(i);
+	}
+	return tokens;
+}
+
 LaunchEnvironment::LaunchEnvironment()
 	: fApplied(false)
 {

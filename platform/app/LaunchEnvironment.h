@@ -8,6 +8,8 @@
 #ifndef LAUNCH_ENVIRONMENT_H
 #define LAUNCH_ENVIRONMENT_H
 
+#include "LaunchToken.h"
+
 #include <Message.h>
 
 #include <string>
@@ -34,6 +36,10 @@ public:
 	// A start's activation tokens (LaunchToken.h) go to the first program
 	// started for it only.
 	static std::vector<std::string> ForCommand();
+	// The applied start's activation tokens, which no program started for
+	// it gets after this: for a window it brings to the front. Empty when
+	// no start is applied, or its tokens went.
+	static LaunchToken::Tokens TakeTokens();
 
 	LaunchEnvironment();
 	// Restores what was applied.

@@ -9,6 +9,7 @@
 #include "Accessibility.h"
 #include "ApplicationIcon.h"
 #include "Display.h"
+#include "LaunchEnvironment.h"
 #include "LaunchToken.h"
 #include "ViewPrivate.h"
 #include "WindowPrivate.h"
@@ -486,8 +487,12 @@ BWindow::Flags() const
 void
 BWindow::Activate(bool active)
 {
-	if (active && fPrivate->display != NULL)
-		fPrivate->display->Activate();
+	if (!active || fPrivate->display == NULL)
+		return;
+	// Brought to the front for a later start (its --settings), with the
+	// tokens the desktop gave that start.
+	LaunchToken::Tokens tokens = LaunchEnvironment::TakeTokens();
+	fPrivate->display->Activate(tokens.activation, tokens.startupId);
 }
 
 bool

@@ -205,6 +205,16 @@ protected:
 			&& region.Light() > region.width * region.height / 2;
 	}
 
+	// The editor's file name, in bold where the empty drop box is.
+	int
+	FileNameShown(const Region& region) const
+	{
+		float s = fSession->Scale();
+		return region.Dark((int)(150 * s), (int)((MenuBar() + 40) * s), (int)(260 * s),
+				   (int)((MenuBar() + 56) * s))
+			> 20 * s * s;
+	}
+
 	void
 	ClickEditor(int x, int y)
 	{
@@ -418,12 +428,8 @@ TEST_F(WaylandTest, TheDropBoxShowsFilesHeldOverIt)
 		}
 	}
 	fSession->MovePointer(fSession->Width() - 1, fSession->Height() - 1);
-	// The file's name, in bold where the empty box was.
-	auto name = [&](const Region& region) {
-		return region.Dark(150, MenuBar() + 40, 260, MenuBar() + 56);
-	};
-	ASSERT_EQ(name(rest), 0);
-	EXPECT_TRUE(Eventually([&] { return name(Content("4-editor.png")) > 20; }))
+	ASSERT_FALSE(FileNameShown(rest));
+	EXPECT_TRUE(Eventually([&] { return FileNameShown(Content("4-editor.png")); }))
 		<< "the editor never showed";
 }
 
@@ -582,6 +588,27 @@ TEST_F(WaylandTest, ASecondStartWithTheDesktopsTokenTakesTheFocus)
 	EXPECT_EQ(ReadWholeFile(Stderr()).find("get_activation_token", before), std::string::npos)
 		<< "the window made a token of its own";
 	other.Stop();
+}
+
+// A later start that opens a file's settings (Cindral Settings, from a file
+// manager) brings the window to the front with the token of that start.
+TEST_F(WaylandTest, ASecondStartsSettingsComeToTheFrontWithItsToken)
+{
+	ASSERT_NO_FATAL_FAILURE(StartSession());
+	std::string file = fSession->WriteFile("tool.sh", "#!/bin/sh\n", 0755);
+	Environment debug;
+	debug.set["WAYLAND_DEBUG"] = "client";
+	ASSERT_NO_FATAL_FAILURE(StartWindow(debug));
+	std::string token = fSession->ActivationToken();
+	ASSERT_FALSE(token.empty()) << "the compositor gave no token";
+	int status = -1;
+	fSession->Run({"env", "XDG_ACTIVATION_TOKEN=" + token, fProgram, "--settings", file}, &status);
+	EXPECT_EQ(status, 0);
+	EXPECT_TRUE(Eventually([&] {
+		return ReadWholeFile(Stderr()).find(".activate(\"" + token + "\"") != std::string::npos;
+	})) << "the window did not use the start's token";
+	EXPECT_TRUE(Eventually([&] { return FileNameShown(Content("editor.png")); }))
+		<< "the settings were not opened";
 }
 
 // The token a launcher gives the start that shows the window is used for
