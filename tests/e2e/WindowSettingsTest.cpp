@@ -164,41 +164,42 @@ protected:
 	}
 
 	Environment
-	Env(const std::string& config) const
+	Env(const std::string& config, const Xvfb* server = nullptr) const
 	{
-		Environment env = fSandbox.Env(fServer->Display());
+		Environment env = fSandbox.Env((server != nullptr ? server : fServer.get())->Display());
 		env.set["XDG_CONFIG_HOME"] = config;
 		env.set["CINDRAL_TERMINAL"] = "/bin/true";
 		return env;
 	}
 
 	// "x y width height" of the window's content, as the server has it.
-	std::string
-	Place(const std::string& window) const
+	static std::string
+	Place(const Xvfb& server, const std::string& window)
 	{
-		WindowPlace place = fServer->Place(window);
+		WindowPlace place = server.Place(window);
 		std::ostringstream text;
 		text << place.x << " " << place.y << " " << place.width << " " << place.height;
 		return text.str();
 	}
 
-	// One start: the window it shows, drawn, then Ctrl+Q. `place` and
-	// `picture` get what the screen showed.
+	// One start on `server`: the window it shows, drawn, then Ctrl+Q.
+	// `place` and `picture` get what the screen showed.
 	void
-	StartAndQuit(const std::string& config, std::string* place, std::string* picture,
-		const std::string& name, const std::string& expectedPicture = "")
+	StartAndQuit(const Xvfb& server, const std::string& config, std::string* place,
+		std::string* picture, const std::string& name, const std::string& expectedPicture = "")
 	{
 		ChildProcess program;
 		std::string errors = fSandbox.Sub(name + ".stderr");
 		std::string window;
-		ASSERT_TRUE(fSandbox.StartWindow(*fServer, &program, Env(config), &window, {}, name + "."))
+		ASSERT_TRUE(
+			fSandbox.StartWindow(server, &program, Env(config, &server), &window, {}, name + "."))
 			<< name;
 		// Drawn and at rest: the same picture twice (or the expected one).
 		std::string last;
 		ASSERT_TRUE(Eventually([&] {
-			WindowPlace now = fServer->Place(window);
-			*place = Place(window);
-			std::string pixels = fServer->Pixels(now, fSandbox.Sub(name + ".png"));
+			WindowPlace now = server.Place(window);
+			*place = Place(server, window);
+			std::string pixels = server.Pixels(now, fSandbox.Sub(name + ".png"));
 			bool done = expectedPicture.empty() ? !pixels.empty() && pixels == last
 												: pixels == expectedPicture;
 			last = pixels;
@@ -206,9 +207,9 @@ protected:
 		}))
 			<< "the window never showed as a fresh start shows it (" << name << ")";
 		*picture = last;
-		fServer->Run({"xdotool", "windowfocus", "--sync", window});
-		fServer->Run({"xdotool", "key", "ctrl+q"});
-		fServer->Run({"xdotool", "keyup", "ctrl", "q"});
+		server.Run({"xdotool", "windowfocus", "--sync", window});
+		server.Run({"xdotool", "key", "ctrl+q"});
+		server.Run({"xdotool", "keyup", "ctrl", "q"});
 		EXPECT_EQ(program.Wait(20000), 0) << name << ": " << ReadWholeFile(errors);
 	}
 
@@ -224,7 +225,7 @@ TEST_F(WindowSettingsTest, EveryBadSettingsFileGivesTheFreshWindow)
 	std::string fresh = fSandbox.Sub("fresh");
 	mkdir(fresh.c_str(), 0700);
 	std::string freshPlace, freshPicture;
-	ASSERT_NO_FATAL_FAILURE(StartAndQuit(fresh, &freshPlace, &freshPicture, "fresh"));
+	ASSERT_NO_FATAL_FAILURE(StartAndQuit(*fServer, fresh, &freshPlace, &freshPicture, "fresh"));
 	EXPECT_EQ(freshPlace.substr(0, 8), "300 200 ") << freshPlace;
 	std::string freshSaved = ReadWholeFile(fresh + "/Tovanik/Cindral/settings");
 	ASSERT_EQ(freshSaved.size(), 49u);
@@ -232,38 +233,60 @@ TEST_F(WindowSettingsTest, EveryBadSettingsFileGivesTheFreshWindow)
 	ASSERT_GT(freshPicture.size(), 3u);
 	EXPECT_NE(freshPicture.find_first_not_of(freshPicture.substr(0, 3)), std::string::npos);
 
+	// Every case's damage is made first, then the starts run on servers of
+	// their own side by side, each server's cases one after the other.
 	std::vector<Case> cases = Cases(fSandbox.Path());
-	int number = 0;
-	for (const Case& c : cases) {
-		SCOPED_TRACE(c.what);
-		std::string config = fSandbox.Sub("case" + std::to_string(++number));
-		RunAndCapture("mkdir -p '" + config + "/Tovanik/Cindral'");
-		c.make(config, config + "/Tovanik/Cindral");
-		std::string before = RunAndCapture("cd '" + fSandbox.Path()
-			+ "' && ls -lR other elsewhere.settings 2>/dev/null; md5sum elsewhere.settings 2>/dev/null");
+	std::vector<std::string> configs;
+	for (size_t i = 0; i < cases.size(); i++) {
+		SCOPED_TRACE(cases[i].what);
+		configs.push_back(fSandbox.Sub("case" + std::to_string(i + 1)));
+		RunAndCapture("mkdir -p '" + configs[i] + "/Tovanik/Cindral'");
+		cases[i].make(configs[i], configs[i] + "/Tovanik/Cindral");
+	}
+	const std::string outside = "cd '" + fSandbox.Path()
+		+ "' && ls -lR other elsewhere.settings 2>/dev/null; md5sum elsewhere.settings 2>/dev/null";
+	std::string before = RunAndCapture(outside);
 
-		std::string place, picture;
-		auto started = std::chrono::steady_clock::now();
-		StartAndQuit(config, &place, &picture, "case" + std::to_string(number), freshPicture);
-		EXPECT_EQ(place, freshPlace);
-		EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+	const size_t kServers = 4;
+	std::vector<std::unique_ptr<Xvfb>> servers;
+	servers.push_back(std::move(fServer));
+	for (size_t i = 1; i < kServers; i++) {
+		servers.emplace_back(new Xvfb());
+		ASSERT_TRUE(servers.back()->InitCheck()) << servers.back()->Error();
+	}
+	std::vector<std::string> places(cases.size()), pictures(cases.size());
+	std::vector<std::thread> runs;
+	for (size_t s = 0; s < kServers; s++) {
+		runs.emplace_back([&, s] {
+			for (size_t i = s; i < cases.size(); i += kServers) {
+				SCOPED_TRACE(cases[i].what);
+				auto started = std::chrono::steady_clock::now();
+				StartAndQuit(*servers[s], configs[i], &places[i], &pictures[i],
+					"case" + std::to_string(i + 1), freshPicture);
+				EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+			}
+		});
+	}
+	for (std::thread& run : runs)
+		run.join();
+	fServer = std::move(servers[0]);
 
-		std::string settings = config + "/Tovanik/Cindral/settings";
+	for (size_t i = 0; i < cases.size(); i++) {
+		SCOPED_TRACE(cases[i].what);
+		EXPECT_EQ(places[i], freshPlace);
+		std::string settings = configs[i] + "/Tovanik/Cindral/settings";
 		struct stat st;
-		if (c.saves) {
+		if (cases[i].saves) {
 			// Saved again whole and sane, as a regular file in its place.
 			ASSERT_EQ(lstat(settings.c_str(), &st), 0);
 			EXPECT_TRUE(S_ISREG(st.st_mode));
 			EXPECT_EQ(ReadWholeFile(settings), freshSaved);
 		}
-		// Nothing outside was written through a link.
-		EXPECT_EQ(RunAndCapture("cd '" + fSandbox.Path()
-					  + "' && ls -lR other elsewhere.settings 2>/dev/null; md5sum "
-						"elsewhere.settings 2>/dev/null"),
-			before);
-		EXPECT_EQ(RunAndCapture("ls -A '" + config + "/Tovanik/Cindral' 2>/dev/null | grep -c new"),
+		EXPECT_EQ(RunAndCapture("ls -A '" + configs[i] + "/Tovanik/Cindral' 2>/dev/null | grep -c new"),
 			"0\n");
 	}
+	// Nothing outside was written through a link.
+	EXPECT_EQ(RunAndCapture(outside), before);
 }
 
 // SIGTERM (the system shutting down) and SIGHUP (the session ending) both
@@ -299,13 +322,13 @@ TEST_F(WindowSettingsTest, TheEndOfTheSessionSavesThePlace)
 		std::string window = fServer->FindWindow("^Cindral$");
 		ASSERT_FALSE(window.empty()) << ReadWholeFile(errors);
 		std::string place = std::to_string(stored.empty() ? 300 : x) + " ";
-		ASSERT_TRUE(Eventually([&] { return Place(window).rfind(place, 0) == 0; }))
-			<< Place(window);
+		ASSERT_TRUE(Eventually([&] { return Place(*fServer, window).rfind(place, 0) == 0; }))
+			<< Place(*fServer, window);
 		int movedX = (stored.empty() ? 300 : x) + 15;
 		fServer->Run({"xdotool", "windowmove", "--sync", window, std::to_string(movedX), "170"});
 		std::string moved = std::to_string(movedX) + " 170 ";
-		ASSERT_TRUE(Eventually([&] { return Place(window).rfind(moved, 0) == 0; }))
-			<< Place(window);
+		ASSERT_TRUE(Eventually([&] { return Place(*fServer, window).rfind(moved, 0) == 0; }))
+			<< Place(*fServer, window);
 		kill(program.Pid(), signal);
 		EXPECT_EQ(program.Wait(20000), 0) << ReadWholeFile(errors);
 		struct stat after = {};
@@ -354,8 +377,8 @@ TEST_F(WindowSettingsTest, AWindowDestroyedFromOutsideEndsTheProgramAndSavesTheP
 	std::string window = fServer->FindWindow("^Cindral$");
 	ASSERT_FALSE(window.empty()) << ReadWholeFile(errors);
 	fServer->Run({"xdotool", "windowmove", "--sync", window, "333", "177"});
-	ASSERT_TRUE(Eventually([&] { return Place(window).rfind("333 177 ", 0) == 0; }))
-		<< Place(window);
+	ASSERT_TRUE(Eventually([&] { return Place(*fServer, window).rfind("333 177 ", 0) == 0; }))
+		<< Place(*fServer, window);
 	fServer->Run({"xdotool", "windowclose", window});
 	EXPECT_EQ(program.Wait(kHangMs), 0) << "still running; " << ReadWholeFile(errors);
 	std::string saved = ReadWholeFile(settings);

@@ -145,8 +145,8 @@ Xvfb::_StartWindowManager()
 
 // Announced is not ready: openbox just started can leave a window's first
 // map request unanswered, and the window then never shows. A probe window
-// is mapped (again, each time the request went unanswered) until openbox
-// manages it, then destroyed.
+// is mapped (again, each time the request went unanswered, waiting twice
+// as long each time, up to 2 s) until openbox manages it, then destroyed.
 bool
 Xvfb::_WindowManagerManages(std::chrono::steady_clock::time_point deadline)
 {
@@ -162,9 +162,11 @@ Xvfb::_WindowManagerManages(std::chrono::steady_clock::time_point deadline)
 			"w.set_wm_name('window manager probe')\n"
 			"managed = d.intern_atom('WM_STATE')\n"
 			"end = time.monotonic() + float(sys.argv[1]) / 1000\n"
+			"wait = 0.1\n"
 			"while time.monotonic() < end:\n"
 			"    w.map(); d.sync()\n"
-			"    again = time.monotonic() + 2\n"
+			"    again = time.monotonic() + wait\n"
+			"    wait = min(wait * 2, 2)\n"
 			"    while time.monotonic() < min(again, end):\n"
 			"        if w.get_full_property(managed, X.AnyPropertyType) is not None:\n"
 			"            w.destroy(); d.sync(); sys.exit(0)\n"
