@@ -44,6 +44,9 @@ struct DisplayEvent {
 	int32_t clicks = 1;
 	std::string bytes;
 	uint32_t key = 0; // the raw key code of the backend, 0 if none
+	// The key of a B_FUNCTION_KEY press of the Menu key, numbered as the
+	// kit numbers its keys (B_F1_KEY...); it opens a context menu.
+	static constexpr uint32_t kMenuKey = 0x68;
 	// The window system's code for the key (X's, evdev's plus 8), 0 if not known.
 	uint32_t keycode = 0;
 	int32_t width = 0;

@@ -3,6 +3,8 @@
 // reach them without a display server.
 #include "SdlTranslate.h"
 
+#include "DisplayBackend.h"
+
 #include <InterfaceDefs.h>
 
 namespace cindral {
@@ -81,6 +83,9 @@ function_key(SDL_Keycode key)
 {
 	if (key >= SDLK_F1 && key <= SDLK_F12)
 		return B_F1_KEY + (uint32_t)(key - SDLK_F1);
+	// X and Wayland keymaps call the Menu key "Menu"; SDL, Application.
+	if (key == SDLK_APPLICATION || key == SDLK_MENU)
+		return DisplayEvent::kMenuKey;
 	return 0;
 }
 

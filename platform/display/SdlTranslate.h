@@ -18,8 +18,8 @@ uint32_t kit_modifiers(Uint16 mod);
 uint32_t kit_buttons(Uint32 state);
 // The kit's byte for keys that produce no text; 0 for the others.
 char special_key(SDL_Keycode key);
-// B_F1_KEY... for a function key (special_key gives B_FUNCTION_KEY for
-// them); 0 for the others.
+// B_F1_KEY... for a function key, DisplayEvent::kMenuKey for the Menu key
+// (special_key gives B_FUNCTION_KEY for them); 0 for the others.
 uint32_t function_key(SDL_Keycode key);
 // The code the X server (or the Wayland compositor) has for the key, as
 // screen readers are told it; 0 for a key SDL could not place.

@@ -77,7 +77,11 @@ private:
 	void _ClickSelect(BPoint where, int32 clicks);
 	void _DragSelect(BPoint where);
 	void _PastePrimary(BPoint where);
-	void _OpenMenu(BPoint where);
+	// At `where`; byPointer: for a right-button press, which then stays
+	// tracked until its release.
+	void _OpenMenu(BPoint where, bool byPointer);
+	// Below the caret: where a menu opened by keys goes.
+	BPoint _CaretPoint() const;
 	void _SelectAllByUser();
 	void _DeleteSelection();
 	int32 _CharacterAt(float x) const;

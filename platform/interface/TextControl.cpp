@@ -283,6 +283,15 @@ BTextControl::_TextLine() const
 }
 
 
+BPoint
+BTextControl::_CaretPoint() const
+{
+	BRect line = _TextLine();
+	float x = line.left + _WidthOf(fScrollOffset, fEditor->Caret());
+	return BPoint(std::min(std::floor(x), line.right), line.bottom + 1);
+}
+
+
 float
 BTextControl::_WidthOf(int32 start, int32 end) const
 {

@@ -26,6 +26,15 @@ namespace {
 // release chooses from the menu, so that a plain click leaves it open.
 const float kMenuDragDistance = 4;
 
+// Shift+F10 and the Menu key open a field's menu, as in other programs.
+bool
+opens_menu(uint32 key, uint32 modifiers)
+{
+	if (key == cindral::DisplayEvent::kMenuKey)
+		return true;
+	return key == B_F10_KEY && (modifiers & (B_SHIFT_KEY | B_COMMAND_KEY)) == B_SHIFT_KEY;
+}
+
 }
 
 
@@ -39,7 +48,7 @@ BTextControl::MouseDown(BPoint where)
 		if ((buttons & B_TERTIARY_MOUSE_BUTTON) != 0)
 			_PastePrimary(where);
 		else if ((buttons & B_SECONDARY_MOUSE_BUTTON) != 0)
-			_OpenMenu(where);
+			_OpenMenu(where, true);
 		return;
 	}
 	if (!IsFocus())
@@ -155,6 +164,13 @@ BTextControl::KeyDown(const char* bytes, int32 numBytes)
 				}
 				fEditor->SelectAll();
 				break;
+			case B_FUNCTION_KEY:
+				if (opens_menu((uint32)_CurrentInt32("key", 0), mods)) {
+					_OpenMenu(_CaretPoint(), false);
+					return;
+				}
+				BControl::KeyDown(bytes, numBytes);
+				return;
 			default:
 				if (command) {
 					_CommandKey(bytes, numBytes);
@@ -380,7 +396,7 @@ BTextControl::_PastePrimary(BPoint where)
 
 
 void
-BTextControl::_OpenMenu(BPoint where)
+BTextControl::_OpenMenu(BPoint where, bool byPointer)
 {
 	BWindow* window = Window();
 	if (window == NULL)
@@ -403,11 +419,13 @@ BTextControl::_OpenMenu(BPoint where)
 	fHistory->Break();
 	fDragging = false;
 	fMenuPress = where;
-	fMenuPressHeld = true;
+	fMenuPressHeld = byPointer;
 	fFocusLentToMenu = true;
 	// Just off the pointer, so that the release of this press lands on
 	// no item.
-	BPoint inWindow = ConvertToScreen(where) - window->Frame().LeftTop() + BPoint(1, 1);
+	BPoint inWindow = ConvertToScreen(where) - window->Frame().LeftTop();
+	if (byPointer)
+		inWindow += BPoint(1, 1);
 	fMenu->Go(window, inWindow, choices);
 	// A menu that takes the keys without the focus lends nothing.
 	if (!fMenu->IsOpen() || IsFocus())

@@ -1,3 +1,4 @@
+#include "DisplayBackend.h"
 #include "SdlTranslate.h"
 
 #include <InterfaceDefs.h>
@@ -79,6 +80,9 @@ TEST(SdlTranslateTest, FunctionKeysByNumber)
 	EXPECT_EQ(function_key(SDLK_F10), (uint32_t)B_F10_KEY);
 	EXPECT_EQ(function_key(SDLK_F12), (uint32_t)B_F12_KEY);
 	EXPECT_EQ(function_key(SDLK_F13), 0u);
+	EXPECT_EQ(function_key(SDLK_APPLICATION), DisplayEvent::kMenuKey);
+	EXPECT_EQ(function_key(SDLK_MENU), DisplayEvent::kMenuKey);
+	EXPECT_EQ(special_key(SDLK_APPLICATION), (char)B_FUNCTION_KEY);
 	EXPECT_EQ(function_key(SDLK_a), 0u);
 }
 

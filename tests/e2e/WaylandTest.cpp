@@ -382,9 +382,11 @@ TEST_F(WaylandTest, ADroppedFileIsEditedAndSaved)
 	Region dropBox;
 	ASSERT_NO_FATAL_FAILURE(OpenEditor(file, &dropBox));
 	ClickEditor(200, 70); // Working dir
-	fSession->Type({"/srv/x y"});
+	// The Menu key and Shift+F10 open the field's menu, which takes the
+	// Escape that would otherwise cancel the editor.
+	fSession->Type({"/srv/x y", "-k", "Menu", "-k", "Escape"});
 	ClickEditor(200, 95); // Arguments
-	fSession->Type({"a b"});
+	fSession->Type({"a b", "-M", "shift", "-k", "F10", "-m", "shift", "-k", "Escape"});
 	EXPECT_TRUE(Eventually([&] { return Content("3-typed.png").Dark(150, 60, 310, 110) > 30; }));
 	ClickEditor(260, 127); // Save
 	fSession->MovePointer(fSession->Width() - 1, fSession->Height() - 1);

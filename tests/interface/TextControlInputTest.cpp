@@ -131,6 +131,18 @@ struct Sample {
 				+ BPoint((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
 		});
 	}
+	// The open menu's left top in window coordinates; (-1, -1) when none.
+	BPoint
+	MenuLeftTop()
+	{
+		return Locked<BPoint>([&] {
+			BView* tracker = window->ChildAt(window->CountChildren() - 1);
+			BView* menu = tracker != NULL && tracker->CountChildren() > 0
+				? dynamic_cast<BMenu*>(tracker->ChildAt(0))
+				: NULL;
+			return menu != NULL ? menu->Frame().LeftTop() : BPoint(-1, -1);
+		});
+	}
 	bool
 	MenuOpen()
 	{
@@ -520,6 +532,55 @@ TEST(TextControlInputTest, RightClickMenuByKeysAndByDragging)
 	// The window goes away with the menu open: nothing is left behind.
 	s.RightClick(press);
 	EXPECT_TRUE(s.MenuOpen());
+}
+
+TEST(TextControlInputTest, ShiftF10AndTheMenuKeyOpenTheMenuBelowTheCaret)
+{
+	struct Case {
+		const char* name;
+		uint32 modifiers;
+		uint32 key;
+		bool opens;
+	} cases[] = {
+		{"Shift+F10", B_SHIFT_KEY, B_F10_KEY, true},
+		{"Menu", 0, cindral::DisplayEvent::kMenuKey, true},
+		{"Shift+Menu", B_SHIFT_KEY, cindral::DisplayEvent::kMenuKey, true},
+		{"Ctrl+Shift+F10", kCtrl | B_SHIFT_KEY, B_F10_KEY, false},
+		{"Shift+F9", B_SHIFT_KEY, B_F9_KEY, false},
+	};
+	Sample s;
+	ASSERT_TRUE(s.harness.Show());
+	for (const Case& c : cases) {
+		s.Start(s.dir, "one two", 4, 7);
+		s.harness.PressKey(B_FUNCTION_KEY, c.modifiers, c.key);
+		ASSERT_EQ(s.MenuOpen(), c.opens) << c.name;
+		if (!c.opens) {
+			EXPECT_EQ(s.Text(s.dir), "one two") << c.name;
+			continue;
+		}
+		// At the caret (the selection's end), below the text as far as
+		// the window has room.
+		BPoint leftTop = s.MenuLeftTop();
+		EXPECT_NEAR(leftTop.x, s.After("one two"), 1.5) << c.name;
+		EXPECT_GE(leftTop.y, 0) << c.name;
+		EXPECT_LT(leftTop.y, kDirY + 14) << c.name;
+		// It has the keys: Down goes to Cut, Enter chooses it.
+		s.harness.PressKey(B_DOWN_ARROW);
+		s.harness.PressKey(B_ENTER);
+		s.ChosenArrives();
+		EXPECT_FALSE(s.MenuOpen()) << c.name;
+		EXPECT_EQ(s.Text(s.dir), "one ") << c.name;
+		EXPECT_EQ(s.Focus(), s.dir) << c.name;
+		EXPECT_EQ(s.window->Count(kMsgSave), 0u) << c.name;
+	}
+	// Escape closes it and leaves the field as it was.
+	s.Start(s.dir, "keep", 0, 0);
+	s.harness.PressKey(B_FUNCTION_KEY, 0, cindral::DisplayEvent::kMenuKey);
+	ASSERT_TRUE(s.MenuOpen());
+	s.harness.PressKey(B_ESCAPE);
+	EXPECT_FALSE(s.MenuOpen());
+	EXPECT_EQ(s.Focus(), s.dir);
+	EXPECT_EQ(s.Text(s.dir), "keep");
 }
 
 TEST(TextControlInputTest, TheMenuClosesWhenTheWindowLosesTheFocus)
