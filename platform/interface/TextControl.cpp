@@ -32,7 +32,9 @@ SelectionColor(bool focused)
 
 BTextControl::BTextControl(BRect frame, const char* name, const char* label, const char* text,
 	BMessage* message, uint32 resizingMode, uint32 flags)
-	: BControl(frame, name, label, message, resizingMode, flags | B_WILL_DRAW),
+	// Frame events keep the text scrolled to the width the field grows or
+	// shrinks to, whatever flags the caller gave.
+	: BControl(frame, name, label, message, resizingMode, flags | B_WILL_DRAW | B_FRAME_EVENTS),
 	  fEditor(new LineEditor),
 	  fHistory(new EditHistory),
 	  fMenu(NULL),

@@ -19,7 +19,8 @@ namespace {
 
 struct Field {
 	RecordingWindow* window = new RecordingWindow;
-	BTextControl* field = new BTextControl(BRect(5, 60, 318, 80), "dir", "Working dir", "", NULL);
+	BTextControl* field = new BTextControl(
+		BRect(5, 60, 318, 80), "dir", "Working dir", "", NULL, B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP);
 	WindowHarness harness {window};
 
 	Field()
@@ -93,6 +94,26 @@ TEST(TextControlLayoutTest, ScrolledTextLiesOutsideTheField)
 	EXPECT_GE(line.top, bounds.top);
 	EXPECT_LE(line.bottom, bounds.bottom);
 	EXPECT_GE(line.Height() + 1, 14);
+}
+
+// A field scrolled to show its caret, grown wide enough for all its text
+// by a wider window, shows the text from its start, and scrolls again when
+// it shrinks.
+TEST(TextControlLayoutTest, AFieldThatGrowsShowsTheStartAgain)
+{
+	Field f;
+	f.harness.Click(BPoint(200, 70));
+	f.harness.Type(std::string(30, 'm'));
+	ASSERT_LT(f.Edges()[0], 75) << "the text does not overflow the field";
+	f.harness.ResizeByUser(720, 160);
+	EXPECT_EQ(f.Edges()[0], 75 + 3);
+	f.harness.ResizeByUser(320, 160);
+	std::vector<float> edges = f.Edges();
+	f.window->Lock();
+	BRect line = TextControlInternals::TextLine(f.field);
+	f.window->Unlock();
+	EXPECT_LT(edges[0], 75);
+	EXPECT_LE(edges[30], line.right + 1) << "the caret at the end went out of the field";
 }
 
 } // namespace
