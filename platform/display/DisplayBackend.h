@@ -80,6 +80,10 @@ struct DisplayWindowRequest {
 	int32_t iconSize = 0;
 	// A dialog of that window: kept above it by the window manager.
 	class DisplayWindow* parent = nullptr;
+	// A box with no window to be a dialog of (an error a start from a file
+	// manager shows): centred on the screen the pointer is on, where the
+	// display places windows, instead of at (x, y).
+	bool centred = false;
 	// The desktop's token for this start (xdg-activation), which the
 	// window's first show asks for the focus with, and its launch's id
 	// (X11's startup notification), which that show completes; empty for

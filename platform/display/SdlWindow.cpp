@@ -30,6 +30,8 @@ SdlWindow::Create()
 		flags |= SDL_WINDOW_ALLOW_HIGHDPI;
 	else if (!fThread->Composited())
 		_FitOnScreen();
+	if (fWanted.centred && !fThread->Composited())
+		_CentreOnScreen();
 	fWindow = SDL_CreateWindow(fWanted.title.c_str(), fWanted.x, fWanted.y,
 		_Logical(fWanted.width), _Logical(fWanted.height), flags);
 	if (fWindow == nullptr) {
@@ -296,6 +298,31 @@ SdlWindow::_FitOnScreen()
 	int maxY = nearest.y + std::max(kTitleBar, nearest.h - fWanted.height);
 	fWanted.x = std::max(nearest.x, std::min(fWanted.x, maxX));
 	fWanted.y = std::max(nearest.y + kTitleBar, std::min(fWanted.y, maxY));
+}
+
+// On the screen the pointer is on, as toolkits centre a window that has no
+// parent, within the part that panels leave free.
+void
+SdlWindow::_CentreOnScreen()
+{
+	int x = 0;
+	int y = 0;
+	SDL_GetGlobalMouseState(&x, &y);
+	SDL_Point pointer = {x, y};
+	SDL_Rect screen = {0, 0, 0, 0};
+	if (SDL_GetDisplayUsableBounds(0, &screen) != 0)
+		screen = {0, 0, 0, 0};
+	for (int i = 1; i < SDL_GetNumVideoDisplays(); i++) {
+		SDL_Rect bounds;
+		if (SDL_GetDisplayUsableBounds(i, &bounds) == 0 && SDL_PointInRect(&pointer, &bounds)) {
+			screen = bounds;
+			break;
+		}
+	}
+	if (screen.w <= 0 || screen.h <= 0)
+		return;
+	fWanted.x = screen.x + std::max(0, (screen.w - fWanted.width) / 2);
+	fWanted.y = screen.y + std::max(0, (screen.h - fWanted.height) / 2);
 }
 
 void

@@ -81,6 +81,7 @@ public:
 private:
 	void _SetIcon();
 	void _FitOnScreen();
+	void _CentreOnScreen();
 	void _SettleWayland();
 	void _Draw(const uint32_t* pixels, int32_t width, int32_t height, int32_t stride);
 	void _CannotDraw(const char* why);

@@ -290,9 +290,10 @@ void
 BAlert::_Prepare()
 {
 	// A dialog of the application's first visible window, centred on it:
-	// kept above it, and gone with it.
+	// kept above it, and gone with it. Without one, centred on the screen.
 	BRect frame = Frame();
 	BRect over(100, 100, 100 + frame.Width(), 100 + frame.Height());
+	bool hasParent = false;
 	if (be_app != NULL) {
 		for (int32 i = 0; i < be_app->CountWindows(); i++) {
 			BWindow* window = be_app->WindowAt(i);
@@ -304,10 +305,13 @@ BAlert::_Prepare()
 			float top = std::floor(parent.top + (parent.Height() - frame.Height()) / 2);
 			over.OffsetTo(std::max(0.0f, left), std::max(0.0f, top));
 			cindral::WindowInternals::SetDialogParent(this, window);
+			hasParent = true;
 			break;
 		}
 	}
 	MoveTo(over.LeftTop());
+	if (!hasParent)
+		cindral::WindowInternals::CentreOnScreen(this);
 	// The close box stands for the button that Escape presses.
 	uint32 flags = Flags();
 	if (_EscapeButton() >= 0)

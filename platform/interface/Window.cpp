@@ -250,6 +250,8 @@ WindowInternals::OpenDisplay(BWindow* window)
 	std::lock_guard<std::mutex> guard(DialogLock());
 	if (p->dialogParent != NULL)
 		wanted.parent = WindowInternals::P(p->dialogParent)->display;
+	else
+		wanted.centred = p->centred;
 	// The first window shown is what the desktop started: it takes the
 	// focus with the start's token, which no terminal started later gets.
 	LaunchToken::Tokens tokens = LaunchToken::Spend();

@@ -97,6 +97,8 @@ struct BWindow::Private {
 	// The window this one is a dialog of, and this one's own dialogs; both
 	// guarded by WindowInternals::DialogLock().
 	BWindow* dialogParent = NULL;
+	// Shown centred on the screen: a box with no dialog parent.
+	bool centred = false;
 	std::vector<BWindow*> dialogs;
 
 	BView* focus = NULL;
@@ -180,6 +182,11 @@ struct WindowInternals {
 	static void OpenDisplay(BWindow* window);
 	// Makes `dialog` a dialog of `parent`: kept above it, and gone with it.
 	static void SetDialogParent(BWindow* dialog, BWindow* parent);
+	static void
+	CentreOnScreen(BWindow* window)
+	{
+		window->fPrivate->centred = true;
+	}
 	static std::mutex& DialogLock();
 	static void
 	SetFlags(BWindow* window, uint32 flags)

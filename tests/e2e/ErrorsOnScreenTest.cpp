@@ -106,6 +106,11 @@ TEST_F(ErrorsOnScreenTest, NobodyReadingStderrTheBoxSaysWhyAndTheStatusFollowsIt
 		EXPECT_TRUE(Eventually([&] { return ReadWholeFile(fSandbox.Sub("record")) == c.ran; }))
 			<< ReadWholeFile(fSandbox.Sub("record"));
 		fServer->Screenshot(fSandbox.Sub("box.png"));
+		// With no window of its own to stand over, the box is in the middle
+		// of the screen (1280 x 1024), not in a corner of it.
+		WindowPlace place = fServer->Place(box);
+		EXPECT_NEAR(place.x + place.width / 2, 640, 1) << place.x << " wide " << place.width;
+		EXPECT_NEAR(place.y + place.height / 2, 512, 1) << place.y << " high " << place.height;
 
 		EXPECT_TRUE(fServer->PressUntilGone(box, "Return"));
 		EXPECT_EQ(c.status, program.Wait(kHangMs)) << Errors();
