@@ -184,9 +184,33 @@ protected:
 	{
 		std::string out;
 		Box box;
-		if (Probe(args, &out) != 0 || sscanf(out.c_str(), "%d %d %d %d", &box.x, &box.y, &box.width, &box.height) != 4)
+		if (Probe(args, &out) != 0 || !Parse(out, &box))
 			ADD_FAILURE() << "no extents for " << testing::PrintToString(args) << ": " << out;
 		return box;
+	}
+
+	static bool
+	Parse(const std::string& out, Box* box)
+	{
+		return sscanf(out.c_str(), "%d %d %d %d", &box->x, &box->y, &box->width, &box->height) == 4;
+	}
+
+	// The answers of one probe asked them all, each without its line end;
+	// a failed command's answer is "failed".
+	std::vector<std::string>
+	Answers(const std::vector<std::vector<std::string>>& commands) const
+	{
+		std::vector<int> statuses;
+		std::vector<std::string> outputs = fBus->ProbeEach(commands, &statuses);
+		EXPECT_EQ(outputs.size(), commands.size()) << "the probe failed";
+		outputs.resize(commands.size(), "\n");
+		statuses.resize(commands.size(), -1);
+		for (size_t i = 0; i < outputs.size(); i++) {
+			if (statuses[i] != 0)
+				outputs[i] = "failed\n";
+			outputs[i].pop_back();
+		}
+		return outputs;
 	}
 
 	void
@@ -487,13 +511,19 @@ TEST_P(AccessibilityAtScaleTest, EachCharacterOfAFieldIsWhereTheFieldDrawsIt)
 
 	Box field = BoxOf({"extents", "text", "Working dir"});
 	Box frame = BoxOf({"extents", "frame", "Cindral"});
+	std::vector<std::vector<std::string>> asked;
+	for (int i = 0; i <= count; i++) {
+		for (const char* coordinates : {"screen", "window"})
+			asked.push_back({"charextents", "text", "Working dir", std::to_string(i), coordinates});
+	}
+	std::vector<std::string> answers = Answers(asked);
 	std::vector<Box> boxes;
 	for (int i = 0; i <= count; i++) {
 		SCOPED_TRACE("character " + std::to_string(i));
-		std::string offset = std::to_string(i);
-		Box box = BoxOf({"charextents", "text", "Working dir", offset, "screen"});
+		Box box, inWindow;
+		EXPECT_TRUE(Parse(answers[2 * i], &box)) << answers[2 * i];
+		EXPECT_TRUE(Parse(answers[2 * i + 1], &inWindow)) << answers[2 * i + 1];
 		EXPECT_TRUE(field.Contains(box)) << box << " in the field at " << field;
-		Box inWindow = BoxOf({"charextents", "text", "Working dir", offset, "window"});
 		EXPECT_EQ(inWindow, (Box{box.x - frame.x, box.y - frame.y, box.width, box.height}))
 			<< inWindow << " in the window at " << frame;
 		EXPECT_GE(box.height, 14 * scale) << box;
@@ -510,24 +540,28 @@ TEST_P(AccessibilityAtScaleTest, EachCharacterOfAFieldIsWhereTheFieldDrawsIt)
 	}
 	ASSERT_EQ(boxes.size(), (size_t)count + 1);
 
+	asked.clear();
 	for (int i = 0; i < count; i++) {
-		SCOPED_TRACE("character " + std::to_string(i));
 		int x = boxes[i].x + boxes[i].width / 2;
 		int y = boxes[i].y + boxes[i].height / 2;
-		EXPECT_EQ(Answer({"offsetat", "text", "Working dir", std::to_string(x), std::to_string(y), "screen"}),
-			std::to_string(i));
-		EXPECT_EQ(Answer({"offsetat", "text", "Working dir", std::to_string(x - frame.x),
-					  std::to_string(y - frame.y), "window"}),
-			std::to_string(i));
+		asked.push_back({"offsetat", "text", "Working dir", std::to_string(x), std::to_string(y), "screen"});
+		asked.push_back({"offsetat", "text", "Working dir", std::to_string(x - frame.x),
+			std::to_string(y - frame.y), "window"});
 	}
 	// Beside the text, and outside the field, no character is.
 	int middle = boxes[0].y + boxes[0].height / 2;
-	EXPECT_EQ(Answer({"offsetat", "text", "Working dir", std::to_string(field.x + field.width - 2 * scale),
-				  std::to_string(middle), "screen"}),
-		"-1");
-	EXPECT_EQ(Answer({"offsetat", "text", "Working dir", std::to_string(boxes[0].x + 1),
-				  std::to_string(field.y + field.height + 2), "screen"}),
-		"-1");
+	asked.push_back({"offsetat", "text", "Working dir", std::to_string(field.x + field.width - 2 * scale),
+		std::to_string(middle), "screen"});
+	asked.push_back({"offsetat", "text", "Working dir", std::to_string(boxes[0].x + 1),
+		std::to_string(field.y + field.height + 2), "screen"});
+	answers = Answers(asked);
+	for (int i = 0; i < count; i++) {
+		SCOPED_TRACE("character " + std::to_string(i));
+		EXPECT_EQ(answers[2 * i], std::to_string(i)) << "on the screen";
+		EXPECT_EQ(answers[2 * i + 1], std::to_string(i)) << "in the window";
+	}
+	EXPECT_EQ(answers[2 * count], "-1") << "beside the text";
+	EXPECT_EQ(answers[2 * count + 1], "-1") << "below the field";
 	EXPECT_EQ(BoxOf({"rangeextents", "text", "Working dir", "1", "5", "screen"}),
 		(Box{boxes[1].x, boxes[1].y, boxes[5].x - boxes[1].x, boxes[1].height}));
 
@@ -539,7 +573,7 @@ TEST_P(AccessibilityAtScaleTest, EachCharacterOfAFieldIsWhereTheFieldDrawsIt)
 	area.y = field.y;
 	area.width = field.width;
 	area.height = field.height;
-	std::string pixels = fServer->Pixels(area, fSandbox.Sub("screen.png"), fSandbox.Sub("field.png"));
+	std::string pixels = fServer->Pixels(area, fSandbox.Sub("field.png"));
 	ASSERT_EQ(pixels.size(), (size_t)field.width * field.height * 3);
 	auto inked = [&](int left, int right) {
 		for (int y = boxes[0].y; y < boxes[0].y + boxes[0].height; y++) {

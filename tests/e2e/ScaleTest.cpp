@@ -110,8 +110,7 @@ protected:
 	int
 	DarkPixels(const WindowPlace& place) const
 	{
-		TempFolder shots;
-		std::string rgb = fServer->Pixels(place, shots.Sub("screen.png"));
+		std::string rgb = fServer->Pixels(place);
 		if (rgb.empty())
 			return -1;
 		int dark = 0;

@@ -98,8 +98,7 @@ protected:
 	std::string
 	Content() const
 	{
-		return fServer->Run(
-			{"import", "-display", fServer->Display(), "-window", fWindow, "-depth", "8", "rgb:-"});
+		return fServer->Pixels(fServer->Place(fWindow));
 	}
 
 	int

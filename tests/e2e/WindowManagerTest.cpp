@@ -387,7 +387,7 @@ TEST_F(WindowManagerTest, AnInactiveWindowShowsNoCaret)
 	auto field = [&] {
 		WindowPlace place = Place();
 		WindowPlace area = {place.x + 80, place.y + menuBar + 7 + 58, 230, 24};
-		return fServer->Pixels(area, fSandbox.Sub("screen.png"));
+		return fServer->Pixels(area);
 	};
 	// The editor opens with the caret in Working dir: Tab takes it away.
 	fServer->Run({"xdotool", "windowactivate", "--sync", fWindow});
@@ -478,8 +478,7 @@ TEST_F(WindowManagerTest, TheDropBoxShowsARealDragOverIt)
 	mark.y = window.y + menuBar + 7 + 75;
 	mark.width = 2;
 	mark.height = 1;
-	std::string screen = fSandbox.Sub("screen.png");
-	auto marked = [&] { return fServer->Pixels(mark, screen) == std::string("\0\0\xe5\0\0\xe5", 6); };
+	auto marked = [&] { return fServer->Pixels(mark) == std::string("\0\0\xe5\0\0\xe5", 6); };
 	EXPECT_FALSE(marked());
 
 	std::string go = fSandbox.Sub("go");
@@ -519,14 +518,13 @@ TEST_F(WindowManagerTest, PastingAFileCopiedAsGnomeCopiedFilesOpensIt)
 	fServer->Run({"xdotool", "windowactivate", "--sync", fWindow});
 	fServer->Run({"xdotool", "key", "--clearmodifiers", "ctrl+v"});
 	WindowPlace place = Place();
-	std::string screen = fSandbox.Sub("screen.png");
 	// The editor's Working dir field, enabled: white where the drop box is grey.
 	WindowPlace field;
 	field.x = place.x + 6 + 200;
 	field.y = place.y + (place.height - 163) + 7 + 70;
 	field.width = 1;
 	field.height = 1;
-	EXPECT_TRUE(Eventually([&] { return fServer->Pixels(field, screen) == "\xff\xff\xff"; }))
+	EXPECT_TRUE(Eventually([&] { return fServer->Pixels(field) == "\xff\xff\xff"; }))
 		<< "no editor";
 	fServer->Run({"xdotool", "type", "--delay", "20", "/srv/gnome"});
 	fServer->Run({"xdotool", "key", "--clearmodifiers", "Return"});

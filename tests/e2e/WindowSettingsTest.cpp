@@ -199,7 +199,7 @@ protected:
 		ASSERT_TRUE(Eventually([&] {
 			WindowPlace now = server.Place(window);
 			*place = Place(server, window);
-			std::string pixels = server.Pixels(now, fSandbox.Sub(name + ".png"));
+			std::string pixels = server.Pixels(now);
 			bool done = expectedPicture.empty() ? !pixels.empty() && pixels == last
 												: pixels == expectedPicture;
 			last = pixels;

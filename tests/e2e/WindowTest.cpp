@@ -147,7 +147,7 @@ protected:
 		WindowPlace place = Place();
 		Picture picture;
 		picture.rgb =
-			fServer->Pixels(place, fSandbox.Sub("screen.png"), name.empty() ? "" : fSandbox.Sub(name));
+			fServer->Pixels(place, name.empty() ? "" : fSandbox.Sub(name));
 		picture.width = place.width;
 		picture.height = place.height;
 		return picture;

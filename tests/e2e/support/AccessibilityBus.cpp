@@ -3,6 +3,8 @@
 #include "Eventually.h"
 #include "WaylandSession.h"
 
+#include <cstdlib>
+#include <sstream>
 #include <sys/stat.h>
 
 static const char* kLauncher = "/usr/libexec/at-spi-bus-launcher";
@@ -58,6 +60,32 @@ AccessibilityBus::Probe(const std::vector<std::string>& args, int* status) const
 	if (fAs != nullptr)
 		return fAs->Run(_ProbeCommand(args), status, kHangMs);
 	return ChildProcess::Output(_ProbeCommand(args), {}, kHangMs, status);
+}
+
+std::vector<std::string>
+AccessibilityBus::ProbeEach(
+	const std::vector<std::vector<std::string>>& commands, std::vector<int>* statuses) const
+{
+	std::vector<std::string> args;
+	for (const std::vector<std::string>& command : commands) {
+		if (!args.empty())
+			args.push_back("--then");
+		args.insert(args.end(), command.begin(), command.end());
+	}
+	std::istringstream lines(Probe(args));
+	std::vector<std::string> outputs;
+	std::string output;
+	for (std::string line; std::getline(lines, line);) {
+		if (line.rfind("--end ", 0) != 0) {
+			output += line + "\n";
+			continue;
+		}
+		outputs.push_back(output);
+		output.clear();
+		if (statuses != nullptr)
+			statuses->push_back(atoi(line.c_str() + 6));
+	}
+	return outputs;
 }
 
 bool

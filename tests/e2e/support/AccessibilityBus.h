@@ -33,6 +33,10 @@ public:
 	// The probe's output for `args` (after the application's name, "Cindral");
 	// `status` gets its exit status (3: not on the bus).
 	std::string Probe(const std::vector<std::string>& args, int* status = nullptr) const;
+	// Several commands asked by one probe: each one's output, and its exit
+	// status in `statuses`; fewer outputs than commands when the probe failed.
+	std::vector<std::string> ProbeEach(const std::vector<std::vector<std::string>>& commands,
+		std::vector<int>* statuses = nullptr) const;
 	// Starts the probe's listener writing events to `path`; true once it listens.
 	bool Listen(const std::string& path);
 

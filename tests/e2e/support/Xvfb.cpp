@@ -12,6 +12,9 @@
 #include <thread>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 namespace {
 
 // Generous: on a loaded machine a server or openbox can take long to start.
@@ -323,19 +326,44 @@ Xvfb::Place(const std::string& window) const
 }
 
 std::string
-Xvfb::Pixels(
-	const WindowPlace& area, const std::string& screenshot, const std::string& areaPicture) const
+Xvfb::Pixels(const WindowPlace& area, const std::string& areaPicture) const
 {
-	if (area.width <= 0 || area.height <= 0 || !Screenshot(screenshot))
+	::Display* display = XOpenDisplay(fDisplay.c_str());
+	if (display == nullptr)
 		return "";
-	std::string crop = std::to_string(area.width) + "x" + std::to_string(area.height) + "+"
-		+ std::to_string(area.x) + "+" + std::to_string(area.y);
-	if (!areaPicture.empty())
-		ChildProcess::Output({"convert", screenshot, "-crop", crop, areaPicture}, {}, kHangMs);
-	int status = -1;
-	std::string rgb = ChildProcess::Output(
-		{"convert", screenshot, "-crop", crop, "-depth", "8", "rgb:-"}, {}, kHangMs, &status);
-	return status == 0 ? rgb : "";
+	// Only what lies on the screen, as a crop of a screenshot would give.
+	int screen = DefaultScreen(display);
+	int left = std::max(area.x, 0), top = std::max(area.y, 0);
+	int right = std::min(area.x + area.width, DisplayWidth(display, screen));
+	int bottom = std::min(area.y + area.height, DisplayHeight(display, screen));
+	std::string rgb;
+	XImage* image = right > left && bottom > top
+		? XGetImage(display, RootWindow(display, screen), left, top, (unsigned)(right - left),
+			  (unsigned)(bottom - top), AllPlanes, ZPixmap)
+		: nullptr;
+	if (image != nullptr) {
+		rgb.reserve((size_t)(right - left) * (bottom - top) * 3);
+		for (int y = 0; y < image->height; y++) {
+			for (int x = 0; x < image->width; x++) {
+				unsigned long pixel = XGetPixel(image, x, y);
+				rgb += (char)((pixel & image->red_mask) >> 16);
+				rgb += (char)((pixel & image->green_mask) >> 8);
+				rgb += (char)(pixel & image->blue_mask);
+			}
+		}
+		XDestroyImage(image);
+	}
+	XCloseDisplay(display);
+	if (!areaPicture.empty() && !rgb.empty()) {
+		std::string raw = areaPicture + ".rgb";
+		std::ofstream(raw, std::ios::binary) << rgb;
+		ChildProcess::Output({"convert", "-size",
+								 std::to_string(right - left) + "x" + std::to_string(bottom - top),
+								 "-depth", "8", "rgb:" + raw, areaPicture},
+			{}, kHangMs);
+		unlink(raw.c_str());
+	}
+	return rgb;
 }
 
 bool

@@ -98,12 +98,11 @@ public:
 	// The window's content area: where it is and how large (x and y -1
 	// when the server does not know the window).
 	WindowPlace Place(const std::string& window) const;
-	// The pixels of `area` as the screen shows them, 8-bit RGB row by row;
-	// "" when no screenshot could be taken. The whole screen is kept at
-	// `screenshot` (a .png path), and the area too at `areaPicture` unless
-	// that is "", to look at.
-	std::string Pixels(const WindowPlace& area, const std::string& screenshot,
-		const std::string& areaPicture = "") const;
+	// The pixels of `area` as the screen shows them (read from the server
+	// itself), 8-bit RGB row by row; "" when the area is not on the screen.
+	// The area is kept at `areaPicture` (a .png path) too unless that is
+	// "", to look at.
+	std::string Pixels(const WindowPlace& area, const std::string& areaPicture = "") const;
 	// Drops `files` at (x, y) on the screen as a file manager does
 	// (tools/xdnd_drop.py): its exit status, 0 when the target took them.
 	int Drop(int x, int y, const std::vector<std::string>& files) const;

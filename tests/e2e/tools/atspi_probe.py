@@ -35,7 +35,11 @@ reader does (pyatspi). The program is found by its name on the bus.
                                            ...|x,y,width,height
 
 Exit status 3 when the program or the accessible is not on the bus, 4 when
-the call was refused."""
+the call was refused.
+
+Several commands may be given at once, each after a "--then": each one's
+output is followed by a line "--end STATUS", and the exit status is 0.
+One probe then asks them all, which is much quicker than one each."""
 import sys
 
 
@@ -135,7 +139,24 @@ def listen(path):
 
 
 def main():
-    app_name, command, args = sys.argv[1], sys.argv[2], sys.argv[3:]
+    app_name, words = sys.argv[1], sys.argv[2:]
+    if "--then" not in words:
+        return run(app_name, words[0], words[1:])
+    commands = [[]]
+    for word in words:
+        if word == "--then":
+            commands.append([])
+        else:
+            commands[-1].append(word)
+    for command in commands:
+        if command:
+            status = run(app_name, command[0], command[1:])
+            sys.stdout.flush()
+            print("--end %d" % status)
+    return 0
+
+
+def run(app_name, command, args):
     if command == "wait-bus":
         return wait_bus()
     if command == "listen":
