@@ -35,7 +35,9 @@ EditView::EditView(entry_ref ref)
 	fSaveButton = new BButton(BRect(210, 115, 318, 140), "savebutton", "Save",
 		new BMessage(MSG_SAVE), B_FOLLOW_RIGHT, flags);
 	fSaveButton->MakeDefault(true);
-	fKeepOpenBox = new BCheckBox(BRect(5, 115, 100, 140), "keep_open", "Keep open", NULL,
+	// It ends short of Cancel: drawn after it, a box reaching into Cancel
+	// would paint over that button's left edge.
+	fKeepOpenBox = new BCheckBox(BRect(5, 115, 92, 140), "keep_open", "Keep open", NULL,
 		B_FOLLOW_LEFT | B_FOLLOW_TOP, flags);
 	fKeepOpenBox->SetValue(1);
 

@@ -451,7 +451,7 @@ TEST_F(EditViewTest, LayoutAfterOpeningAndAfterWidening)
 		EXPECT_EQ(e.args->Frame(), BRect(5, 85, 318, 105));
 		EXPECT_EQ(e.cancel->Frame(), BRect(93, 115, 205, 140));
 		EXPECT_EQ(e.save->Frame(), BRect(210, 115, 318, 140));
-		EXPECT_EQ(e.keepOpen->Frame(), BRect(5, 115, 100, 140));
+		EXPECT_EQ(e.keepOpen->Frame(), BRect(5, 115, 92, 140));
 		float d0 = e.box->StringWidth("Working dir");
 		EXPECT_EQ(e.dir->Divider(), d0 - 5);
 		EXPECT_EQ(e.args->Divider(), d0 - 5);
@@ -472,6 +472,22 @@ TEST_F(EditViewTest, LayoutAfterOpeningAndAfterWidening)
 		EXPECT_GE(openInTerminalFrame.Width(), e.box->StringWidth("Open in Terminal") + 10);
 	});
 
+	// No control covers another, so each shows whole: Cancel's left edge
+	// is its border, not the panel behind "Keep open".
+	s.Locked([&] {
+		for (int32 i = 0; i < e.box->CountChildren(); i++) {
+			for (int32 j = i + 1; j < e.box->CountChildren(); j++) {
+				BView* one = e.box->ChildAt(i);
+				BView* other = e.box->ChildAt(j);
+				EXPECT_FALSE(one->Frame().Intersects(other->Frame()))
+					<< one->Name() << " covers " << other->Name();
+			}
+		}
+	});
+	BRect cancel = s.InWindow(e.cancel);
+	rgb_color panel = make_color(216, 216, 216);
+	EXPECT_NE(s.harness.Pixel((int32)cancel.left, (int32)(cancel.top + cancel.bottom) / 2), panel);
+
 	// 163 wider: the fields stretch, the buttons move with the right edge,
 	// "Keep open" and the label stay.
 	s.harness.ResizeByUser(s.harness.FrameWidth() + 163, s.harness.FrameHeight());
@@ -481,7 +497,7 @@ TEST_F(EditViewTest, LayoutAfterOpeningAndAfterWidening)
 		EXPECT_EQ(e.args->Frame(), BRect(5, 85, 318 + 163, 105));
 		EXPECT_EQ(e.cancel->Frame(), BRect(93 + 163, 115, 205 + 163, 140));
 		EXPECT_EQ(e.save->Frame(), BRect(210 + 163, 115, 318 + 163, 140));
-		EXPECT_EQ(e.keepOpen->Frame(), BRect(5, 115, 100, 140));
+		EXPECT_EQ(e.keepOpen->Frame(), BRect(5, 115, 92, 140));
 		EXPECT_EQ(e.openInTerminal->Frame(), openInTerminalFrame);
 	});
 }
