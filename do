@@ -12,7 +12,7 @@ set -eu
 cd "$(dirname "$0")"
 
 PACKAGES="cmake g++ binutils make pkg-config libgtest-dev libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core fonts-noto-color-emoji
-libatk1.0-dev libatk-bridge2.0-dev at-spi2-core python3-pyatspi
+libatk1.0-dev libatk-bridge2.0-dev at-spi2-core python3-pyatspi orca speech-dispatcher
 libpng-dev libbenchmark-dev attr bash dash tmux xterm xvfb x11-utils x11-apps
 imagemagick xdotool xclip python3 python3-xlib libx11-dev libdbus-1-dev dbus-daemon python3-dbus python3-gi openbox desktop-file-utils zenity util-linux passwd mount e2fsprogs
 libglib2.0-bin xdg-utils shared-mime-info file gtk-update-icon-cache man-db groff-base

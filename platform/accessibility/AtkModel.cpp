@@ -226,6 +226,19 @@ AtkModel::Apply(uint64_t window, const std::vector<NodeCopy>& nodes)
 }
 
 void
+AtkModel::Announce()
+{
+	for (auto& pair : fWindows) {
+		AtkObject* window = pair.second.object;
+		if (window == NULL)
+			continue;
+		g_signal_emit_by_name(window, "create");
+		if ((accessible_entry(window)->states & CINDRAL_A11Y_ACTIVE) != 0)
+			g_signal_emit_by_name(window, "activate");
+	}
+}
+
+void
 AtkModel::Remove(uint64_t window)
 {
 	auto found = fWindows.find(window);

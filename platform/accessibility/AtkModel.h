@@ -37,6 +37,8 @@ public:
 	}
 	void Apply(uint64_t window, const std::vector<NodeCopy>& nodes);
 	void Remove(uint64_t window);
+	// Tells again of every window made and activated so far.
+	void Announce();
 
 private:
 	struct WindowObjects {

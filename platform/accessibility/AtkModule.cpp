@@ -78,6 +78,19 @@ struct Listener {
 };
 static std::map<guint, Listener> sListeners;
 static guint sNextListener = 1;
+static bool sAnnounceScheduled = false;
+
+// The bridge hooks onto the windows' signals only once the registry has
+// told it that someone listens, after the first windows were made and
+// often activated: without this a screen reader already running never
+// hears that the program's window opened and has the focus.
+static gboolean
+announce_windows(gpointer)
+{
+	sAnnounceScheduled = false;
+	sModel->Announce();
+	return G_SOURCE_REMOVE;
+}
 
 static guint
 add_global_event_listener(GSignalEmissionHook function, const gchar* eventType)
@@ -105,6 +118,10 @@ add_global_event_listener(GSignalEmissionHook function, const gchar* eventType)
 				signal, 0, function, g_strdup(eventType), g_free);
 			id = sNextListener++;
 			sListeners[id] = {signal, hook};
+			if (type == ATK_TYPE_WINDOW && !sAnnounceScheduled) {
+				sAnnounceScheduled = true;
+				g_idle_add(announce_windows, NULL);
+			}
 		}
 	}
 	g_strfreev(parts);
