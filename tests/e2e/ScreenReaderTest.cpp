@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <memory>
@@ -42,7 +43,18 @@ protected:
 	void
 	TearDown() override
 	{
-		fProgram.Stop();
+		// The program ends as a desktop ends it, and cleanly: under the
+		// sanitizers a leak or fault of its own, or of the accessibility
+		// module the reader drove, fails the test here.
+		if (!fWindow.empty()) {
+			if (fProgram.Running())
+				kill(fProgram.Pid(), SIGTERM);
+			int status = fProgram.Wait(kHangMs);
+			std::string errors = ReadWholeFile(fSandbox.Sub("stderr"));
+			EXPECT_EQ(status, 0) << errors;
+			EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+			EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+		}
 		fReader.reset();
 	}
 
