@@ -97,9 +97,11 @@ run_ctest() {
 	fi
 }
 
-# The tests of threads handing work to each other, under ThreadSanitizer.
+# The tests of threads handing work to each other, under ThreadSanitizer
+# (the accessibility module's loop takes the windows' descriptions and keys
+# from their threads and lives on through the exit handlers).
 TSAN_TESTS="LooperTest MessengerTest SingleLaunchTest WindowTest FavoriteWindowTest
-FavoriteWindowSettingsTest e2e_SingleLaunchTest"
+FavoriteWindowSettingsTest e2e_SingleLaunchTest e2e_AccessibilityTest e2e_ScreenReaderTest"
 
 run_tests() {
 	build

@@ -19,7 +19,9 @@ namespace cindral {
 
 static const cindral_a11y_kit* sKit = NULL;
 static AtkModel* sModel = NULL;
-static std::string sName;
+// The loop's thread runs until the process ends, through its exit
+// handlers: what it uses is made once and never destroyed.
+static std::string& sName = *new std::string;
 
 // Filled by the windows' threads, emptied by the loop: only the last
 // description of each window matters, after its going if it went (a
@@ -29,7 +31,7 @@ struct Pending {
 	std::shared_ptr<std::vector<NodeCopy>> nodes;
 };
 static std::mutex sPendingLock;
-static std::map<uint64_t, Pending> sPending;
+static std::map<uint64_t, Pending>& sPending = *new std::map<uint64_t, Pending>;
 static bool sScheduled = false;
 
 void
@@ -76,7 +78,7 @@ struct Listener {
 	guint signal;
 	gulong hook;
 };
-static std::map<guint, Listener> sListeners;
+static std::map<guint, Listener>& sListeners = *new std::map<guint, Listener>;
 static guint sNextListener = 1;
 static bool sAnnounceScheduled = false;
 
@@ -146,7 +148,7 @@ struct KeyListener {
 	AtkKeySnoopFunc function;
 	gpointer data;
 };
-static std::map<guint, KeyListener> sKeyListeners;
+static std::map<guint, KeyListener>& sKeyListeners = *new std::map<guint, KeyListener>;
 static guint sNextKeyListener = 1;
 
 static guint
