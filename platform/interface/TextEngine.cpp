@@ -72,7 +72,7 @@ struct Piece {
 // Each target pixel the average of the source pixels it covers, so a large
 // strike shrinks without losing its thin strokes; colours are premultiplied.
 static void
-shrink(Piece* piece, float scale, const uint32_t* argb, const uint8_t* coverage)
+shrink_piece(Piece* piece, float scale, const uint32_t* argb, const uint8_t* coverage)
 {
 	int width = std::max(1, (int)lroundf(piece->width * scale));
 	int height = std::max(1, (int)lroundf(piece->height * scale));
@@ -115,14 +115,19 @@ shrink(Piece* piece, float scale, const uint32_t* argb, const uint8_t* coverage)
 
 // A piece a face cannot draw is left out, so the rest of the text shows.
 // Only fallback faces can hold colour glyphs, so only theirs are asked.
+// A bitmap face's glyphs are shrunk by `shrink` (its own scale when 0).
 static void
-render_piece(Face& face, const std::string& text, int x, std::vector<Piece>* pieces)
+render_piece(Face& face, const std::string& text, int x, std::vector<Piece>* pieces,
+	float shrink = 0)
 {
 	if (face.handle == nullptr)
 		return;
+	if (shrink <= 0)
+		shrink = face.scale;
 	Piece piece;
 	piece.x = std::max(0, x);
-	piece.ascent = face.ascent;
+	piece.ascent = shrink == face.scale ? face.ascent
+										: (int)lroundf((float)face.ascent / face.scale * shrink);
 	const cindral_text_api* api = text_api();
 	uint32_t* argb = nullptr;
 	uint8_t* coverage = nullptr;
@@ -135,8 +140,8 @@ render_piece(Face& face, const std::string& text, int x, std::vector<Piece>* pie
 	}
 	if (colour < 0)
 		return;
-	if (face.scale != 1 && piece.width > 0 && piece.height > 0) {
-		shrink(&piece, face.scale, argb, coverage);
+	if (shrink != 1 && piece.width > 0 && piece.height > 0) {
+		shrink_piece(&piece, shrink, argb, coverage);
 	} else if (argb != nullptr) {
 		piece.colour.assign(argb, argb + (size_t)piece.width * piece.height);
 	} else if (coverage != nullptr) {
@@ -196,7 +201,7 @@ device(float logical, float scale)
 // at its scaled logical position, so the text keeps the width it measured.
 static void
 render_by_character(Face& logical, Face& scaled, const std::string& text, float start, float scale,
-	std::vector<Piece>* pieces)
+	float shrink, std::vector<Piece>* pieces)
 {
 	size_t i = 0;
 	while (i < text.size()) {
@@ -214,9 +219,10 @@ render_by_character(Face& logical, Face& scaled, const std::string& text, float 
 			continue;
 		float x = start + measure(logical, text.substr(0, begin));
 		int left = scaled.handle != nullptr
-			? (int)lroundf(text_api()->glyph_left(scaled.handle, c) * scaled.scale)
+			? (int)lroundf(text_api()->glyph_left(scaled.handle, c) * shrink)
 			: 0;
-		render_piece(scaled, text.substr(begin, end - begin), device(x, scale) + left, pieces);
+		render_piece(
+			scaled, text.substr(begin, end - begin), device(x, scale) + left, pieces, shrink);
 	}
 }
 
@@ -231,13 +237,17 @@ render_runs(const BFont& font, Face& face, const std::string& text, float scale,
 		Face& logical = run.source == 0 ? face : face_for(run.source, face.style, face.size);
 		Face& scaled = face_for(run.source, face.style, deviceSize);
 		handle_for(scaled);
+		// A bitmap face is brought to the line at each size by its rounded
+		// ascent; drawn at the logical face's shrink times the scale, its
+		// glyphs fill the room the text was laid out with.
+		float shrink = logical.scale != 1 ? logical.scale * scale : scaled.scale;
 		bool alone = scale != 1;
 		for (size_t i = 0; i < part.size() && alone;)
 			alone = stands_alone(next_character(part, &i));
 		if (alone)
-			render_by_character(logical, scaled, part, pen, scale, &pieces);
+			render_by_character(logical, scaled, part, pen, scale, shrink, &pieces);
 		else
-			render_piece(scaled, part, device(pen, scale), &pieces);
+			render_piece(scaled, part, device(pen, scale), &pieces, shrink);
 		pen += measure(logical, part);
 	}
 	compose(pieces, image);

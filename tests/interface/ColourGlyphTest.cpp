@@ -4,6 +4,7 @@
 #include <TextControl.h>
 #include <Window.h>
 
+#include "HeadlessBackend.h"
 #include "WindowHarness.h"
 
 #include <gtest/gtest.h>
@@ -79,4 +80,60 @@ TEST(ColourGlyphTest, EmojiInAFieldIsDrawnInColourWithinTheLine)
 	EXPECT_GE(top, 60) << "the glyph stays inside its field, off the field above";
 	EXPECT_LE(bottom, 80);
 	harness.Quit();
+}
+
+// At every scale a row of emoji fills the room the text gives it, so that
+// what follows is not pushed away from it by a gap: the emoji font's one
+// size shrinks to the scaled text's size, not to the size its own line
+// metrics round to.
+TEST(ColourGlyphTest, ARowOfEmojiFillsItsRoomAtEveryScale)
+{
+	if (access(kEmojiFont, R_OK) != 0) {
+		if (getenv("CI") != nullptr)
+			FAIL() << "fonts-noto-color-emoji is not installed";
+		GTEST_SKIP() << "fonts-noto-color-emoji is not installed";
+	}
+	std::string row;
+	for (int i = 0; i < 12; i++)
+		row += kFolder;
+	// The span its colours cover, first at scale 1: the glyphs' own
+	// margins leave a little of the room unpainted, and at a larger scale
+	// as much again times the scale, within rounding.
+	int atOne = 0;
+	for (float scale : {1.0f, 1.25f, 1.5f, 1.75f, 2.0f}) {
+		SCOPED_TRACE(testing::Message() << "scale " << scale);
+		cindral::HeadlessBackend::Instance()->SetScale(scale);
+		BWindow* window = new BWindow(
+			BRect(100, 100, 420, 160), "Emoji", B_TITLED_WINDOW, B_NOT_RESIZABLE);
+		BTextControl* field =
+			new BTextControl(BRect(5, 20, 318, 40), "Working dir", "", row.c_str(), NULL);
+		window->AddChild(field);
+		WindowHarness harness(window);
+		ASSERT_TRUE(harness.Show());
+		ASSERT_TRUE(harness.Sync());
+		window->Lock();
+		float room = field->StringWidth(row.c_str());
+		window->Unlock();
+		int left = harness.FrameWidth();
+		int right = -1;
+		for (int y = 0; y < harness.FrameHeight(); y++) {
+			for (int x = 0; x < harness.FrameWidth(); x++) {
+				if (coloured(harness.Pixel(x, y))) {
+					left = std::min(left, x);
+					right = std::max(right, x);
+				}
+			}
+		}
+		harness.Quit();
+		ASSERT_GT(right, left);
+		int span = right - left + 1;
+		if (scale == 1) {
+			ASSERT_GT(span, room * 0.9f) << "of " << room;
+			ASSERT_LE(span, room);
+			atOne = span;
+			continue;
+		}
+		EXPECT_NEAR(span, atOne * scale, 3) << "at scale 1: " << atOne;
+	}
+	cindral::HeadlessBackend::Instance()->SetScale(1);
 }
