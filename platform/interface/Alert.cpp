@@ -249,10 +249,14 @@ BAlert::_Layout(const char* labels[3], button_width widthMode)
 		name[7] = (char)('0' + i);
 		fButtons[i] =
 			new BButton(frame, name, labels[i], message, B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM);
-		fBackground->AddChild(fButtons[i]);
-		if (isDefault)
-			fButtons[i]->MakeDefault(true);
 		right -= widths[i] + kButtonGap;
+	}
+	// Added left to right, so that Tab goes through them in the order they
+	// are read.
+	for (int32 i = 0; i < fButtonCount; i++) {
+		fBackground->AddChild(fButtons[i]);
+		if (i == fButtonCount - 1)
+			fButtons[i]->MakeDefault(true);
 	}
 	if (fButtonCount == 1)
 		fShortcuts[0] = B_ESCAPE;

@@ -5,6 +5,7 @@
 // under the pointer, passed up to the window when no view takes them.
 #include <Window.h>
 
+#include <Button.h>
 #include <Entry.h>
 #include <MenuBar.h>
 #include <Message.h>
@@ -228,9 +229,11 @@ key_down(BWindow* window, BWindow::Private* p, BMessage* message)
 		navigate(p, (modifiers & B_SHIFT_KEY) != 0);
 		return;
 	}
-	// Enter presses the default button, wherever the focus is.
+	// Enter presses the default button wherever the focus is, except on
+	// another button, which Enter presses as on every desktop: Tab to
+	// Cancel and Enter must not save.
 	if (length == 1 && first == B_ENTER && p->defaultButtonView != NULL
-		&& !p->defaultButtonView->IsHidden()) {
+		&& !p->defaultButtonView->IsHidden() && dynamic_cast<BButton*>(p->focus) == NULL) {
 		p->defaultButtonView->KeyDown(bytes, length);
 		return;
 	}

@@ -78,17 +78,18 @@ TEST_F(AlertTest, ButtonsStandLeftToRightAndTheLastIsDefault)
 	EXPECT_EQ(run.result.get(), 1);
 }
 
-TEST_F(AlertTest, EnterAfterTabStillPressesTheDefault)
+TEST_F(AlertTest, EnterAfterTabPressesTheButtonTabReached)
 {
 	BAlert* alert = new BAlert("Cindral", "About", "Tovanik", "Ok");
 	AlertRun run(alert);
 	ASSERT_EQ(WaitForAlert(alert), alert);
 	WindowHarness harness(alert);
-	// The focus goes to the first button; Enter is still the default's.
+	// The focus goes to the first button, and Enter presses it, as it
+	// would in any other program's box.
 	harness.PressKey(B_TAB);
 	FinalKey(harness, B_ENTER);
 	ASSERT_TRUE(run.Finished());
-	EXPECT_EQ(run.result.get(), 1);
+	EXPECT_EQ(run.result.get(), 0);
 }
 
 TEST_F(AlertTest, EscapeAnswersOnlyWhereItIsSafe)

@@ -97,6 +97,30 @@ TEST(ButtonTest, EnterPressesTheDefaultButtonWhileTypingInAField)
 	EXPECT_FALSE(isDefault);
 }
 
+// Enter goes to the default button from a field, but a button that has the
+// focus (Tab reached it) is the one Enter presses, as on every desktop.
+TEST(ButtonTest, EnterPressesTheFocusedButtonElseTheDefault)
+{
+	struct {
+		const char* focus;
+		uint32 pressed;
+	} cases[] = {
+		{"dir", kSave},
+		{"cancelbutton", kCancel},
+		{"savebutton", kSave},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.focus);
+		Sample s;
+		ASSERT_TRUE(s.harness.Show());
+		s.Locked([&] { s.window->FindView(c.focus)->MakeFocus(true); });
+		s.harness.PressKey(B_ENTER);
+		s.harness.Sync();
+		EXPECT_EQ(s.window->Count(c.pressed), 1u);
+		EXPECT_EQ(s.window->Count(kSave) + s.window->Count(kCancel), 1u);
+	}
+}
+
 TEST(ButtonTest, DisabledButtonIgnoresClickAndEnter)
 {
 	Sample s;
