@@ -162,12 +162,17 @@ std::vector<std::string>
 SdlBackend::ClipboardFiles()
 {
 	bool x11 = false;
-	fThread.Call([&x11] {
+	int waylandFiles = -1;
+	fThread.Call([&x11, &waylandFiles] {
 		const char* driver = SDL_GetCurrentVideoDriver();
 		x11 = driver != nullptr && strcmp(driver, "x11") == 0;
+		if (driver != nullptr && strcmp(driver, "wayland") == 0)
+			waylandFiles = ask_wayland_copied_files();
 	});
-	// Asked on a connection of its own, in the caller's thread: the display
-	// thread goes on answering for the selections this program owns.
+	// Read in the caller's thread, as X11's on a connection of its own: the
+	// display thread goes on answering for the selections this program owns.
+	if (waylandFiles >= 0)
+		return paths_of_uri_list(read_wayland_copied_files(waylandFiles));
 	if (!x11)
 		return {};
 	return paths_of_uri_list(x11_clipboard_files());

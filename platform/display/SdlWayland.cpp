@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/mman.h>
@@ -175,6 +176,7 @@ const wl_registry_listener kRegistryListener = {announce, withdraw};
 struct Drop {
 	wl_data_offer* offer = nullptr; // the offer under the pointer, or dropped
 	bool hasUris = false;
+	bool hasCopiedFiles = false; // GNOME's form of files copied, for a selection
 	wl_surface* surface = nullptr;
 	double x = 0;
 	double y = 0;
@@ -186,12 +188,24 @@ struct Drop {
 
 Drop sDrop;
 const char kUriList[] = "text/uri-list";
+const char kCopiedFiles[] = "x-special/gnome-copied-files";
+// More than any list of files a person copies.
+const size_t kMaxCopiedFiles = 16 * 1024 * 1024;
+
+// The clipboard's offer while it holds files, and the form they are read in.
+// Its text is SDL's business.
+wl_data_offer* sCopiedFiles = nullptr;
+const char* sCopiedFilesType = nullptr;
 
 void
 offered(void*, wl_data_offer* offer, const char* type)
 {
-	if (offer == sDrop.offer && strcmp(type, kUriList) == 0)
+	if (offer != sDrop.offer)
+		return;
+	if (strcmp(type, kUriList) == 0)
 		sDrop.hasUris = true;
+	else if (strcmp(type, kCopiedFiles) == 0)
+		sDrop.hasCopiedFiles = true;
 }
 
 void
@@ -274,10 +288,24 @@ dropped(void*, wl_data_device*)
 void
 selected(void*, wl_data_device*, wl_data_offer* offer)
 {
-	// The clipboard is SDL's business.
-	if (offer == sDrop.offer && sDrop.pipe < 0)
-		sDrop.offer = nullptr;
-	if (offer != nullptr)
+	if (sCopiedFiles != nullptr && sCopiedFiles != offer)
+		wl_data_offer_destroy(sCopiedFiles);
+	sCopiedFiles = nullptr;
+	sCopiedFilesType = nullptr;
+	if (offer == nullptr)
+		return;
+	if (offer == sDrop.offer) {
+		// A file manager's Copy offers the files in one form or the other.
+		if (sDrop.hasUris)
+			sCopiedFilesType = kUriList;
+		else if (sDrop.hasCopiedFiles)
+			sCopiedFilesType = kCopiedFiles;
+		if (sDrop.pipe < 0)
+			sDrop = Drop();
+	}
+	if (sCopiedFilesType != nullptr)
+		sCopiedFiles = offer;
+	else
 		wl_data_offer_destroy(offer);
 }
 
@@ -561,6 +589,47 @@ wayland_drag(wl_surface** surface, float* x, float* y)
 	*x = (float)sDrop.x;
 	*y = (float)sDrop.y;
 	return true;
+}
+
+int
+ask_wayland_copied_files()
+{
+	Globals* globals = sGlobals;
+	if (globals == nullptr)
+		return -1;
+	wl_display_dispatch_queue_pending(globals->display, globals->queue);
+	int ends[2];
+	if (sCopiedFiles == nullptr || pipe2(ends, O_CLOEXEC) != 0)
+		return -1;
+	wl_data_offer_receive(sCopiedFiles, sCopiedFilesType, ends[1]);
+	close(ends[1]);
+	wl_display_flush(globals->display);
+	return ends[0];
+}
+
+std::string
+read_wayland_copied_files(int fd)
+{
+	std::string text;
+	char buffer[4096];
+	// The owner writes and closes; one that stops writing is given up on
+	// rather than left to hold the paste for ever.
+	pollfd ready = {fd, POLLIN, 0};
+	while (text.size() < kMaxCopiedFiles) {
+		int polled = poll(&ready, 1, 10000);
+		if (polled < 0 && errno == EINTR)
+			continue;
+		if (polled <= 0)
+			break;
+		ssize_t got = read(fd, buffer, sizeof buffer);
+		if (got < 0 && errno == EINTR)
+			continue;
+		if (got <= 0)
+			break;
+		text.append(buffer, (size_t)got);
+	}
+	close(fd);
+	return text;
 }
 
 bool

@@ -81,6 +81,13 @@ bool take_wayland_drop(wl_surface** surface, float* x, float* y, std::string* ur
 // windows now (its surface, in the compositor's units); false while none is.
 bool wayland_drag(wl_surface** surface, float* x, float* y);
 
+// Display thread only. Asks the owner of the clipboard for the files a
+// file manager's Copy put there (text/uri-list, or GNOME's form of it):
+// the pipe they come through, -1 when the clipboard holds no files.
+int ask_wayland_copied_files();
+// Any thread: what comes through that pipe, which it closes.
+std::string read_wayland_copied_files(int fd);
+
 // Wayland has no bell, and a focused window that asks for attention shows
 // nothing: the desktop's sound theme plays its bell, through libcanberra's
 // player where it is installed. Never waits for the sound; false when

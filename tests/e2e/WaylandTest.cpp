@@ -464,6 +464,38 @@ TEST_F(WaylandTest, TheClipboardAndPrimarySelectionGoBothWays)
 	EXPECT_TRUE(Eventually([&] { return AttributeBytes(file, "Cindral:Args") != "<none>"; }));
 	EXPECT_EQ(AttributeBytes(file, "Cindral:Args"), "from outside and primary");
 	EXPECT_EQ(AttributeBytes(file, "Cindral:Dir"), "copied text");
+
+	// Files copied in a file manager, in either form one offers them: Ctrl+V
+	// on the window opens the file, as its drop would.
+	fSession->MovePointer(fSession->Width() - 1, fSession->Height() - 1);
+	auto name = [&](const Region& region) {
+		return region.Part(150, MenuBar() + 40, 260, MenuBar() + 56);
+	};
+	std::string shown = name(Content("5-saved.png"));
+	struct {
+		const char* form;
+		const char* file;
+		const char* before;
+		const char* after;
+	} copies[] = {
+		{"text/uri-list", "one.sh", "", "\r\n"},
+		{"x-special/gnome-copied-files", "two.sh", "copy\n", ""},
+	};
+	for (const auto& copy : copies) {
+		SCOPED_TRACE(copy.form);
+		std::string path = fSession->WriteFile(copy.file, "#!/bin/sh\n", 0755);
+		fSession->Run({"sh", "-c", "printf \"$1\" | wl-copy -t \"$2\"", "sh",
+			std::string(copy.before) + "file://" + path + copy.after, copy.form});
+		fSession->Type({"-M", "ctrl", "v", "-m", "ctrl"});
+		// The file's name, in bold where the last one was.
+		Region pasted;
+		EXPECT_TRUE(Eventually([&] {
+			pasted = Content("6-pasted.png");
+			return name(pasted) != shown
+				&& pasted.Dark(150, MenuBar() + 40, 260, MenuBar() + 56) > 20;
+		})) << "the copied file did not open";
+		shown = name(pasted);
+	}
 }
 
 TEST_F(WaylandTest, TheAboutBoxIsADialogOfTheWindow)
