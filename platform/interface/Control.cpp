@@ -1,5 +1,7 @@
 #include <Control.h>
 
+#include <Message.h>
+
 #include <Window.h>
 
 #include "ControlLook.h"
@@ -55,6 +57,14 @@ void
 BControl::MouseDown(BPoint)
 {
 	if (!IsEnabled())
+		return;
+	// Only the primary button presses, as on every desktop: a right click
+	// on Save, looking for a menu, must not save.
+	BMessage* message = Window() != NULL ? Window()->CurrentMessage() : NULL;
+	int32 buttons = B_PRIMARY_MOUSE_BUTTON;
+	if (message != NULL)
+		message->FindInt32("buttons", &buttons);
+	if ((buttons & B_PRIMARY_MOUSE_BUTTON) == 0)
 		return;
 	fTracking = true;
 	fInside = true;

@@ -1,6 +1,7 @@
 // Buttons: a click is a press and a release inside; the default button
 // answers Enter wherever the focus is; a disabled button does nothing.
 #include <Button.h>
+#include <CheckBox.h>
 #include <TextControl.h>
 #include <Window.h>
 
@@ -118,6 +119,35 @@ TEST(ButtonTest, EnterPressesTheFocusedButtonElseTheDefault)
 		s.harness.Sync();
 		EXPECT_EQ(s.window->Count(c.pressed), 1u);
 		EXPECT_EQ(s.window->Count(kSave) + s.window->Count(kCancel), 1u);
+	}
+}
+
+// The other buttons of the mouse press nothing: a right click on Save,
+// looking for a menu, must not save, nor one on Keep open flip it.
+TEST(ButtonTest, OnlyThePrimaryButtonPresses)
+{
+	for (uint32 buttons : {B_SECONDARY_MOUSE_BUTTON, B_TERTIARY_MOUSE_BUTTON}) {
+		SCOPED_TRACE(testing::Message() << "buttons " << buttons);
+		Sample s;
+		BCheckBox* box = new BCheckBox(BRect(10, 115, 88, 140), "keep_open", "Keep open", NULL);
+		s.Locked([&] { s.window->AddChild(box); });
+		ASSERT_TRUE(s.harness.Show());
+		for (BPoint where : {BPoint(260, 127), BPoint(20, 127)}) {
+			s.harness.MouseDown(where, buttons);
+			s.harness.MouseUp(where);
+		}
+		s.harness.Sync();
+		EXPECT_EQ(s.window->Count(kSave), 0u);
+		int32 value = -1;
+		s.Locked([&] { value = box->Value(); });
+		EXPECT_EQ(value, 0);
+		// The primary button still presses both.
+		s.harness.Click(BPoint(260, 127));
+		s.harness.Click(BPoint(20, 127));
+		s.harness.Sync();
+		EXPECT_EQ(s.window->Count(kSave), 1u);
+		s.Locked([&] { value = box->Value(); });
+		EXPECT_EQ(value, 1);
 	}
 }
 
