@@ -521,8 +521,12 @@ WindowInternals::ForgetView(BWindow* window, BView* view)
 		p->keyGrab = NULL;
 	if (p->mouseView == view)
 		p->mouseView = NULL;
-	if (p->lastMouseMoved == view)
+	if (p->lastMouseMoved == view) {
 		p->lastMouseMoved = NULL;
+		// The shape the view gave the pointer goes with it; the view that
+		// comes under the pointer next sets its own.
+		WindowInternals::SetCursor(window, DisplayWindow::kArrowCursor);
+	}
 	if (p->dragView == view)
 		p->dragView = NULL;
 	if (p->defaultButtonView == view) {

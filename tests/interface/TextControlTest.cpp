@@ -344,4 +344,14 @@ TEST(TextControlTest, TheIBeamShowsOverTheText)
 	EXPECT_EQ(cursorAt(BPoint(200, 130)), DisplayWindow::kArrowCursor) << "off the fields";
 	s.Locked([&] { s.dir->SetEnabled(false); });
 	EXPECT_EQ(cursorAt(BPoint(200, 70)), DisplayWindow::kArrowCursor) << "disabled";
+
+	// A field taken away under the pointer (an editor closed by a key)
+	// takes its I-beam with it, though the pointer has not moved.
+	EXPECT_EQ(cursorAt(BPoint(200, 95)), DisplayWindow::kTextCursor);
+	s.Locked([&] {
+		s.args->RemoveSelf();
+		delete s.args;
+	});
+	s.harness.Sync();
+	EXPECT_EQ(s.harness.Display()->CurrentCursor(), DisplayWindow::kArrowCursor);
 }
