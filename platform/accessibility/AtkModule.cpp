@@ -7,8 +7,10 @@
 #include "AtkModel.h"
 
 #include <atk-bridge.h>
+#include <stdlib.h>
 #include <string.h>
 
+#include <chrono>
 #include <future>
 #include <map>
 #include <memory>
@@ -209,6 +211,30 @@ toolkit_version()
 	return "1";
 }
 
+// The bridge frees what its loop uses in an exit handler of its own, as if
+// the loop ran in the thread that exits; here it runs in its own, so the
+// loop is ended first, in an exit handler that runs before the bridge's.
+// A loop stuck in a call is not waited for long: the process is ending.
+static GMainLoop* sLoop = NULL;
+static std::thread::id sLoopThread;
+static std::promise<void>& sLoopEnded = *new std::promise<void>;
+
+static gboolean
+quit_loop(gpointer)
+{
+	g_main_loop_quit(sLoop);
+	return G_SOURCE_REMOVE;
+}
+
+static void
+end_loop()
+{
+	if (std::this_thread::get_id() == sLoopThread)
+		return;
+	g_idle_add(quit_loop, NULL);
+	sLoopEnded.get_future().wait_for(std::chrono::seconds(2));
+}
+
 static void
 run_loop(std::promise<bool>* started)
 {
@@ -234,11 +260,16 @@ run_loop(std::promise<bool>* started)
 	g_set_prgname(sName.c_str());
 	sModel = new AtkModel();
 	atk_object_set_name(sModel->Root(), sName.c_str());
-	GMainLoop* loop = g_main_loop_new(NULL, FALSE);
+	sLoop = g_main_loop_new(NULL, FALSE);
+	sLoopThread = std::this_thread::get_id();
 	bool ok = atk_bridge_adaptor_init(NULL, NULL) == 0;
-	started->set_value(ok);
 	if (ok)
-		g_main_loop_run(loop);
+		atexit(end_loop);
+	started->set_value(ok);
+	if (!ok)
+		return;
+	g_main_loop_run(sLoop);
+	sLoopEnded.set_value();
 }
 
 static int
