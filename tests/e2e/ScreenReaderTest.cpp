@@ -58,9 +58,9 @@ protected:
 		fReader.reset();
 	}
 
-	// Starts the program on the bus and drops `file` on its window.
+	// Starts the program on the bus; Orca says its window is there.
 	void
-	StartAndDrop(const std::string& file)
+	Start()
 	{
 		Environment env = Env();
 		env.set["DBUS_SESSION_BUS_ADDRESS"] = fBus->Address();
@@ -69,6 +69,13 @@ protected:
 		size_t mark = fReader->Mark();
 		ASSERT_TRUE(fSandbox.StartWindow(*fServer, &fProgram, env, &fWindow));
 		ASSERT_TRUE(fReader->Says("Cindral frame.", mark)) << fReader->Diagnostics();
+	}
+
+	// Starts the program and drops `file` on its window.
+	void
+	StartAndDrop(const std::string& file)
+	{
+		ASSERT_NO_FATAL_FAILURE(Start());
 		WindowPlace place = Place();
 		ASSERT_EQ(fServer->Drop(place.x + place.width / 2, place.y + place.height / 2, {file}), 0)
 			<< "the window refused the drop";
@@ -128,7 +135,8 @@ TEST_F(ScreenReaderTest, OrcaSpeaksTheSwitchOffAndTheFieldsItOpens)
 	std::string file = fSandbox.WriteFile("tool.sh", "#!/bin/sh\n", 0755);
 	size_t mark = fReader->Mark();
 	ASSERT_NO_FATAL_FAILURE(StartAndDrop(file));
-	EXPECT_TRUE(fReader->Says("Open in Terminal check box not checked.", mark)) << fReader->Diagnostics();
+	EXPECT_TRUE(fReader->Says("Open in Terminal check box not checked.", mark))
+		<< fReader->Diagnostics();
 
 	// Space after Tab turns the switch on: the focus stayed there.
 	mark = fReader->Mark();
@@ -147,16 +155,29 @@ TEST_F(ScreenReaderTest, AReaderAlreadyRunningHearsTheWindowOpenAndTakeTheFocus)
 {
 	std::string events = fSandbox.Sub("events");
 	ASSERT_TRUE(fBus->Listen(events));
-	Environment env = Env();
-	env.set["DBUS_SESSION_BUS_ADDRESS"] = fBus->Address();
-	env.unset.push_back("AT_SPI_BUS_ADDRESS");
-	env.unset.push_back("NO_AT_BRIDGE");
-	size_t mark = fReader->Mark();
-	ASSERT_TRUE(fSandbox.StartWindow(*fServer, &fProgram, env, &fWindow));
+	ASSERT_NO_FATAL_FAILURE(Start());
 	for (const char* line : {"window:create|frame|Cindral|", "window:activate|frame|Cindral|"}) {
-		EXPECT_TRUE(Eventually([&] { return ReadWholeFile(events).find(line) != std::string::npos; }))
-			<< line << "\nheard:\n"
+		EXPECT_TRUE(Eventually([&] {
+			return ReadWholeFile(events).find(line) != std::string::npos;
+		})) << line
+			<< "\nheard:\n"
 			<< ReadWholeFile(events);
 	}
-	EXPECT_TRUE(fReader->Says("Cindral frame.", mark)) << fReader->Diagnostics();
+}
+
+// An alert is read as one, with its message, and its button as Tab
+// reaches it.
+TEST_F(ScreenReaderTest, OrcaReadsAnAlertsMessageAndItsButton)
+{
+	ASSERT_NO_FATAL_FAILURE(Start());
+	size_t mark = fReader->Mark();
+	int status = -1;
+	fBus->Probe({"act", "menu item", "About\xE2\x80\xA6"}, &status);
+	ASSERT_EQ(status, 0);
+	for (const char* line :
+		{"alert Cindral.", "Cindral 1.2", "Runs your scripts and programs in a terminal window.",
+			"Written by the Cindral developers."})
+		EXPECT_TRUE(fReader->Says(line, mark)) << line << "\n" << fReader->Diagnostics();
+	ASSERT_NO_FATAL_FAILURE(Press("Tab", "OK push button."));
+	ASSERT_NO_FATAL_FAILURE(Press("Return", "Cindral frame."));
 }

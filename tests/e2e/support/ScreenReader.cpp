@@ -51,8 +51,8 @@ ScreenReader::ScreenReader(
 	  fReady(false)
 {
 	std::string home = folder + "/home";
-	for (const std::string& made : {home, home + "/.config", folder + "/runtime", folder + "/speech",
-			 folder + "/speech/modules", folder + "/speech-log"})
+	for (const std::string& made : {home, home + "/.config", folder + "/runtime",
+			 folder + "/speech", folder + "/speech/modules", folder + "/speech-log"})
 		mkdir(made.c_str(), 0700);
 	if (!_WriteSpeechSettings())
 		return;
@@ -73,8 +73,8 @@ ScreenReader::ScreenReader(
 	env.unset = {"AT_SPI_BUS_ADDRESS", "NO_AT_BRIDGE", "WAYLAND_DISPLAY", "SPEECHD_CMD"};
 
 	if (!fSpeech.Start({"speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir",
-			folder + "/speech", "--socket-path", folder + "/speech.sock", "--log-dir",
-			folder + "/speech-log"},
+						   folder + "/speech", "--socket-path", folder + "/speech.sock",
+						   "--log-dir", folder + "/speech-log"},
 			env, folder + "/speech-stdout", folder + "/speech-stderr")
 		|| !Eventually([&] { return exists(folder + "/speech.sock") || !fSpeech.Running(); })
 		|| !fSpeech.Running())
@@ -88,8 +88,8 @@ ScreenReader::ScreenReader(
 	std::vector<std::string> argv = {"unshare", "--pid", "--fork", "--mount-proc", "--kill-child"};
 	if (getuid() != 0)
 		argv.insert(argv.begin() + 1, {"--user", "--map-current-user"});
-	argv.insert(argv.end(), {"orca", "--debug-file=" + folder + "/orca-debug", "--enable=speech",
-		"--disable=braille"});
+	argv.insert(argv.end(),
+		{"orca", "--debug-file=" + folder + "/orca-debug", "--enable=speech", "--disable=braille"});
 	if (!fOrca.Start(argv, env, folder + "/orca-stdout", folder + "/orca-stderr"))
 		return;
 	fReady = Says("Screen reader on.", 0);
@@ -102,8 +102,8 @@ ScreenReader::~ScreenReader()
 	// outright: it takes SIGTERM in Python, which runs only when an event
 	// comes, and on a bus where nothing happens any more none does.
 	pid_t orca = 0;
-	std::string children = ReadWholeFile(
-		"/proc/" + std::to_string(fOrca.Pid()) + "/task/" + std::to_string(fOrca.Pid()) + "/children");
+	std::string children = ReadWholeFile("/proc/" + std::to_string(fOrca.Pid()) + "/task/"
+		+ std::to_string(fOrca.Pid()) + "/children");
 	std::istringstream(children) >> orca;
 	if (orca <= 0 || kill(orca, SIGKILL) != 0 || fOrca.Wait(kHangMs) == ChildProcess::kTimedOut)
 		fOrca.Stop(0);
@@ -122,7 +122,8 @@ ScreenReader::_WriteSpeechSettings()
 		"GenericMaxChunkLength 100000\n"
 		"AddVoice \"en\" \"MALE1\" \"en\"\n"
 		"GenericLanguage \"en\" \"en\" \"utf-8\"\n";
-	std::string settings = "AddModule \"recorder\" \"sd_generic\" \"recorder.conf\"\n"
+	std::string settings =
+		"AddModule \"recorder\" \"sd_generic\" \"recorder.conf\"\n"
 		"DefaultModule recorder\n"
 		"LanguageDefaultModule \"en\" \"recorder\"\n"
 		"AudioOutputMethod \"libao\"\n";
@@ -153,9 +154,9 @@ ScreenReader::Says(const std::string& utterance, size_t mark) const
 std::string
 ScreenReader::Diagnostics() const
 {
-	return "spoken:\n" + Spoken() + "orca's log ends:\n" + tail(ReadWholeFile(fFolder + "/orca-debug"), 40)
-		+ "orca's stderr:\n" + tail(ReadWholeFile(fFolder + "/orca-stderr"), 20)
-		+ "speech-dispatcher's log ends:\n"
+	return "spoken:\n" + Spoken() + "orca's log ends:\n"
+		+ tail(ReadWholeFile(fFolder + "/orca-debug"), 40) + "orca's stderr:\n"
+		+ tail(ReadWholeFile(fFolder + "/orca-stderr"), 20) + "speech-dispatcher's log ends:\n"
 		+ tail(ReadWholeFile(fFolder + "/speech-log/speech-dispatcher.log"), 20);
 }
 

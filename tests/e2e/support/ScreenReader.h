@@ -17,7 +17,8 @@ public:
 	// Starts speech-dispatcher and Orca in `folder` (their own home,
 	// settings and runtime folders there) on `bus`, showing on X display
 	// `display`, and waits until Orca has said it is on.
-	ScreenReader(const std::string& folder, const AccessibilityBus& bus, const std::string& display);
+	ScreenReader(
+		const std::string& folder, const AccessibilityBus& bus, const std::string& display);
 	~ScreenReader();
 
 	bool
