@@ -165,9 +165,9 @@ TEST_F(ScreenReaderTest, AReaderAlreadyRunningHearsTheWindowOpenAndTakeTheFocus)
 	}
 }
 
-// An alert is read as one, with its message, and its button as Tab
-// reaches it.
-TEST_F(ScreenReaderTest, OrcaReadsAnAlertsMessageAndItsButton)
+// An alert is read as one, with its message, and its buttons as Tab
+// reaches them.
+TEST_F(ScreenReaderTest, OrcaReadsAnAlertsMessageAndItsButtons)
 {
 	ASSERT_NO_FATAL_FAILURE(Start());
 	size_t mark = fReader->Mark();
@@ -178,6 +178,7 @@ TEST_F(ScreenReaderTest, OrcaReadsAnAlertsMessageAndItsButton)
 		{"alert Cindral.", "Cindral 1.2", "Runs your scripts and programs in a terminal window.",
 			"Written by the Cindral developers."})
 		EXPECT_TRUE(fReader->Says(line, mark)) << line << "\n" << fReader->Diagnostics();
+	ASSERT_NO_FATAL_FAILURE(Press("Tab", "Tovanik push button."));
 	ASSERT_NO_FATAL_FAILURE(Press("Tab", "OK push button."));
 	ASSERT_NO_FATAL_FAILURE(Press("Return", "Cindral frame."));
 }
