@@ -32,8 +32,16 @@ SdlWindow::Create()
 		_FitOnScreen();
 	if (fWanted.centred && !fThread->Composited())
 		_CentreOnScreen();
+	// A box is a dialog to an X window manager: no task-bar entry of its
+	// own, nor minimise and maximise buttons. SDL marks every window
+	// normal, which would override the rule that a transient is a dialog.
+	bool dialog = fWanted.parent != nullptr || fWanted.centred;
+	if (dialog)
+		SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
 	fWindow = SDL_CreateWindow(fWanted.title.c_str(), fWanted.x, fWanted.y,
 		_Logical(fWanted.width), _Logical(fWanted.height), flags);
+	if (dialog)
+		SDL_ResetHint(SDL_HINT_X11_WINDOW_TYPE);
 	if (fWindow == nullptr) {
 		fprintf(stderr, "cindral: cannot create a window: %s\n", SDL_GetError());
 		return;

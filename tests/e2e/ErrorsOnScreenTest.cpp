@@ -111,6 +111,9 @@ TEST_F(ErrorsOnScreenTest, NobodyReadingStderrTheBoxSaysWhyAndTheStatusFollowsIt
 		WindowPlace place = fServer->Place(box);
 		EXPECT_NEAR(place.x + place.width / 2, 640, 1) << place.x << " wide " << place.width;
 		EXPECT_NEAR(place.y + place.height / 2, 512, 1) << place.y << " high " << place.height;
+		EXPECT_NE(fServer->Run({"xprop", "-id", box, "_NET_WM_WINDOW_TYPE"})
+					  .find("_NET_WM_WINDOW_TYPE_DIALOG"),
+			std::string::npos);
 
 		EXPECT_TRUE(fServer->PressUntilGone(box, "Return"));
 		EXPECT_EQ(c.status, program.Wait(kHangMs)) << Errors();

@@ -213,6 +213,13 @@ TEST_F(WindowManagerTest, TheAboutBoxIsADialogOfTheMainWindow)
 	EXPECT_NE(
 		fServer->Run({"xprop", "-id", about, "WM_TRANSIENT_FOR"}).find("window id # " + main.str()),
 		std::string::npos);
+	// Told as a dialog, so that task bars list only the main window.
+	EXPECT_NE(fServer->Run({"xprop", "-id", about, "_NET_WM_WINDOW_TYPE"})
+				  .find("_NET_WM_WINDOW_TYPE_DIALOG"),
+		std::string::npos);
+	EXPECT_NE(fServer->Run({"xprop", "-id", fWindow, "_NET_WM_WINDOW_TYPE"})
+				  .find("_NET_WM_WINDOW_TYPE_NORMAL"),
+		std::string::npos);
 	WindowPlace window = Place();
 	WindowPlace dialog = fServer->Place(about);
 	EXPECT_LE(std::abs((dialog.x + dialog.width / 2) - (window.x + window.width / 2)), 1);
