@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <sys/stat.h>
 
 #include <memory>
@@ -108,9 +110,13 @@ TEST_F(ErrorsOnScreenTest, NobodyReadingStderrTheBoxSaysWhyAndTheStatusFollowsIt
 		fServer->Screenshot(fSandbox.Sub("box.png"));
 		// With no window of its own to stand over, the box is in the middle
 		// of the screen (1280 x 1024), not in a corner of it.
-		WindowPlace place = fServer->Place(box);
-		EXPECT_NEAR(place.x + place.width / 2, 640, 1) << place.x << " wide " << place.width;
-		EXPECT_NEAR(place.y + place.height / 2, 512, 1) << place.y << " high " << place.height;
+		// (Once it has come to rest: a box is shown, then fitted to its text.)
+		WindowPlace place;
+		EXPECT_TRUE(Eventually([&] {
+			place = fServer->Place(box);
+			return std::abs(place.x + place.width / 2 - 640) <= 1
+				&& std::abs(place.y + place.height / 2 - 512) <= 1;
+		})) << place.x << " wide " << place.width << ", " << place.y << " high " << place.height;
 		EXPECT_NE(fServer->Run({"xprop", "-id", box, "_NET_WM_WINDOW_TYPE"})
 					  .find("_NET_WM_WINDOW_TYPE_DIALOG"),
 			std::string::npos);
