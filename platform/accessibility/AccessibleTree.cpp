@@ -84,6 +84,10 @@ AccessibleTree::AccessibleTree(BWindow* window)
 		states |= CINDRAL_A11Y_SHOWING;
 	if (p->active)
 		states |= CINDRAL_A11Y_ACTIVE;
+	// With no view to take the keys (the drop box is back), the window
+	// has the focus, and a reader says where the user is.
+	if (p->active && window->CurrentFocus() == NULL)
+		states |= CINDRAL_A11Y_FOCUSED;
 	int32_t root = _Add(-1, id_of(window), role, states, p->title);
 	_Place(root, window->Frame());
 	BView* top = WindowInternals::TopView(window);

@@ -123,6 +123,8 @@ TEST_F(ScreenReaderTest, OrcaSpeaksEachControlsNameRoleAndStateAsTabReachesIt)
 		// A change of state is heard as it happens.
 		{"space", "not checked"},
 		{"space", "checked"},
+		// Escape closes the editor: the window has the focus again.
+		{"Escape", "Cindral frame."},
 	};
 	for (const Step& step : steps)
 		ASSERT_NO_FATAL_FAILURE(Press(step.key, step.utterance));
